@@ -1,0 +1,31 @@
+# Every third-party library comes from Debian's packages. Imported targets keep their headers
+# out of our warnings (they are SYSTEM includes).
+find_package(PkgConfig REQUIRED)
+
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(SDL2_image REQUIRED)
+find_package(SDL2_ttf REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(SQLite3 REQUIRED)
+
+# Debian's CMake config for Bullet is broken; its pkg-config file is not.
+pkg_check_modules(Bullet REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(Epoxy REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
+find_package(Recast REQUIRED)
+
+if(NOT TARGET OpenAL::OpenAL)
+    add_library(OpenAL::OpenAL INTERFACE IMPORTED)
+    set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${OPENAL_INCLUDE_DIR}"
+                                                    INTERFACE_LINK_LIBRARIES "${OPENAL_LIBRARY}")
+endif()
+if(NOT TARGET SDL2_ttf::SDL2_ttf AND TARGET SDL2_ttf::SDL2_ttf-shared)
+    add_library(SDL2_ttf::SDL2_ttf ALIAS SDL2_ttf::SDL2_ttf-shared)
+endif()
+if(NOT TARGET SDL2_image::SDL2_image AND TARGET SDL2_image::SDL2_image-shared)
+    add_library(SDL2_image::SDL2_image ALIAS SDL2_image::SDL2_image-shared)
+endif()

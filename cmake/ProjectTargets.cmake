@@ -1,0 +1,45 @@
+# Helpers that give every project target the same warnings, include root and source globbing.
+
+function(paperchase_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+                           -Werror)
+endfunction()
+
+# A static library from every .cpp under ${dir}; an interface library while the folder has none.
+function(paperchase_library target dir)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+        paperchase_warnings(${target})
+    else()
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()
+
+function(paperchase_engine_area area)
+    paperchase_library(engine_${area} engine/${area} ${ARGN})
+endfunction()
+
+function(paperchase_layer layer)
+    paperchase_library(${layer} ${layer} ${ARGN})
+endfunction()
+
+# A GoogleTest executable from every .cpp under tests/${dir}, registered with CTest test by test.
+function(paperchase_test_suite name dir)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    paperchase_warnings(${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
+                         "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PAPERCHASE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

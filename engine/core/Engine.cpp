@@ -1,0 +1,527 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "engine/core/EngineLog.h"
+#include "engine/core/TypeName.h"
+
+namespace engine {
+
+template <class F>
+void Engine::Guarded(Component& component, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        EngineLog::Exception("{} (in {}.{} of \"{}\")", error.what(), SimpleTypeNameOf(component), hook,
+                             component.GetGameObject().GetName());
+    } catch (...) {
+        EngineLog::Exception("unknown exception (in {}.{} of \"{}\")", SimpleTypeNameOf(component), hook,
+                             component.GetGameObject().GetName());
+    }
+}
+
+Engine::Engine() {
+    // Scripted host messages reach objects exactly as the host's own would.
+    scriptRouter_.Register("host", [this](const ScriptEvent& event) {
+        std::string text;
+        for (size_t i = 2; i < event.args.size(); ++i) {
+            text += (i > 2 ? " " : "") + event.args[i];
+        }
+        SendMessage(event.args[0], event.args[1], std::move(text));
+    });
+}
+
+Engine::~Engine() {
+    // Tear down as a scene unload would, so that components release what systems lent them.
+    scenes_.async_.reset();
+    if (scenes_.active_) {
+        UnloadScene(*scenes_.active_);
+        scenes_.active_.reset();
+    }
+    UnloadScene(*scenes_.persistent_);
+    systems_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Engine::RunFrame(float unscaledDeltaSeconds) {
+    time_.BeginFrame(unscaledDeltaSeconds);
+
+    for (auto& system : systems_) {
+        system->OnInput();
+    }
+    messages_.Deliver(*this);
+
+    RunFirstFrames();
+    fixedAccumulator_ += time_.DeltaTime();
+    const double step = time_.FixedDeltaTime();
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-9 >= step) {
+        fixedAccumulator_ -= step;
+        if (++steps > maxFixedStepsPerFrame_) {
+            fixedAccumulator_ = 0.0; // too far behind: drop the backlog rather than spiral
+            break;
+        }
+        time_.SetInFixedStep(true);
+        const size_t count = frameList_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* component = frameList_[i];
+            if (component && component->firstFrameDone_) {
+                Guarded(*component, "OnPhysicsStep", [component] { component->OnPhysicsStep(); });
+            }
+        }
+        for (auto& system : systems_) {
+            system->OnFixedStep(static_cast<float>(step));
+        }
+        time_.SetInFixedStep(false);
+    }
+
+    RunFirstFrames();
+    {
+        const size_t count = frameList_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* component = frameList_[i];
+            if (component && component->firstFrameDone_) {
+                Guarded(*component, "OnFrame", [component] { component->OnFrame(); });
+            }
+        }
+    }
+    const float dt = time_.DeltaTime();
+    for (auto& system : systems_) {
+        system->OnFrame(dt);
+    }
+
+    scheduler_.Update();
+
+    for (auto& system : systems_) {
+        system->OnAnimate(dt);
+    }
+
+    {
+        const size_t count = frameList_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* component = frameList_[i];
+            if (component && component->firstFrameDone_) {
+                Guarded(*component, "OnAfterFrame", [component] { component->OnAfterFrame(); });
+            }
+        }
+    }
+    for (auto& system : systems_) {
+        system->OnAfterFrame(dt);
+    }
+
+    ProcessDestroyQueue();
+    ProcessSceneRequests();
+    CompactFrameList();
+    for (auto& system : systems_) {
+        system->OnEndOfFrame();
+    }
+
+    for (auto& system : systems_) {
+        system->OnRender();
+    }
+}
+
+void Engine::RunFirstFrames() {
+    // OnFirstFrame may activate more components: they join the queue and run in this pass.
+    for (size_t i = 0; i < firstFrameQueue_.size(); ++i) {
+        Component* component = firstFrameQueue_[i].Get();
+        if (!component || !component->registered_ || component->firstFrameDone_) {
+            continue;
+        }
+        component->firstFrameDone_ = true;
+        Guarded(*component, "OnFirstFrame", [component] { component->OnFirstFrame(); });
+    }
+    firstFrameQueue_.clear();
+}
+
+void Engine::CompactFrameList() {
+    if (!frameListHasHoles_) {
+        return;
+    }
+    frameListHasHoles_ = false;
+    size_t write = 0;
+    for (size_t read = 0; read < frameList_.size(); ++read) {
+        if (Component* component = frameList_[read]) {
+            component->frameSlot_ = write;
+            frameList_[write++] = component;
+        }
+    }
+    frameList_.resize(write);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and their lifecycle
+
+Scene& Engine::TargetSceneFor(Transform* parent) {
+    if (parent && parent->GetGameObject().GetScene()) {
+        return *parent->GetGameObject().GetScene();
+    }
+    if (buildTarget_) {
+        return *buildTarget_;
+    }
+    if (!scenes_.active_) {
+        // Objects made before any scene loads (the launch sequence) live in an empty scene
+        // that the first load replaces; persistent ones move out of it first.
+        scenes_.active_ = std::make_unique<Scene>(-1, "Startup");
+        scenes_.active_->loaded_ = true;
+    }
+    return *scenes_.active_;
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    Scene& scene = TargetSceneFor(parent);
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    scene.Adopt(std::move(object));
+    if (parent) {
+        ref.transform_.SetParent(parent, false);
+    }
+    return ref;
+}
+
+GameObject& Engine::Instantiate(const Template& prefab, Transform* parent) {
+    BuildBatch batch(*this);
+    GameObject& root = CreateObject(prefab.name, parent);
+    if (prefab.build) {
+        prefab.build(root);
+    }
+    return root;
+}
+
+GameObject& Engine::Instantiate(const Template& prefab, Vec3 position, Quat rotation, Transform* parent) {
+    BuildBatch batch(*this);
+    GameObject& root = CreateObject(prefab.name, parent);
+    root.transform_.SetPositionAndRotation(position, rotation);
+    if (prefab.build) {
+        prefab.build(root);
+    }
+    return root;
+}
+
+Engine::BuildBatch::BuildBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+
+Engine::BuildBatch::~BuildBatch() {
+    if (--engine_.batchDepth_ == 0) {
+        engine_.Awaken(engine_.pendingAwake_);
+    }
+}
+
+void Engine::OnComponentAttached(Component& component) {
+    Scene* scene = component.gameObject_->GetScene();
+    if (scenes_.async_ && scene && scene == scenes_.async_->staged.get()) {
+        scenes_.async_->pendingAwake.emplace_back(&component);
+    } else if (batchDepth_ > 0) {
+        pendingAwake_.emplace_back(&component);
+    } else {
+        std::vector<Ref<Component>> one{Ref<Component>(&component)};
+        Awaken(one);
+    }
+}
+
+void Engine::Awaken(std::vector<Ref<Component>>& pending) {
+    // Hooks may create more objects (and batches): take the list first.
+    std::vector<Ref<Component>> batch;
+    batch.swap(pending);
+    for (const Ref<Component>& ref : batch) {
+        Component* component = ref.Get();
+        if (!component || component->awake_) {
+            continue;
+        }
+        component->awake_ = true;
+        if (component->gameObject_->IsActiveInHierarchy() && !component->gameObject_->destroying_) {
+            ActivateComponent(*component);
+        }
+    }
+}
+
+void Engine::ActivateComponent(Component& component) {
+    if (!component.created_) {
+        component.created_ = true;
+        Guarded(component, "OnCreate", [&component] { component.OnCreate(); });
+    }
+    // OnCreate may have deactivated, disabled or destroyed it.
+    if (component.enabled_ && !component.registered_ && !component.destroyed_ &&
+        component.gameObject_->IsActiveInHierarchy()) {
+        Register(component);
+        Guarded(component, "OnActivate", [&component] { component.OnActivate(); });
+    }
+}
+
+void Engine::DeactivateComponent(Component& component) {
+    if (!component.registered_) {
+        return;
+    }
+    Unregister(component);
+    Guarded(component, "OnDeactivate", [&component] { component.OnDeactivate(); });
+}
+
+void Engine::Register(Component& component) {
+    component.registered_ = true;
+    component.frameSlot_ = frameList_.size();
+    frameList_.push_back(&component);
+    ++activeCount_;
+    if (!component.firstFrameDone_) {
+        firstFrameQueue_.emplace_back(&component);
+    }
+}
+
+void Engine::Unregister(Component& component) {
+    component.registered_ = false;
+    frameList_[component.frameSlot_] = nullptr;
+    frameListHasHoles_ = true;
+    --activeCount_;
+}
+
+void Engine::OnEnabledChanged(Component& component) {
+    if (!component.awake_ || component.destroyed_ || !component.gameObject_->IsActiveInHierarchy()) {
+        return;
+    }
+    if (component.enabled_) {
+        ActivateComponent(component);
+    } else {
+        DeactivateComponent(component);
+    }
+}
+
+void Engine::OnActiveChanged(GameObject& object) {
+    const Transform* parent = object.transform_.GetParent();
+    const bool nowActive = object.activeSelf_ && (!parent || parent->GetGameObject().activeInHierarchy_);
+    if (nowActive == object.activeInHierarchy_) {
+        return;
+    }
+    if (nowActive) {
+        ActivateTree(object);
+    } else {
+        DeactivateTree(object);
+    }
+}
+
+void Engine::ActivateTree(GameObject& object) {
+    object.activeInHierarchy_ = true;
+    const auto& components = object.components_;
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& component = *components[i];
+        if (component.awake_ && !component.destroyed_) {
+            ActivateComponent(component);
+        }
+        if (!object.activeInHierarchy_) {
+            return; // a hook deactivated it again
+        }
+    }
+    const auto children = object.transform_.GetChildren();
+    for (Transform* child : children) {
+        GameObject& childObject = child->GetGameObject();
+        if (childObject.activeSelf_ && !childObject.activeInHierarchy_) {
+            ActivateTree(childObject);
+        }
+    }
+}
+
+void Engine::DeactivateTree(GameObject& object) {
+    object.activeInHierarchy_ = false;
+    const auto children = object.transform_.GetChildren();
+    for (Transform* child : children) {
+        if (child->GetGameObject().activeInHierarchy_) {
+            DeactivateTree(child->GetGameObject());
+        }
+    }
+    const auto& components = object.components_;
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& component = *components[i];
+        scheduler_.StopAll(component);
+        DeactivateComponent(component);
+    }
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || object->destroyRequested_) {
+        return;
+    }
+    object->destroyRequested_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+    if (component && !component->destroyed_) {
+        componentDestroyQueue_.emplace_back(component);
+    }
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+    if (!object || object->destroying_) {
+        return;
+    }
+    if (object->activeInHierarchy_) {
+        DeactivateTree(*object);
+    }
+    DestroyTree(*object);
+}
+
+void Engine::DestroyImmediate(Component* component) {
+    if (!component || component->destroyed_) {
+        return;
+    }
+    DestroyComponentNow(*component);
+    GameObject& object = *component->gameObject_;
+    auto& list = object.components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; }),
+               list.end());
+}
+
+void Engine::DestroyComponentNow(Component& component) {
+    scheduler_.Forget(component);
+    DeactivateComponent(component);
+    if (component.created_ && !component.destroyed_) {
+        component.destroyed_ = true;
+        Guarded(component, "OnDestroy", [&component] { component.OnDestroy(); });
+    }
+    component.destroyed_ = true;
+}
+
+void Engine::DestroyTree(GameObject& object) {
+    object.destroying_ = true;
+    // Children first, so that a parent's OnDestroy still finds itself whole but childless.
+    while (!object.transform_.GetChildren().empty()) {
+        DestroyTree(object.transform_.GetChildren().back()->GetGameObject());
+    }
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        DestroyComponentNow(*object.components_[i]);
+    }
+    if (object.transform_.GetParent()) {
+        auto& siblings = object.transform_.GetParent()->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());
+        object.transform_.parent_ = nullptr;
+    }
+    if (Scene* scene = object.GetScene()) {
+        std::unique_ptr<GameObject> owned = scene->Release(object);
+        owned.reset();
+    }
+}
+
+void Engine::ProcessDestroyQueue() {
+    // Destroying may queue more (OnDestroy of one object destroying another): loop until empty.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto components = std::exchange(componentDestroyQueue_, {});
+        for (const Ref<Component>& ref : components) {
+            DestroyImmediate(ref.Get());
+        }
+        auto objects = std::exchange(destroyQueue_, {});
+        for (const Ref<GameObject>& ref : objects) {
+            DestroyImmediate(ref.Get());
+        }
+    }
+}
+
+GameObject* Engine::FindObject(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachLoadedObject([&](GameObject& object) {
+        if (!found && object.IsActiveInHierarchy() && object.GetName() == name) {
+            found = &object;
+        }
+    });
+    return found;
+}
+
+void Engine::MoveToScene(GameObject& object, Scene& scene) {
+    if (object.scene_ == &scene) {
+        return;
+    }
+    if (object.scene_) {
+        scene.Adopt(object.scene_->Release(object));
+    } else {
+        return;
+    }
+    for (Transform* child : object.transform_.GetChildren()) {
+        MoveToScene(child->GetGameObject(), scene);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::UnloadScene(Scene& scene) {
+    // Deactivate everything first, then destroy, so that no OnDestroy sees a half-active scene.
+    for (GameObject* root : scene.GetRootObjects()) {
+        if (root->activeInHierarchy_) {
+            DeactivateTree(*root);
+        }
+    }
+    while (!scene.objects_.empty()) {
+        GameObject& root = scene.objects_.back()->transform_.GetRoot().GetGameObject();
+        DestroyTree(root.GetScene() == &scene ? root : *scene.objects_.back());
+    }
+    scene.loaded_ = false;
+    for (auto& system : systems_) {
+        system->OnSceneUnloaded(scene);
+    }
+}
+
+void Engine::BuildInto(Scene& scene) {
+    const SceneDefinition* definition = scenes_.GetDefinition(scene.GetBuildIndex());
+    Scene* previousTarget = buildTarget_;
+    buildTarget_ = &scene;
+    try {
+        if (definition && definition->build) {
+            definition->build(*this, scene);
+        }
+    } catch (const std::exception& error) {
+        EngineLog::Exception("Building scene \"{}\" failed: {}", scene.GetName(), error.what());
+    }
+    buildTarget_ = previousTarget;
+}
+
+void Engine::ProcessSceneRequests() {
+    if (scenes_.pendingIndex_ >= 0) {
+        const int index = std::exchange(scenes_.pendingIndex_, -1);
+        scenes_.async_.reset();
+        if (scenes_.active_) {
+            UnloadScene(*scenes_.active_);
+        }
+        const SceneDefinition* definition = scenes_.GetDefinition(index);
+        scenes_.active_ = std::make_unique<Scene>(index, definition->name);
+        scenes_.active_->loaded_ = true;
+        {
+            BuildBatch batch(*this);
+            BuildInto(*scenes_.active_);
+        }
+        EngineLog::Info("Scene \"{}\" (build index {}) loaded", definition->name, index);
+        for (auto& system : systems_) {
+            system->OnSceneLoaded(*scenes_.active_);
+        }
+        return;
+    }
+    if (!scenes_.async_) {
+        return;
+    }
+    SceneManager::AsyncLoad& load = *scenes_.async_;
+    if (!load.staged) {
+        // Build now, hooks held: the scene exists but is not loaded until activation.
+        const SceneDefinition* definition = scenes_.GetDefinition(load.index);
+        load.staged = std::make_unique<Scene>(load.index, definition->name);
+        BuildInto(*load.staged);
+        load.operation->SetProgress(0.9f);
+    }
+    if (!load.operation->GetAllowSceneActivation()) {
+        return;
+    }
+    SceneManager::AsyncLoad finished = std::move(*scenes_.async_);
+    scenes_.async_.reset();
+    if (scenes_.active_) {
+        UnloadScene(*scenes_.active_);
+    }
+    scenes_.active_ = std::move(finished.staged);
+    scenes_.active_->loaded_ = true;
+    Awaken(finished.pendingAwake);
+    finished.operation->MarkDone();
+    EngineLog::Info("Scene \"{}\" (build index {}) loaded in the background", scenes_.active_->GetName(),
+                    scenes_.active_->GetBuildIndex());
+    for (auto& system : systems_) {
+        system->OnSceneLoaded(*scenes_.active_);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MessageBus.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/ScriptRouter.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/core/TraceRegistry.h"
+#include "engine/core/WindowEvents.h"
+
+namespace engine {
+
+// The engine instance: objects and scenes, the frame loop, time, timed routines, messages and
+// the systems that take part in the frame. One per process in the game; tests make their own.
+//
+// One frame (RunFrame), in this order:
+//   1. systems' OnInput; queued messages delivered
+//   2. OnFirstFrame of components that have not had it; fixed steps (0.02 s of game time each,
+//      zero or more): every OnPhysicsStep, then systems' OnFixedStep (the physics world steps
+//      and reports contacts and volumes)
+//   3. OnFirstFrame of components activated since; every OnFrame; systems' OnFrame
+//   4. timed routines resumed; due delayed calls run
+//   5. systems' OnAnimate
+//   6. every OnAfterFrame; systems' OnAfterFrame
+//   7. requested destructions; scene switch; systems' OnEndOfFrame
+//   8. systems' OnRender
+// Every hook call is guarded: an exception aborts that hook only and is logged.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void RunFrame(float unscaledDeltaSeconds);
+
+    Time& GetTime() { return time_; }
+    const Time& GetTime() const { return time_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+    SceneManager& GetScenes() { return scenes_; }
+    MessageBus& GetMessages() { return messages_; }
+    ScriptRouter& GetScriptRouter() { return scriptRouter_; }
+    TraceRegistry& GetTrace() { return trace_; }
+    WindowEvents& GetWindowEvents() { return windowEvents_; }
+
+    // Objects. Without a parent a new object goes to the scene being built, else the active one.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& prefab, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& prefab, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Deferred to the end of the frame, children included.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+
+    // Lookups over the loaded scenes (the active scene first, then the persistent one).
+    GameObject* FindObject(std::string_view name) const; // active objects only
+    template <class T>
+    T* FindFirstActive() const {
+        T* found = nullptr;
+        ForEachLoadedObject([&](GameObject& object) {
+            if (found || !object.IsActiveInHierarchy()) {
+                return;
+            }
+            for (const auto& component : object.GetComponentList()) {
+                if (auto* typed = dynamic_cast<T*>(component.get()); typed && component->IsActiveAndEnabled()) {
+                    found = typed;
+                    return;
+                }
+            }
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachLoadedObject([&](GameObject& object) {
+            if (!includeInactive && !object.IsActiveInHierarchy()) {
+                return;
+            }
+            for (const auto& component : object.GetComponentList()) {
+                if (auto* typed = dynamic_cast<T*>(component.get());
+                    typed && (includeInactive || component->IsActiveAndEnabled())) {
+                    out.push_back(typed);
+                }
+            }
+        });
+        return out;
+    }
+    template <class F>
+    void ForEachLoadedObject(F&& visit) const {
+        if (Scene* active = scenes_.GetActiveScene()) {
+            active->ForEachObject(visit);
+        }
+        scenes_.GetPersistentScene().ForEachObject(visit);
+    }
+
+    // Queues a message for the named object (see MessageBus).
+    void SendMessage(std::string objectName, std::string operation, std::string text = {}) {
+        messages_.Send(std::move(objectName), std::move(operation), std::move(text));
+    }
+
+    // While a batch is open, hooks of created objects wait; they run when the outermost closes.
+    class BuildBatch {
+    public:
+        explicit BuildBatch(Engine& engine);
+        ~BuildBatch();
+        BuildBatch(const BuildBatch&) = delete;
+        BuildBatch& operator=(const BuildBatch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+    template <class S, class... Args>
+    S& AddSystem(Args&&... args) {
+        auto system = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class S>
+    S* GetSystem() const {
+        for (const auto& system : systems_) {
+            if (auto* typed = dynamic_cast<S*>(system.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+
+    // Carries out a requested scene switch now instead of at the end of the frame (the first
+    // scene of a run loads this way, before the first frame).
+    void FlushSceneRequests() { ProcessSceneRequests(); }
+
+    void Quit() { quitRequested_ = true; }
+    bool IsQuitRequested() const { return quitRequested_; }
+    size_t ActiveComponentCount() const { return activeCount_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object);
+    void OnEnabledChanged(Component& component);
+    void Awaken(std::vector<Ref<Component>>& pending);
+    void ActivateTree(GameObject& object);
+    void DeactivateTree(GameObject& object);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component);
+    void DestroyTree(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void Register(Component& component);
+    void Unregister(Component& component);
+    void RunFirstFrames();
+    void ProcessDestroyQueue();
+    void ProcessSceneRequests();
+    void UnloadScene(Scene& scene);
+    void BuildInto(Scene& scene);
+    void MoveToScene(GameObject& object, Scene& scene);
+    void CompactFrameList();
+    Scene& TargetSceneFor(Transform* parent);
+
+    template <class F>
+    void Guarded(Component& component, const char* hook, F&& call);
+
+    Time time_;
+    Scheduler scheduler_{time_};
+    SceneManager scenes_;
+    MessageBus messages_;
+    ScriptRouter scriptRouter_;
+    TraceRegistry trace_;
+    WindowEvents windowEvents_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+    // Active and enabled components; slots of removed ones are null until the end of the frame.
+    std::vector<Component*> frameList_;
+    bool frameListHasHoles_ = false;
+    size_t activeCount_ = 0;
+    std::vector<Ref<Component>> firstFrameQueue_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<Component>> pendingAwake_;
+    int batchDepth_ = 0;
+    Scene* buildTarget_ = nullptr;
+    double fixedAccumulator_ = 0.0;
+    int maxFixedStepsPerFrame_ = 16;
+    bool quitRequested_ = false;
+};
+
+} // namespace engine

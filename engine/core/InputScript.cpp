@@ -1,0 +1,184 @@
+#include "engine/core/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+std::optional<double> ParseNumber(const std::string& token) {
+    double value = 0.0;
+    const char* begin = token.data();
+    const char* end = begin + token.size();
+    if (!token.empty() && *begin == '+') {
+        ++begin;
+    }
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Splits on blanks; "quoted words" stay one token. Returns false on an unclosed quote.
+bool Tokenize(std::string_view line, std::vector<std::string>& tokens) {
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
+            ++i;
+        }
+        if (i >= line.size() || line[i] == '#') {
+            break;
+        }
+        std::string token;
+        if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                return false;
+            }
+            token = std::string(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+                token += line[i++];
+            }
+        }
+        tokens.push_back(std::move(token));
+    }
+    return true;
+}
+
+bool OneOf(const std::string& value, std::initializer_list<const char*> options) {
+    return std::any_of(options.begin(), options.end(), [&](const char* option) { return value == option; });
+}
+
+// Checks the shape of an event's arguments; returns an error message or "".
+std::string CheckShape(const ScriptEvent& e) {
+    const auto& a = e.args;
+    auto numbers = [&](size_t from, size_t count) {
+        for (size_t i = from; i < from + count; ++i) {
+            if (i >= a.size() || !ParseNumber(a[i])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const std::string& d = e.device;
+    if (d == "key") {
+        if (a.size() != 2 || !OneOf(a[0], {"down", "up"})) {
+            return "expected: key down|up NAME";
+        }
+    } else if (d == "mouse") {
+        if (a.size() == 2 && OneOf(a[0], {"down", "up"}) && OneOf(a[1], {"left", "right", "middle", "forward", "back"})) {
+            return {};
+        }
+        if (a.size() == 3 && OneOf(a[0], {"move", "pos"}) && numbers(1, 2)) {
+            return {};
+        }
+        if (!a.empty() && a[0] == "scroll" && (a.size() == 2 || a.size() == 3) && numbers(1, a.size() - 1)) {
+            return {};
+        }
+        return "expected: mouse down|up BUTTON, mouse move DX DY, mouse pos X Y or mouse scroll [DX] DY";
+    } else if (d == "gamepad") {
+        if (a.size() == 2 && OneOf(a[0], {"down", "up"})) {
+            return {};
+        }
+        if (a.size() == 4 && a[0] == "stick" && OneOf(a[1], {"left", "right"}) && numbers(2, 2)) {
+            return {};
+        }
+        if (a.size() == 3 && a[0] == "trigger" && OneOf(a[1], {"left", "right"}) && numbers(2, 1)) {
+            return {};
+        }
+        return "expected: gamepad down|up CONTROL, gamepad stick left|right X Y or gamepad trigger left|right V";
+    } else if (d == "touch") {
+        if (a.size() != 4 || !OneOf(a[0], {"down", "move", "up"}) || !numbers(1, 3)) {
+            return "expected: touch down|move|up ID X Y";
+        }
+        const double id = *ParseNumber(a[1]);
+        if (id < 0 || id != std::floor(id)) {
+            return "a touch id is a whole number from 0";
+        }
+    } else if (d == "axis") {
+        if (a.size() != 2 || !numbers(1, 1)) {
+            return "expected: axis NAME VALUE (quote a name with spaces)";
+        }
+    } else if (d == "ui") {
+        if (a.size() != 2 || a[0] != "click") {
+            return "expected: ui click OBJECT/PATH";
+        }
+    } else if (d == "host") {
+        if (a.size() < 2) {
+            return "expected: host OBJECT OPERATION [TEXT]";
+        }
+    } else {
+        return fmt::format("unknown device \"{}\" (key, mouse, gamepad, touch, axis, ui, host)", d);
+    }
+    return {};
+}
+
+} // namespace
+
+InputScriptResult ParseInputScript(std::string_view text) {
+    InputScriptResult result;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        ++lineNumber;
+        start = end + 1;
+        std::vector<std::string> tokens;
+        if (!Tokenize(line, tokens)) {
+            result.errorLine = lineNumber;
+            result.error = "unclosed quote";
+            return result;
+        }
+        if (!tokens.empty()) {
+            const auto time = ParseNumber(tokens[0]);
+            if (!time || *time < 0.0) {
+                result.errorLine = lineNumber;
+                result.error = fmt::format("\"{}\" is not a time in seconds (a number from 0)", tokens[0]);
+                return result;
+            }
+            if (tokens.size() < 2) {
+                result.errorLine = lineNumber;
+                result.error = "an event needs a device after its time";
+                return result;
+            }
+            ScriptEvent event;
+            event.line = lineNumber;
+            event.time = *time;
+            event.device = tokens[1];
+            event.args.assign(tokens.begin() + 2, tokens.end());
+            if (event.args.empty() && event.device != "host") {
+                result.errorLine = lineNumber;
+                result.error = CheckShape(event).empty() ? "missing arguments" : CheckShape(event);
+                return result;
+            }
+            if (std::string problem = CheckShape(event); !problem.empty()) {
+                result.errorLine = lineNumber;
+                result.error = std::move(problem);
+                return result;
+            }
+            result.events.push_back(std::move(event));
+        }
+        if (end == text.size()) {
+            break;
+        }
+    }
+    std::stable_sort(result.events.begin(), result.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    return result;
+}
+
+void InputScriptPlayer::DispatchUntil(double unscaledTime, ScriptRouter& router) {
+    while (next_ < events_.size() && events_[next_].time <= unscaledTime + 1e-9) {
+        router.Dispatch(events_[next_++]);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#include "game/core/GameModeService.h"
+
+#include "engine/core/Engine.h"
+#include "game/character/CharacterBehaviour.h"
+
+namespace Vantor::Tessark {
+
+engine::Ref<CharacterBehaviour> GameModeService::GetPlayerCharacter() {
+    if (playerCharacter) {
+        return playerCharacter;
+    }
+    ++searchCount_;
+    playerCharacter = engine_.FindFirstActive<CharacterBehaviour>();
+    return playerCharacter;
+}
+
+} // namespace Vantor::Tessark

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "game/core/IGameService.h"
+
+class CharacterBehaviour;
+
+namespace Vantor::Tessark {
+
+class IGameModeService : public IGameService {
+public:
+    // The player character, or none while no scene has one.
+    virtual engine::Ref<CharacterBehaviour> GetPlayerCharacter() = 0;
+};
+
+} // namespace Vantor::Tessark
