@@ -16,13 +16,13 @@ class Engine;
 // What the command line decided, shared with every module.
 struct AppOptions {
     bool headless = false;
-    std::string scene;      // build index or name; empty: index 0
-    int64_t frames = -1;    // stop after this many frames (-1: no limit)
-    double seconds = -1.0;  // stop after this much unscaled time (-1: no limit)
-    double dt = -1.0;       // fixed frame time; -1: 1/60 headless, measured in a window
+    std::string scene;     // build index or name; empty: index 0
+    int64_t frames = -1;   // stop after this many frames (-1: no limit)
+    double seconds = -1.0; // stop after this much unscaled time (-1: no limit)
+    double dt = -1.0;      // fixed frame time; -1: 1/60 headless, measured in a window
     uint64_t seed = 0;
     bool seedGiven = false;
-    std::string tracePath;  // "-" for stdout
+    std::string tracePath; // "-" for stdout
     std::string inputPath;
     std::filesystem::path dataDir;   // store, custom skins
     std::filesystem::path configDir; // settings, the player's input map

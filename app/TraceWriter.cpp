@@ -42,7 +42,8 @@ void TraceWriter::WriteFrame(engine::Engine& engine) {
     frame["unscaledDt"] = time.UnscaledDeltaTime();
     frame["timeScale"] = time.TimeScale();
     const engine::Scene* scene = engine.GetScenes().GetActiveScene();
-    frame["scene"] = {{"index", scene ? scene->GetBuildIndex() : -1}, {"name", scene ? scene->GetName() : ""}};
+    frame["scene"] = {{"index", scene ? scene->GetBuildIndex() : -1},
+                      {"name", scene ? scene->GetName() : ""}};
     nlohmann::json log = nlohmann::json::array();
     for (const engine::LogLine& line : engine::EngineLog::TakePendingLines()) {
         log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});

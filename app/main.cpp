@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     }
     options.seedGiven = cli.count("--seed") > 0;
 
-    const bool hasWindow =
-        std::any_of(modules.begin(), modules.end(), [](const auto& module) { return module->ProvidesWindow(); });
+    const bool hasWindow = std::any_of(modules.begin(), modules.end(),
+                                       [](const auto& module) { return module->ProvidesWindow(); });
     if (!options.headless && !hasWindow) {
         std::cerr << "paperchase: the window is not built yet; run with --headless\n";
         return 1;
@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
         text << file.rdbuf();
         engine::InputScriptResult parsed = engine::ParseInputScript(text.str());
         if (!parsed.Ok()) {
-            std::cerr << "paperchase: " << options.inputPath << ":" << parsed.errorLine << ": " << parsed.error << "\n";
+            std::cerr << "paperchase: " << options.inputPath << ":" << parsed.errorLine << ": "
+                      << parsed.error << "\n";
             return kExitUsage;
         }
         scriptEvents = std::move(parsed.events);
@@ -147,8 +148,8 @@ int main(int argc, char** argv) {
     content::RegisterContent(engine);
     const int firstScene = ResolveScene(engine.GetScenes(), options.scene);
     if (firstScene < 0) {
-        std::cerr << "paperchase: no scene \"" << options.scene << "\"; scenes: " << SceneList(engine.GetScenes())
-                  << "\n";
+        std::cerr << "paperchase: no scene \"" << options.scene
+                  << "\"; scenes: " << SceneList(engine.GetScenes()) << "\n";
         return kExitUsage;
     }
 
@@ -179,8 +180,8 @@ int main(int argc, char** argv) {
         } else {
             engine::EngineLog::DiscardPendingLines();
         }
-        const bool moduleQuit =
-            std::any_of(modules.begin(), modules.end(), [](const auto& module) { return module->WantsQuit(); });
+        const bool moduleQuit = std::any_of(modules.begin(), modules.end(),
+                                            [](const auto& module) { return module->WantsQuit(); });
         if (engine.IsQuitRequested() || moduleQuit ||
             (options.seconds >= 0.0 && engine.GetTime().UnscaledTime() + 1e-9 >= options.seconds)) {
             break;

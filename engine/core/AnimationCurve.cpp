@@ -4,9 +4,13 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) { Sort(); }
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) {
+    Sort();
+}
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { Sort(); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    Sort();
+}
 
 AnimationCurve AnimationCurve::Constant(float value, float startTime, float endTime) {
     return AnimationCurve{{startTime, value, 0.0f, 0.0f}, {endTime, value, 0.0f, 0.0f}};
@@ -77,7 +81,8 @@ void AnimationCurve::SmoothTangents() {
 }
 
 void AnimationCurve::Sort() {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 } // namespace engine

@@ -9,11 +9,17 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return gameObject_->GetTransform();
+}
 
-Engine& Component::GetEngine() const { return gameObject_->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return gameObject_->GetEngine();
+}
 
-const Time& Component::GetTime() const { return gameObject_->GetEngine().GetTime(); }
+const Time& Component::GetTime() const {
+    return gameObject_->GetEngine().GetTime();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -27,26 +33,34 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_->IsActiveInHierarchy();
 }
 
-RoutineId Component::StartRoutine(Routine routine) { return GetEngine().GetScheduler().Start(*this, std::move(routine)); }
+RoutineId Component::StartRoutine(Routine routine) {
+    return GetEngine().GetScheduler().Start(*this, std::move(routine));
+}
 
-void Component::StopRoutine(RoutineId id) { GetEngine().GetScheduler().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+    GetEngine().GetScheduler().Stop(id);
+}
 
-void Component::StopAllRoutines() { GetEngine().GetScheduler().StopAll(*this); }
+void Component::StopAllRoutines() {
+    GetEngine().GetScheduler().StopAll(*this);
+}
 
 void Component::Invoke(std::function<void()> call, float seconds) {
     GetEngine().GetScheduler().Invoke(*this, std::move(call), seconds);
 }
 
-void Component::CancelInvokes() { GetEngine().GetScheduler().CancelInvokes(*this); }
+void Component::CancelInvokes() {
+    GetEngine().GetScheduler().CancelInvokes(*this);
+}
 
-void Component::RegisterMessageHandler(std::string operation, std::function<void(const std::string&)> handler) {
+void Component::RegisterMessageHandler(std::string operation,
+                                       std::function<void(const std::string&)> handler) {
     gameObject_->messageHandlers_.push_back(
         GameObject::MessageHandler{std::move(operation), Ref<Component>(this), std::move(handler)});
 }
 
 namespace {
-template <class F>
-void ForEachActive(GameObject& object, const char* hook, F&& call) {
+template <class F> void ForEachActive(GameObject& object, const char* hook, F&& call) {
     const auto& components = object.GetComponentList();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* component = components[i].get();

@@ -56,10 +56,8 @@ public:
     // Makes `operation` reachable by SendMessage(objectName, operation, text) for this object.
     void RegisterMessageHandler(std::string operation, std::function<void(const std::string&)> handler);
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const;
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const;
 
 protected:
     Component() = default;

@@ -9,8 +9,7 @@
 
 namespace engine {
 
-template <class F>
-void Engine::Guarded(Component& component, const char* hook, F&& call) {
+template <class F> void Engine::Guarded(Component& component, const char* hook, F&& call) {
     try {
         call();
     } catch (const std::exception& error) {
@@ -202,7 +201,9 @@ GameObject& Engine::Instantiate(const Template& prefab, Vec3 position, Quat rota
     return root;
 }
 
-Engine::BuildBatch::BuildBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+Engine::BuildBatch::BuildBatch(Engine& engine) : engine_(engine) {
+    ++engine_.batchDepth_;
+}
 
 Engine::BuildBatch::~BuildBatch() {
     if (--engine_.batchDepth_ == 0) {
@@ -368,8 +369,9 @@ void Engine::DestroyImmediate(Component* component) {
     DestroyComponentNow(*component);
     GameObject& object = *component->gameObject_;
     auto& list = object.components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; }),
+        list.end());
 }
 
 void Engine::DestroyComponentNow(Component& component) {

@@ -55,7 +55,8 @@ public:
     // Objects. Without a parent a new object goes to the scene being built, else the active one.
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     GameObject& Instantiate(const Template& prefab, Transform* parent = nullptr);
-    GameObject& Instantiate(const Template& prefab, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& prefab, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
     // Deferred to the end of the frame, children included.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
@@ -64,15 +65,15 @@ public:
 
     // Lookups over the loaded scenes (the active scene first, then the persistent one).
     GameObject* FindObject(std::string_view name) const; // active objects only
-    template <class T>
-    T* FindFirstActive() const {
+    template <class T> T* FindFirstActive() const {
         T* found = nullptr;
         ForEachLoadedObject([&](GameObject& object) {
             if (found || !object.IsActiveInHierarchy()) {
                 return;
             }
             for (const auto& component : object.GetComponentList()) {
-                if (auto* typed = dynamic_cast<T*>(component.get()); typed && component->IsActiveAndEnabled()) {
+                if (auto* typed = dynamic_cast<T*>(component.get());
+                    typed && component->IsActiveAndEnabled()) {
                     found = typed;
                     return;
                 }
@@ -80,8 +81,7 @@ public:
         });
         return found;
     }
-    template <class T>
-    std::vector<T*> FindAll(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         ForEachLoadedObject([&](GameObject& object) {
             if (!includeInactive && !object.IsActiveInHierarchy()) {
@@ -96,8 +96,7 @@ public:
         });
         return out;
     }
-    template <class F>
-    void ForEachLoadedObject(F&& visit) const {
+    template <class F> void ForEachLoadedObject(F&& visit) const {
         if (Scene* active = scenes_.GetActiveScene()) {
             active->ForEachObject(visit);
         }
@@ -121,15 +120,13 @@ public:
         Engine& engine_;
     };
 
-    template <class S, class... Args>
-    S& AddSystem(Args&&... args) {
+    template <class S, class... Args> S& AddSystem(Args&&... args) {
         auto system = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *system;
         systems_.push_back(std::move(system));
         return ref;
     }
-    template <class S>
-    S* GetSystem() const {
+    template <class S> S* GetSystem() const {
         for (const auto& system : systems_) {
             if (auto* typed = dynamic_cast<S*>(system.get())) {
                 return typed;
@@ -171,8 +168,7 @@ private:
     void CompactFrameList();
     Scene& TargetSceneFor(Transform* parent);
 
-    template <class F>
-    void Guarded(Component& component, const char* hook, F&& call);
+    template <class F> void Guarded(Component& component, const char* hook, F&& call);
 
     Time time_;
     Scheduler scheduler_{time_};

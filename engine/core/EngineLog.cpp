@@ -87,9 +87,13 @@ void EngineLog::Write(LogLevel level, std::string_view text) {
     state.pending.push_back(std::move(line));
 }
 
-std::vector<LogLine> EngineLog::TakePendingLines() { return std::exchange(State().pending, {}); }
+std::vector<LogLine> EngineLog::TakePendingLines() {
+    return std::exchange(State().pending, {});
+}
 
-void EngineLog::DiscardPendingLines() { State().pending.clear(); }
+void EngineLog::DiscardPendingLines() {
+    State().pending.clear();
+}
 
 bool EngineLog::SetLogFile(const std::string& path) {
     try {
@@ -107,7 +111,9 @@ void EngineLog::SetConsoleLevel(LogLevel quietest) {
     State().console->set_level(quietest == LogLevel::Info ? spdlog::level::info : ToSpdlog(quietest));
 }
 
-void EngineLog::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void EngineLog::SetConsoleEnabled(bool enabled) {
+    State().consoleEnabled = enabled;
+}
 
 int EngineLog::AddListener(Listener listener) {
     LogState& state = State();
@@ -125,7 +131,9 @@ void EngineLog::RemoveListener(int token) {
 LogCapture::LogCapture()
     : token_(EngineLog::AddListener([this](const LogLine& line) { lines_.push_back(line); })) {}
 
-LogCapture::~LogCapture() { EngineLog::RemoveListener(token_); }
+LogCapture::~LogCapture() {
+    EngineLog::RemoveListener(token_);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     return std::any_of(lines_.begin(), lines_.end(),
@@ -133,8 +141,8 @@ bool LogCapture::Contains(std::string_view text) const {
 }
 
 size_t LogCapture::Count(LogLevel level) const {
-    return static_cast<size_t>(
-        std::count_if(lines_.begin(), lines_.end(), [level](const LogLine& line) { return line.level == level; }));
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
+                                             [level](const LogLine& line) { return line.level == level; }));
 }
 
 } // namespace engine

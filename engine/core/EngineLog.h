@@ -25,20 +25,16 @@ class EngineLog {
 public:
     static void Write(LogLevel level, std::string_view text);
 
-    template <class... A>
-    static void Error(fmt::format_string<A...> format, A&&... args) {
+    template <class... A> static void Error(fmt::format_string<A...> format, A&&... args) {
         Write(LogLevel::Error, fmt::format(format, std::forward<A>(args)...));
     }
-    template <class... A>
-    static void Warning(fmt::format_string<A...> format, A&&... args) {
+    template <class... A> static void Warning(fmt::format_string<A...> format, A&&... args) {
         Write(LogLevel::Warning, fmt::format(format, std::forward<A>(args)...));
     }
-    template <class... A>
-    static void Info(fmt::format_string<A...> format, A&&... args) {
+    template <class... A> static void Info(fmt::format_string<A...> format, A&&... args) {
         Write(LogLevel::Info, fmt::format(format, std::forward<A>(args)...));
     }
-    template <class... A>
-    static void Exception(fmt::format_string<A...> format, A&&... args) {
+    template <class... A> static void Exception(fmt::format_string<A...> format, A&&... args) {
         Write(LogLevel::Exception, fmt::format(format, std::forward<A>(args)...));
     }
 

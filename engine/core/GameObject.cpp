@@ -16,7 +16,8 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer >= kLayerCount) {
-        EngineLog::Error("Layer {} of \"{}\" is outside 0..{}; kept {}", layer, name_, kLayerCount - 1, layer_);
+        EngineLog::Error("Layer {} of \"{}\" is outside 0..{}; kept {}", layer, name_, kLayerCount - 1,
+                         layer_);
         return;
     }
     layer_ = layer;
@@ -37,7 +38,9 @@ void GameObject::MarkPersistent() {
     engine_.MoveToScene(*this, engine_.GetScenes().GetPersistentScene());
 }
 
-bool GameObject::IsPersistent() const { return scene_ == &engine_.GetScenes().GetPersistentScene(); }
+bool GameObject::IsPersistent() const {
+    return scene_ == &engine_.GetScenes().GetPersistentScene();
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
@@ -80,8 +83,8 @@ bool GameObject::DeliverMessage(const std::string& operation, const std::string&
         try {
             handler(text);
         } catch (const std::exception& error) {
-            EngineLog::Exception("{} (in message {} of {} on \"{}\")", error.what(), operation, SimpleTypeNameOf(*owner),
-                                 name_);
+            EngineLog::Exception("{} (in message {} of {} on \"{}\")", error.what(), operation,
+                                 SimpleTypeNameOf(*owner), name_);
         }
     }
     return delivered;

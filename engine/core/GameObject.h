@@ -46,8 +46,7 @@ public:
     bool IsPersistent() const;
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
@@ -56,8 +55,7 @@ public:
     }
 
     // First component of type T on this object (enabled or not), or none.
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (const auto& component : components_) {
             if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyed_) {
                 return typed;
@@ -65,8 +63,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    void GetComponents(std::vector<T*>& out) const {
+    template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& component : components_) {
             if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyed_) {
                 out.push_back(typed);
@@ -74,20 +71,17 @@ public:
         }
     }
     // This object and its descendants, depth first.
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const {
         std::vector<T*> out;
         CollectInChildren<T>(*this, includeInactive, out);
         return out;
     }
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         auto all = GetComponentsInChildren<T>(includeInactive);
         return all.empty() ? nullptr : all.front();
     }
     // This object, then its ancestors.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->GetParent()) {
             if (T* found = t->GetGameObject().GetComponent<T>()) {
                 return found;
@@ -144,13 +138,11 @@ private:
     size_t sceneSlot_ = 0;
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
 
-template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 

@@ -73,7 +73,8 @@ std::string CheckShape(const ScriptEvent& e) {
             return "expected: key down|up NAME";
         }
     } else if (d == "mouse") {
-        if (a.size() == 2 && OneOf(a[0], {"down", "up"}) && OneOf(a[1], {"left", "right", "middle", "forward", "back"})) {
+        if (a.size() == 2 && OneOf(a[0], {"down", "up"}) &&
+            OneOf(a[1], {"left", "right", "middle", "forward", "back"})) {
             return {};
         }
         if (a.size() == 3 && OneOf(a[0], {"move", "pos"}) && numbers(1, 2)) {
@@ -93,7 +94,8 @@ std::string CheckShape(const ScriptEvent& e) {
         if (a.size() == 3 && a[0] == "trigger" && OneOf(a[1], {"left", "right"}) && numbers(2, 1)) {
             return {};
         }
-        return "expected: gamepad down|up CONTROL, gamepad stick left|right X Y or gamepad trigger left|right V";
+        return "expected: gamepad down|up CONTROL, gamepad stick left|right X Y or gamepad trigger "
+               "left|right V";
     } else if (d == "touch") {
         if (a.size() != 4 || !OneOf(a[0], {"down", "move", "up"}) || !numbers(1, 3)) {
             return "expected: touch down|move|up ID X Y";

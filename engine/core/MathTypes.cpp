@@ -41,7 +41,9 @@ Vec3 ToEuler(const Quat& rotation) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+Quat AngleAxis(float degrees, Vec3 axis) {
+    return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+}
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
     if (glm::dot(forward, forward) < 1e-12f) {
@@ -57,11 +59,17 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
     return glm::quat_cast(Mat3(r, u, f));
 }
 
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float Clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
-float InverseLerp(float a, float b, float value) { return a == b ? 0.0f : Clamp01((value - a) / (b - a)); }
+float InverseLerp(float a, float b, float value) {
+    return a == b ? 0.0f : Clamp01((value - a) / (b - a));
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) {

@@ -25,7 +25,9 @@ Table& GetTable() {
 
 Object::Object() : id_(ObjectRegistry::Add(this)) {}
 
-Object::~Object() { ObjectRegistry::Remove(id_); }
+Object::~Object() {
+    ObjectRegistry::Remove(id_);
+}
 
 ObjectId ObjectRegistry::Add(Object* object) {
     Table& table = GetTable();
@@ -63,6 +65,8 @@ Object* ObjectRegistry::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t ObjectRegistry::LiveCount() { return GetTable().live; }
+size_t ObjectRegistry::LiveCount() {
+    return GetTable().live;
+}
 
 } // namespace engine

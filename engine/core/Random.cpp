@@ -47,11 +47,17 @@ Generator& Gen() {
 
 } // namespace
 
-void Random::Seed(uint64_t seed) { Gen().Reseed(seed); }
+void Random::Seed(uint64_t seed) {
+    Gen().Reseed(seed);
+}
 
-uint64_t Random::GetSeed() { return Gen().seed; }
+uint64_t Random::GetSeed() {
+    return Gen().seed;
+}
 
-uint64_t Random::NextBits() { return Gen().Next(); }
+uint64_t Random::NextBits() {
+    return Gen().Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) {

@@ -34,8 +34,8 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<RoutineProm
     return handle_; // run the child now, up to its first wait
 }
 
-std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(
-    std::coroutine_handle<RoutinePromise> self) noexcept {
+std::coroutine_handle<>
+RoutinePromise::FinalAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> self) noexcept {
     if (auto parent = self.promise().continuation) {
         parent.promise().child = {};
         parent.promise().wait = WaitKind::None;
@@ -79,7 +79,9 @@ void NextFrame::await_suspend(std::coroutine_handle<RoutinePromise> h) const noe
     h.promise().BeginWait(WaitKind::NextFrame);
 }
 
-bool WaitForOperation::await_ready() const noexcept { return !operation || operation->IsDone(); }
+bool WaitForOperation::await_ready() const noexcept {
+    return !operation || operation->IsDone();
+}
 
 void WaitForOperation::await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
     h.promise().BeginWait(WaitKind::Operation);

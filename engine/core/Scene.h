@@ -26,8 +26,7 @@ public:
     size_t GetObjectCount() const { return objects_.size(); }
     // Root objects, in no fixed order.
     std::vector<GameObject*> GetRootObjects() const;
-    template <class F>
-    void ForEachObject(F&& visit) const {
+    template <class F> void ForEachObject(F&& visit) const {
         for (size_t i = 0; i < objects_.size(); ++i) {
             visit(*objects_[i]);
         }

@@ -178,9 +178,10 @@ void Scheduler::Update() {
         }
     }
     if (ranAny || !invokes_.empty()) {
-        invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                      [](const DelayedCall& call) { return call.cancelled || !call.ownerRef; }),
-                       invokes_.end());
+        invokes_.erase(
+            std::remove_if(invokes_.begin(), invokes_.end(),
+                           [](const DelayedCall& call) { return call.cancelled || !call.ownerRef; }),
+            invokes_.end());
     }
 }
 

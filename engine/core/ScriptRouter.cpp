@@ -17,8 +17,8 @@ void ScriptRouter::Dispatch(const ScriptEvent& event) {
     const auto it = handlers_.find(event.device);
     if (it == handlers_.end()) {
         if (reportedUnsupported_.insert(event.device).second) {
-            EngineLog::Warning("Scripted input: {} events are not supported yet (first at line {})", event.device,
-                               event.line);
+            EngineLog::Warning("Scripted input: {} events are not supported yet (first at line {})",
+                               event.device, event.line);
         }
         return;
     }

@@ -12,8 +12,9 @@ int TraceRegistry::Add(Writer writer) {
 }
 
 void TraceRegistry::Remove(int token) {
-    writers_.erase(std::remove_if(writers_.begin(), writers_.end(), [token](const auto& w) { return w.first == token; }),
-                   writers_.end());
+    writers_.erase(
+        std::remove_if(writers_.begin(), writers_.end(), [token](const auto& w) { return w.first == token; }),
+        writers_.end());
 }
 
 void TraceRegistry::Write(nlohmann::json& frame) const {

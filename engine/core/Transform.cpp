@@ -27,13 +27,17 @@ void Transform::SetLocalScale(Vec3 scale) {
     MarkDirty();
 }
 
-Vec3 Transform::GetPosition() const { return parent_ ? Vec3(LocalToWorld()[3]) : localPosition_; }
+Vec3 Transform::GetPosition() const {
+    return parent_ ? Vec3(LocalToWorld()[3]) : localPosition_;
+}
 
 Quat Transform::GetRotation() const {
     return parent_ ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
 }
 
-Vec3 Transform::GetLossyScale() const { return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_; }
+Vec3 Transform::GetLossyScale() const {
+    return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_;
+}
 
 void Transform::SetPosition(Vec3 position) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
@@ -74,7 +78,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
-        localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetRotation()) * worldRotation) : worldRotation;
+        localRotation_ =
+            parent_ ? glm::normalize(glm::inverse(parent_->GetRotation()) * worldRotation) : worldRotation;
     }
     MarkDirty();
     owner_.OnParentChanged();
@@ -115,7 +120,9 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
-uint64_t Transform::GetVersion() const { return version_; }
+uint64_t Transform::GetVersion() const {
+    return version_;
+}
 
 void Transform::MarkDirty() {
     worldDirty_ = true;

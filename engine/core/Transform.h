@@ -46,14 +46,20 @@ public:
     const Mat4& LocalToWorld() const;
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     Vec3 TransformPoint(Vec3 localPoint) const { return Vec3(LocalToWorld() * Vec4(localPoint, 1.0f)); }
-    Vec3 InverseTransformPoint(Vec3 worldPoint) const { return Vec3(WorldToLocal() * Vec4(worldPoint, 1.0f)); }
+    Vec3 InverseTransformPoint(Vec3 worldPoint) const {
+        return Vec3(WorldToLocal() * Vec4(worldPoint, 1.0f));
+    }
     Vec3 TransformDirection(Vec3 localDirection) const { return GetRotation() * localDirection; }
     Vec3 InverseTransformDirection(Vec3 worldDirection) const {
         return glm::inverse(GetRotation()) * worldDirection;
     }
     void Translate(Vec3 worldOffset) { SetPosition(GetPosition() + worldOffset); }
-    void Rotate(Vec3 localEulerDegrees) { SetLocalRotation(localRotation_ * math::FromEuler(localEulerDegrees)); }
-    void LookAt(Vec3 worldTarget, Vec3 up = math::kUp) { SetRotation(math::LookRotation(worldTarget - GetPosition(), up)); }
+    void Rotate(Vec3 localEulerDegrees) {
+        SetLocalRotation(localRotation_ * math::FromEuler(localEulerDegrees));
+    }
+    void LookAt(Vec3 worldTarget, Vec3 up = math::kUp) {
+        SetRotation(math::LookRotation(worldTarget - GetPosition(), up));
+    }
 
     Transform* GetParent() const { return parent_; }
     // With `worldPositionStays` the object keeps its world pose; otherwise its local values.

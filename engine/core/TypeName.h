@@ -9,13 +9,11 @@ namespace engine {
 // Vantor::Tessark::Interface::Crosshair. Used where logs and keys name a type.
 std::string SimpleTypeName(const std::type_info& type);
 
-template <class T>
-std::string SimpleTypeName() {
+template <class T> std::string SimpleTypeName() {
     return SimpleTypeName(typeid(T));
 }
 
-template <class T>
-std::string SimpleTypeNameOf(const T& object) {
+template <class T> std::string SimpleTypeNameOf(const T& object) {
     return SimpleTypeName(typeid(object));
 }
 

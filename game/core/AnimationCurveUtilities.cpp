@@ -2,8 +2,9 @@
 
 namespace Vantor::Tessark {
 
-engine::Vec3 AnimationCurveUtilities::EvaluateCurves(const std::vector<engine::AnimationCurve>* animationCurves,
-                                                     float time) {
+engine::Vec3
+AnimationCurveUtilities::EvaluateCurves(const std::vector<engine::AnimationCurve>* animationCurves,
+                                        float time) {
     if (!animationCurves || animationCurves->size() != 3) {
         return engine::Vec3(0.0f);
     }

@@ -9,7 +9,8 @@ namespace Vantor::Tessark {
 // engine, and the frame goes on.
 class InvalidOperationException : public std::logic_error {
 public:
-    InvalidOperationException() : std::logic_error("Operation is not valid due to the current state of the object.") {}
+    InvalidOperationException()
+        : std::logic_error("Operation is not valid due to the current state of the object.") {}
 };
 
 class InvalidCastException : public std::logic_error {
@@ -20,8 +21,8 @@ public:
 class ArgumentOutOfRangeException : public std::out_of_range {
 public:
     ArgumentOutOfRangeException(std::string paramName, std::string actualValue)
-        : std::out_of_range("Specified argument was out of the range of valid values. (Parameter '" + paramName +
-                            "')\nActual value was " + actualValue + "."),
+        : std::out_of_range("Specified argument was out of the range of valid values. (Parameter '" +
+                            paramName + "')\nActual value was " + actualValue + "."),
           paramName_(std::move(paramName)), actualValue_(std::move(actualValue)) {}
     const std::string& ParamName() const { return paramName_; }
     const std::string& ActualValue() const { return actualValue_; }

@@ -8,20 +8,34 @@
 namespace Vantor::Tessark {
 
 namespace {
-std::string TextOf(Log::Text text) { return text ? std::string(*text) : std::string("Null"); }
+std::string TextOf(Log::Text text) {
+    return text ? std::string(*text) : std::string("Null");
+}
 } // namespace
 
-void Log::wtf() { Internal_Log("Wtf", 3); }
+void Log::wtf() {
+    Internal_Log("Wtf", 3);
+}
 
-void Log::wtf(Text toPrint) { Internal_Log("Wtf happened: " + TextOf(toPrint), 3); }
+void Log::wtf(Text toPrint) {
+    Internal_Log("Wtf happened: " + TextOf(toPrint), 3);
+}
 
-void Log::warn_me() { Internal_Log("You have been warned", 2); }
+void Log::warn_me() {
+    Internal_Log("You have been warned", 2);
+}
 
-void Log::warn_me(Text warning) { Internal_Log("You have been warned that: " + TextOf(warning), 2); }
+void Log::warn_me(Text warning) {
+    Internal_Log("You have been warned that: " + TextOf(warning), 2);
+}
 
-void Log::kill() { Internal_Log("I will find you, and I will kill you", 0); }
+void Log::kill() {
+    Internal_Log("I will find you, and I will kill you", 0);
+}
 
-void Log::kill(Text toKill) { Internal_Log("You have been warned that: " + TextOf(toKill), 0); }
+void Log::kill(Text toKill) {
+    Internal_Log("You have been warned that: " + TextOf(toKill), 0);
+}
 
 void Log::oopsie(const std::exception& oopsie, const engine::Object* context) {
     std::string where;
@@ -36,9 +50,10 @@ void Log::oopsie(const std::exception& oopsie, const engine::Object* context) {
 }
 
 void Log::ReferenceError(const engine::Component& component, const engine::GameObject& sceneObject) {
-    kill("Component " + engine::SimpleTypeNameOf(component) + " on SceneObject " + sceneObject.GetName() +
-         " has missing references, and will not correctly function. Please fix this so the component can work "
-         "properly!");
+    kill(
+        "Component " + engine::SimpleTypeNameOf(component) + " on SceneObject " + sceneObject.GetName() +
+        " has missing references, and will not correctly function. Please fix this so the component can work "
+        "properly!");
 }
 
 void Log::Internal_Log(std::string_view message, int type) {

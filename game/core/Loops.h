@@ -12,8 +12,7 @@ namespace Vantor::Tessark {
 class Loops {
 public:
     // action(element), action(element, index) or action(element, index, sequence).
-    template <class Sequence, class Action>
-    static void ForEach(Sequence* sequence, Action&& action) {
+    template <class Sequence, class Action> static void ForEach(Sequence* sequence, Action&& action) {
         if (!LoopUtils::IsFilled(sequence)) {
             return;
         }
@@ -23,8 +22,7 @@ public:
     }
 
     // Pairs (key, value): present is enough, no emptiness test.
-    template <class Pairs, class Action>
-    static void ForEachPair(Pairs* pairs, Action&& action) {
+    template <class Pairs, class Action> static void ForEachPair(Pairs* pairs, Action&& action) {
         if (!pairs) {
             return;
         }

@@ -9,8 +9,7 @@ namespace Vantor::Tessark {
 // The reverse walks of Loops: from index count - 1 down to 0.
 class RLoops {
 public:
-    template <class Sequence, class Action>
-    static void ForrEach(Sequence* sequence, Action&& action) {
+    template <class Sequence, class Action> static void ForrEach(Sequence* sequence, Action&& action) {
         if (!LoopUtils::IsFilled(sequence)) {
             return;
         }
@@ -22,8 +21,7 @@ public:
         }
     }
 
-    template <class Pairs, class Action>
-    static void ForrEachPair(Pairs* pairs, Action&& action) {
+    template <class Pairs, class Action> static void ForrEachPair(Pairs* pairs, Action&& action) {
         if (!pairs) {
             return;
         }

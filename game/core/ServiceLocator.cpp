@@ -4,6 +4,8 @@ namespace Vantor::Tessark {
 
 std::unique_ptr<ServiceLocator> ServiceLocator::current_;
 
-void ServiceLocator::Initialize() { current_ = std::make_unique<ServiceLocator>(); }
+void ServiceLocator::Initialize() {
+    current_ = std::make_unique<ServiceLocator>();
+}
 
 } // namespace Vantor::Tessark

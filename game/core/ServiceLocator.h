@@ -19,20 +19,19 @@ public:
     // A fresh, empty registry becomes Current. Bootstraper only.
     static void Initialize();
 
-    template <class T>
-    void Register(T* service) {
+    template <class T> void Register(T* service) {
         const std::string key = engine::SimpleTypeName<T>();
         if (services.count(key) != 0) {
-            Log::kill("Attempted to register service of type " + key + " which is already registered with the " +
-                      engine::SimpleTypeName<ServiceLocator>() + ".");
+            Log::kill("Attempted to register service of type " + key +
+                      " which is already registered with the " + engine::SimpleTypeName<ServiceLocator>() +
+                      ".");
             return;
         }
         services.emplace(key, service);
     }
 
     // Logs and throws InvalidOperationException when nothing is registered under T.
-    template <class T>
-    T& Get() {
+    template <class T> T& Get() {
         const std::string key = engine::SimpleTypeName<T>();
         const auto it = services.find(key);
         if (it == services.end()) {
@@ -46,12 +45,11 @@ public:
         return *typed;
     }
 
-    template <class T>
-    void Unregister() {
+    template <class T> void Unregister() {
         const std::string key = engine::SimpleTypeName<T>();
         if (services.erase(key) == 0) {
-            Log::kill("Attempted to unregister service of type " + key + " which is not registered with the " +
-                      engine::SimpleTypeName<ServiceLocator>() + ".");
+            Log::kill("Attempted to unregister service of type " + key +
+                      " which is not registered with the " + engine::SimpleTypeName<ServiceLocator>() + ".");
         }
     }
 
