@@ -40,6 +40,11 @@ function(paperchase_test_suite name dir)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     paperchase_warnings(${name})
+    # Tests find the sources (assets) and the built game through these.
+    target_compile_definitions(${name} PRIVATE PAPERCHASE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                               PAPERCHASE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # Also in the environment for code that prefers it (one entry: the discovery step can't
+    # carry a list).
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
-                         "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PAPERCHASE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+                         "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

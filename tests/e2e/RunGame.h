@@ -40,7 +40,7 @@ struct RunResult {
 
 inline std::filesystem::path BinaryDir() {
     const char* dir = std::getenv("PAPERCHASE_BINARY_DIR");
-    return dir ? dir : ".";
+    return dir ? dir : PAPERCHASE_BINARY_DIR;
 }
 
 inline std::filesystem::path TempDir(const std::string& name) {
