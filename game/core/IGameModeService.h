@@ -3,9 +3,9 @@
 #include "engine/core/Ref.h"
 #include "game/core/IGameService.h"
 
-class CharacterBehaviour;
-
 namespace Vantor::Tessark {
+
+class CharacterBehaviour;
 
 class IGameModeService : public IGameService {
 public:

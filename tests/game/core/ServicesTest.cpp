@@ -11,6 +11,7 @@
 #include "game/core/ServiceLocator.h"
 
 using Vantor::Tessark::Bootstraper;
+using Vantor::Tessark::CharacterBehaviour;
 using Vantor::Tessark::GameModeService;
 using Vantor::Tessark::IAudioManagerService;
 using Vantor::Tessark::IGameModeService;
