@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class AudioClip;
+
+// Plays clips at its object's position. Settings are read every frame, so changing `volume` or
+// `spatialBlend` of a playing source takes effect at the end of the frame.
+class AudioSource : public Component {
+public:
+    ~AudioSource() override;
+
+    Ref<AudioClip> clip;       // what Play plays
+    float volume = 1.0f;       // 0..1, applied to the clip and to every one-shot
+    bool loop = false;         // Play repeats the clip until Stop or Pause
+    float spatialBlend = 0.0f; // 0 flat .. 1 positional
+    bool playOnCreate = false; // Play when the object becomes active (and at its first frame)
+
+    // Plays `clip` from its start (a playing one restarts). No clip: nothing.
+    void Play();
+    // Plays `oneShot` once on top of whatever plays, at `volume` × `volumeScale`. Never loops.
+    void PlayOneShot(const Ref<AudioClip>& oneShot, float volumeScale = 1.0f);
+    // Holds every voice where it is; UnPause goes on from there. IsPlaying is false meanwhile.
+    void Pause();
+    void UnPause();
+    void Stop();
+    bool IsPlaying() const;
+    bool IsPaused() const { return paused_; }
+
+protected:
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnFirstFrame() override;
+    void OnDeactivate() override;
+    void OnDestroy() override;
+
+private:
+    friend class AudioSystem;
+
+    AudioSystem* system_ = nullptr;
+    AudioVoice main_;
+    std::vector<AudioVoice> shots_;
+    bool paused_ = false;
+};
+
+} // namespace engine

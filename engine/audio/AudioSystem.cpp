@@ -1,0 +1,434 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+
+namespace engine {
+
+namespace {
+
+uint64_t Key(ObjectId id) {
+    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+// Longest block rendered in one call, in frames (a quarter second); longer frames take several.
+constexpr int kRenderChunkFrames = AudioSystem::kLoopbackRate / 4;
+
+// Frames between searches for "Main Camera" while there is none (the search visits every object).
+constexpr uint64_t kListenerSearchInterval = 30;
+
+ALCdevice* Dev(void* device) {
+    return static_cast<ALCdevice*>(device);
+}
+ALCcontext* Ctx(void* context) {
+    return static_cast<ALCcontext*>(context);
+}
+
+LPALCRENDERSAMPLESSOFT RenderFunction(void* pointer) {
+    return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(pointer);
+}
+
+} // namespace
+
+AudioSystem::AudioSystem(Engine& engine, Output output) : engine_(engine) {
+    renderBuffer_.resize(static_cast<size_t>(kRenderChunkFrames) * 2);
+    lastBlock_.reserve(static_cast<size_t>(kLoopbackRate) * 2);
+    if (output == Output::Device && OpenDevice()) {
+        return;
+    }
+    if (output == Output::Device) {
+        EngineLog::Warning("No sound device could be opened; the game goes on silent");
+    }
+    if (!OpenLoopback()) {
+        EngineLog::Warning("The audio mixer could not start; sounds keep time but are not mixed");
+    }
+}
+
+AudioSystem::~AudioSystem() {
+    Close();
+}
+
+AudioSystem& AudioSystem::Get(Engine& engine) {
+    if (auto* system = engine.GetSystem<AudioSystem>()) {
+        return *system;
+    }
+    return engine.AddSystem<AudioSystem>(engine);
+}
+
+bool AudioSystem::OpenDevice() {
+    device_ = alcOpenDevice(nullptr);
+    if (!device_) {
+        return false;
+    }
+    context_ = alcCreateContext(Dev(device_), nullptr);
+    if (!context_ || !alcMakeContextCurrent(Ctx(context_))) {
+        Close();
+        return false;
+    }
+    alDistanceModel(AL_NONE); // distance gain is ours (see DistanceGain)
+    EngineLog::Info("Sound device: {}", alcGetString(Dev(device_), ALC_DEVICE_SPECIFIER));
+    return true;
+}
+
+bool AudioSystem::OpenLoopback() {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        return false;
+    }
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    renderSamples_ = reinterpret_cast<void*>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !renderSamples_) {
+        return false;
+    }
+    device_ = open(nullptr);
+    if (!device_) {
+        return false;
+    }
+    if (!supported(Dev(device_), kLoopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        Close();
+        return false;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 kLoopbackRate,
+                                 0};
+    context_ = alcCreateContext(Dev(device_), attributes);
+    if (!context_ || !alcMakeContextCurrent(Ctx(context_))) {
+        Close();
+        return false;
+    }
+    alDistanceModel(AL_NONE);
+    loopback_ = true;
+    return true;
+}
+
+void AudioSystem::Close() {
+    if (context_) {
+        alcMakeContextCurrent(Ctx(context_));
+        for (AudioSource* source : sources_) {
+            StopVoice(source->main_);
+            for (AudioVoice& shot : source->shots_) {
+                StopVoice(shot);
+            }
+        }
+        for (const auto& [key, buffer] : buffers_) {
+            alDeleteBuffers(1, &buffer);
+        }
+        buffers_.clear();
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(Ctx(context_));
+        context_ = nullptr;
+    }
+    for (AudioSource* source : sources_) {
+        source->system_ = nullptr;
+    }
+    sources_.clear();
+    if (device_) {
+        alcCloseDevice(Dev(device_));
+        device_ = nullptr;
+    }
+    loopback_ = false;
+}
+
+// Tests may hold two engines; each AL call must reach this system's context.
+#define PAPERCHASE_AL_CURRENT()                                                                              \
+    do {                                                                                                     \
+        if (context_ && alcGetCurrentContext() != Ctx(context_)) {                                           \
+            alcMakeContextCurrent(Ctx(context_));                                                            \
+        }                                                                                                    \
+    } while (false)
+
+void AudioSystem::SetListener(Transform* listener) {
+    listener_ = listener ? Ref<GameObject>(&listener->GetGameObject()) : Ref<GameObject>();
+    listenerExplicit_ = listener != nullptr;
+    nextListenerSearchFrame_ = 0;
+}
+
+GameObject* AudioSystem::GetListenerObject() {
+    ResolveListener();
+    return listener_.Get();
+}
+
+float AudioSystem::DistanceGain(float metres) {
+    if (!(metres > kReferenceDistance)) {
+        return 1.0f;
+    }
+    const float fadeStart = 0.75f * kMaxDistance;
+    if (metres >= kMaxDistance) {
+        return 0.0f;
+    }
+    float gain = kReferenceDistance / metres;
+    if (metres > fadeStart) {
+        const float t = (metres - fadeStart) / (kMaxDistance - fadeStart);
+        gain *= 1.0f - t * t * (3.0f - 2.0f * t);
+    }
+    return gain;
+}
+
+void AudioSystem::Register(AudioSource& source) {
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) {
+        sources_.push_back(&source);
+    }
+}
+
+void AudioSystem::Unregister(AudioSource& source) {
+    const auto it = std::find(sources_.begin(), sources_.end(), &source);
+    if (it != sources_.end()) {
+        *it = sources_.back();
+        sources_.pop_back();
+    }
+}
+
+unsigned AudioSystem::BufferFor(AudioClip& clip) {
+    const uint64_t key = Key(clip.GetId());
+    if (const auto it = buffers_.find(key); it != buffers_.end()) {
+        return it->second;
+    }
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        return 0;
+    }
+    std::vector<int16_t> pcm(clip.GetSampleCount());
+    std::transform(clip.GetSamples().begin(), clip.GetSamples().end(), pcm.begin(),
+                   [](float s) { return static_cast<int16_t>(std::lround(s * 32767.0f)); });
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
+                 clip.GetSampleRate());
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    buffers_.emplace(key, buffer);
+    return buffer;
+}
+
+void AudioSystem::StartVoice(AudioVoice& voice, AudioClip& clip, bool loop, float volumeScale) {
+    voice.clip = &clip;
+    voice.loop = loop;
+    voice.volumeScale = volumeScale;
+    voice.active = true;
+    voice.paused = false;
+    voice.starting = true;
+    voice.remaining = clip.GetLength();
+    if (!context_) {
+        return;
+    }
+    PAPERCHASE_AL_CURRENT();
+    const ALuint buffer = clip.GetSampleCount() > 0 ? BufferFor(clip) : 0;
+    if (buffer == 0) {
+        return; // an empty clip or no buffer: the voice keeps time by itself
+    }
+    if (voice.alSource == 0) {
+        alGetError();
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) {
+            return; // out of device voices: time-keeping only
+        }
+        voice.alSource = source;
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    } else {
+        alSourceStop(voice.alSource);
+    }
+    alSourcei(voice.alSource, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(voice.alSource, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSystem::StopVoice(AudioVoice& voice) {
+    if (voice.alSource != 0 && context_) {
+        PAPERCHASE_AL_CURRENT();
+        alSourceStop(voice.alSource);
+        alSourcei(voice.alSource, AL_BUFFER, 0);
+        alDeleteSources(1, &voice.alSource);
+    }
+    voice.alSource = 0;
+    voice.active = false;
+    voice.paused = false;
+    voice.starting = false;
+}
+
+void AudioSystem::PauseVoice(AudioVoice& voice, bool paused) {
+    if (!voice.active || voice.paused == paused) {
+        return;
+    }
+    voice.paused = paused;
+    if (voice.alSource != 0 && !voice.starting && context_) {
+        PAPERCHASE_AL_CURRENT();
+        if (paused) {
+            alSourcePause(voice.alSource);
+        } else {
+            alSourcePlay(voice.alSource);
+        }
+    }
+}
+
+bool AudioSystem::IsVoicePlaying(const AudioVoice& voice) const {
+    if (!voice.active || voice.paused) {
+        return false;
+    }
+    if (voice.starting || voice.alSource == 0) {
+        return true; // time-keeping voices end in UpdateVoice
+    }
+    PAPERCHASE_AL_CURRENT();
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+AudioSystem::ListenerPose AudioSystem::ResolveListener() {
+    if (!listener_ && listenerExplicit_) {
+        listenerExplicit_ = false; // the set listener is gone: back to the camera by name
+        nextListenerSearchFrame_ = 0;
+    }
+    if (!listener_ && frame_ >= nextListenerSearchFrame_) {
+        listener_ = engine_.FindObject("Main Camera");
+        nextListenerSearchFrame_ = frame_ + kListenerSearchInterval;
+    }
+    ListenerPose pose;
+    if (GameObject* object = listener_.Get()) {
+        pose.position = object->GetTransform().GetPosition();
+        pose.rotation = object->GetTransform().GetRotation();
+    }
+    return pose;
+}
+
+void AudioSystem::UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta) {
+    if (!voice.active) {
+        return;
+    }
+    if (voice.alSource != 0) {
+        alSourcef(voice.alSource, AL_GAIN, std::max(0.0f, gain * voice.volumeScale));
+        alSource3f(voice.alSource, AL_POSITION, alPosition.x, alPosition.y, alPosition.z);
+        if (voice.paused) {
+            return;
+        }
+        if (voice.starting) {
+            voice.starting = false;
+            alSourcePlay(voice.alSource);
+            return;
+        }
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED) {
+            // Give the device voice back; a finished source holds none.
+            alSourcei(voice.alSource, AL_BUFFER, 0);
+            alDeleteSources(1, &voice.alSource);
+            voice.alSource = 0;
+            voice.active = false;
+        }
+        return;
+    }
+    if (voice.paused) {
+        return;
+    }
+    voice.starting = false;
+    voice.remaining -= unscaledDelta;
+    if (voice.remaining <= 0.0) {
+        const double length = voice.clip ? voice.clip->GetLength() : 0.0;
+        if (voice.loop && length > 0.0) {
+            voice.remaining = std::fmod(voice.remaining, length) + length;
+        } else {
+            voice.active = false;
+        }
+    }
+}
+
+void AudioSystem::UpdateSource(AudioSource& source, const ListenerPose& listener, float unscaledDelta) {
+    const bool anyActive = source.main_.active || std::any_of(source.shots_.begin(), source.shots_.end(),
+                                                              [](const AudioVoice& v) { return v.active; });
+    if (!anyActive) {
+        return;
+    }
+    const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
+    // Direction in the listener's frame (+Z ahead), blended from straight ahead (flat) to the
+    // source's true direction; OpenAL looks down -Z, so Z flips.
+    const Vec3 offset =
+        glm::inverse(listener.rotation) * (source.GetTransform().GetPosition() - listener.position);
+    const float distance = glm::length(offset);
+    Vec3 direction = distance > 1e-4f ? offset / distance : math::kForward;
+    Vec3 blended = glm::mix(math::kForward, direction, blend);
+    direction = glm::length(blended) > 1e-3f ? glm::normalize(blended) : direction;
+    const Vec3 alPosition{direction.x, direction.y, -direction.z};
+    const float gain = std::max(0.0f, source.volume) * glm::mix(1.0f, DistanceGain(distance), blend);
+    UpdateVoice(source.main_, gain, alPosition, unscaledDelta);
+    for (AudioVoice& shot : source.shots_) {
+        UpdateVoice(shot, gain, alPosition, unscaledDelta);
+    }
+}
+
+void AudioSystem::SweepBuffers() {
+    deadBuffers_.clear();
+    for (const auto& [key, buffer] : buffers_) {
+        if (!ObjectRegistry::Resolve(
+                ObjectId{static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)})) {
+            deadBuffers_.push_back(key);
+        }
+    }
+    for (const uint64_t key : deadBuffers_) {
+        ALuint buffer = buffers_[key];
+        alGetError();
+        alDeleteBuffers(1, &buffer);
+        if (alGetError() == AL_NO_ERROR) { // still queued on a finishing voice: next sweep
+            buffers_.erase(key);
+        }
+    }
+}
+
+void AudioSystem::Render(float unscaledDelta) {
+    lastBlock_.clear();
+    lastPeak_ = 0.0f;
+    if (!loopback_) {
+        return;
+    }
+    const double exact = unscaledDelta * static_cast<double>(kLoopbackRate) + renderCarry_;
+    int frames = static_cast<int>(exact);
+    renderCarry_ = exact - frames;
+    auto render = RenderFunction(renderSamples_);
+    float peak = 0.0f;
+    while (frames > 0) {
+        const int chunk = std::min(frames, kRenderChunkFrames);
+        render(Dev(device_), renderBuffer_.data(), chunk);
+        for (int i = 0; i < chunk * 2; ++i) {
+            const float sample = renderBuffer_[static_cast<size_t>(i)];
+            peak = std::max(peak, std::abs(sample));
+            if (lastBlock_.size() < lastBlock_.capacity()) {
+                lastBlock_.push_back(sample);
+            }
+        }
+        frames -= chunk;
+    }
+    lastPeak_ = peak;
+}
+
+void AudioSystem::OnEndOfFrame() {
+    ++frame_;
+    const float unscaledDelta = engine_.GetTime().UnscaledDeltaTime();
+    PAPERCHASE_AL_CURRENT();
+    const ListenerPose listener = ResolveListener();
+    for (AudioSource* source : sources_) {
+        UpdateSource(*source, listener, unscaledDelta);
+    }
+    if (context_) {
+        if (frame_ % 60 == 0) {
+            SweepBuffers();
+        }
+        Render(unscaledDelta);
+    }
+}
+
+} // namespace engine

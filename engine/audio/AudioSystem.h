@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class AudioClip;
+class AudioSource;
+class Engine;
+class GameObject;
+class Transform;
+
+// One clip playing on a source: the source's own clip, or one of its overlapping one-shots.
+// `alSource` is 0 when no device voice could be had; the voice then keeps time by itself
+// (`remaining`, seconds) so that game logic sees the same playing state with or without sound.
+struct AudioVoice {
+    unsigned alSource = 0;
+    Ref<AudioClip> clip;
+    float volumeScale = 1.0f;
+    bool loop = false;
+    bool active = false; // started and not yet seen to end or stopped
+    bool paused = false;
+    bool starting = false; // starts at the end of the frame, once gain and position are set
+    double remaining = 0.0;
+};
+
+// The audio engine: OpenAL Soft under the sources, the listener and the mix.
+//
+// Output::Loopback renders the mix into memory once per frame, for headless runs and tests (and
+// for a window run whose sound device could not be opened: the game goes on silent with the
+// same playing states). Output::Device plays on the default sound device.
+//
+// Positional sound: the listener is the object set with SetListener, else the active object
+// named "Main Camera", else the world origin facing +Z. A source's spatial blend mixes between
+// flat (centred, no distance loss) and positional (panned, distance gain of DistanceGain).
+// Playback runs on unscaled time: pausing the game (time scale 0) does not pause sound.
+class AudioSystem : public EngineSystem {
+public:
+    enum class Output { Loopback, Device };
+
+    // Mix rate of the loopback device, frames per second (stereo).
+    static constexpr int kLoopbackRate = 48000;
+    // Distance gain: full up to kReferenceDistance, then inverse distance, faded to silence
+    // between 75% of kMaxDistance and kMaxDistance (metres; a map is about 100 m across).
+    static constexpr float kReferenceDistance = 2.0f;
+    static constexpr float kMaxDistance = 100.0f;
+
+    explicit AudioSystem(Engine& engine, Output output = Output::Loopback);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // The engine's audio system, added (loopback) on first use.
+    static AudioSystem& Get(Engine& engine);
+
+    // The transform that hears; null goes back to the object named "Main Camera".
+    void SetListener(Transform* listener);
+    GameObject* GetListenerObject();
+
+    // True when a device or the loopback mixer runs; false when OpenAL could not start at all
+    // (voices then only keep time).
+    bool HasMixer() const { return context_ != nullptr; }
+    bool IsLoopback() const { return loopback_; }
+
+    // Loopback only: the interleaved stereo samples (-1..1) rendered at the end of the last frame,
+    // and their peak magnitude.
+    const std::vector<float>& LastRenderedBlock() const { return lastBlock_; }
+    float LastRenderedPeak() const { return lastPeak_; }
+
+    static float DistanceGain(float metres);
+
+    void OnEndOfFrame() override;
+    void OnSceneLoaded(Scene&) override { nextListenerSearchFrame_ = 0; }
+
+    // For AudioSource.
+    void Register(AudioSource& source);
+    void Unregister(AudioSource& source);
+    void StartVoice(AudioVoice& voice, AudioClip& clip, bool loop, float volumeScale);
+    void StopVoice(AudioVoice& voice);
+    void PauseVoice(AudioVoice& voice, bool paused);
+    bool IsVoicePlaying(const AudioVoice& voice) const;
+
+private:
+    struct ListenerPose {
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    bool OpenDevice();
+    bool OpenLoopback();
+    void Close();
+    unsigned BufferFor(AudioClip& clip);
+    void SweepBuffers();
+    ListenerPose ResolveListener();
+    void UpdateSource(AudioSource& source, const ListenerPose& listener, float unscaledDelta);
+    void UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta);
+    void Render(float unscaledDelta);
+
+    Engine& engine_;
+    void* device_ = nullptr;  // ALCdevice, kept out of this header
+    void* context_ = nullptr; // ALCcontext
+    bool loopback_ = false;
+    void* renderSamples_ = nullptr; // alcRenderSamplesSOFT, when loopback
+    std::vector<AudioSource*> sources_;
+    std::unordered_map<uint64_t, unsigned> buffers_; // clip id -> AL buffer
+    std::vector<uint64_t> deadBuffers_;              // reused by SweepBuffers
+    Ref<GameObject> listener_;
+    bool listenerExplicit_ = false;
+    uint64_t nextListenerSearchFrame_ = 0;
+    double renderCarry_ = 0.0;        // fraction of a frame not yet rendered
+    std::vector<float> renderBuffer_; // float stereo: no dither, so silence is exact
+    std::vector<float> lastBlock_;
+    float lastPeak_ = 0.0f;
+    uint64_t frame_ = 0;
+};
+
+} // namespace engine
