@@ -1,0 +1,3 @@
+#include "game/host/RewardCallBackScripts.h"
+
+std::vector<RewardCallBackScripts::Entry> RewardCallBackScripts::MyRewardCallBack;

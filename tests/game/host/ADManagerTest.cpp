@@ -1,0 +1,122 @@
+// The host bridge: the singleton, silent host calls with their log lines, and the reward slot.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "game/host/ADManager.h"
+#include "game/host/RewardCallBackScripts.h"
+
+namespace {
+
+struct Bridge : ::testing::Test {
+    engine::Engine engine;
+    Bridge() {
+        RewardCallBackScripts::MyRewardCallBack.clear();
+        engine.GetScenes().AddToBuildList("a", [](engine::Engine&, engine::Scene&) {});
+        engine.GetScenes().AddToBuildList("b", [](engine::Engine&, engine::Scene&) {});
+        engine.GetScenes().LoadScene(0);
+        engine.FlushSceneRequests();
+    }
+    void Frame() { engine.RunFrame(1.0f / 60.0f); }
+};
+
+TEST_F(Bridge, OneSingletonThatSurvivesSceneChanges) {
+    ADManager& first = ADManager::Instance(engine);
+    EXPECT_EQ(&ADManager::Instance(engine), &first);
+    engine::LogCapture log;
+    Frame();
+    EXPECT_TRUE(log.Contains("不可删除单例广告类生成完毕"));
+    engine.GetScenes().LoadScene(1);
+    Frame();
+    EXPECT_EQ(&ADManager::Instance(engine), &first);
+    int named = 0;
+    engine.ForEachLoadedObject([&](engine::GameObject& o) { named += o.GetName() == "ShowADManager"; });
+    EXPECT_EQ(named, 1);
+}
+
+TEST_F(Bridge, HostCallsLogTheirFixedLinesEvenWithoutAHost) {
+    ADManager& bridge = ADManager::Instance(engine);
+    struct Case {
+        void (*call)(ADManager&);
+        const char* line; // "" for no line
+    };
+    const Case cases[] = {
+        {[](ADManager& b) { b.ShowYS(); }, "原生调用成功"},
+        {[](ADManager& b) { b.ShowCtrl(); }, "ShowCtrl调用成功"},
+        {[](ADManager& b) { b.ShowPause(); }, "ShowPause调用成功"},
+        {[](ADManager& b) { b.ShowStartGame(); }, "ShowStartGame调用成功"},
+        {[](ADManager& b) { b.ShowDie(); }, "ShowDie调用成功"},
+        {[](ADManager& b) { b.ExitGame(); }, "退出游戏调用成功"},
+        {[](ADManager& b) { b.ShowAD("Time"); }, ""},
+        {[](ADManager& b) { b.CleanPackageData(); }, ""},
+        {[](ADManager& b) { b.ShowAD("Method", "x"); }, "Method"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        c.call(bridge);
+        std::vector<std::string> infos;
+        for (const auto& line : log.Lines()) {
+            if (line.level == engine::LogLevel::Info) {
+                infos.push_back(line.text);
+            }
+        }
+        if (*c.line) {
+            ASSERT_EQ(infos.size(), 1u) << c.line;
+            EXPECT_EQ(infos[0], c.line);
+        } else {
+            EXPECT_TRUE(infos.empty());
+        }
+    }
+}
+
+TEST_F(Bridge, RewardsRunOnceInOrderOnTheHostsAnswer) {
+    ADManager& bridge = ADManager::Instance(engine);
+    Frame();
+    std::vector<char> ran;
+    engine::LogCapture log;
+    bridge.SetAction([&] { ran.push_back('a'); });
+    bridge.SetAction([&] { ran.push_back('b'); });
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 2u);
+    EXPECT_TRUE(log.Contains("ShowVideo激励调用成功"));
+    EXPECT_TRUE(ran.empty());
+    engine.SendMessage("ShowADManager", "RewardCallBack", "");
+    Frame();
+    EXPECT_EQ(ran, (std::vector<char>{'a', 'b'}));
+    engine.SendMessage("ShowADManager", "RewardCallBack", "");
+    Frame();
+    EXPECT_EQ(ran.size(), 2u) << "a second answer runs nothing";
+}
+
+TEST_F(Bridge, AFailingOrOrphanedRewardNeitherBlocksTheOthersNorRunsAgain) {
+    ADManager& bridge = ADManager::Instance(engine);
+    engine::GameObject& owner = engine.CreateObject("owner");
+    int kept = 0;
+    int orphan = 0;
+    bridge.SetAction([] { throw std::runtime_error("reward failed"); });
+    bridge.SetAction(engine::Ref<engine::Object>(&owner), [&] { ++orphan; });
+    bridge.SetAction([&] { ++kept; });
+    engine.DestroyImmediate(&owner);
+    engine::LogCapture log;
+    bridge.RewardCallBack();
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(orphan, 0);
+    EXPECT_TRUE(log.Contains("reward failed"));
+    EXPECT_TRUE(RewardCallBackScripts::MyRewardCallBack.empty());
+    bridge.RewardCallBack();
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(ADManagerDates, TimeStampAndDateConversions) {
+    // 1970-01-01 08:00:00 is stamp 0; the field's 2023-02-15 19:00:00 (UTC+8) is its value.
+    EXPECT_EQ(ADManager::GetTimeStamp(8 * 3600), 0);
+    EXPECT_EQ(ADManager::GetTimeStamp(1676458800LL + 8 * 3600), 1676458800);
+    EXPECT_THROW(ADManager::GetTimeStamp(int64_t{1} << 40), std::overflow_error);
+    int64_t local = 0;
+    EXPECT_TRUE(ADManager::GetDateTime("1676458800", local));
+    EXPECT_EQ(local, ADManager::GetDateTime(1676458800));
+    EXPECT_FALSE(ADManager::GetDateTime("12ab", local));
+    EXPECT_FALSE(ADManager::GetDateTime("", local));
+}
+
+} // namespace
