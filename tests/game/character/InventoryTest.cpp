@@ -6,6 +6,7 @@
 #include "game/character/Inventory.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/weapons/WeaponBehaviour.h"
+#include "tests/game/TestDoubles.h"
 
 namespace {
 
@@ -13,46 +14,7 @@ using Vantor::Tessark::Inventory;
 using Vantor::Tessark::PlayerPrefs;
 using Vantor::Tessark::WeaponBehaviour;
 
-// Only the slot matters here.
-struct SlotWeapon final : WeaponBehaviour {
-    SpriteRef GetSpriteBody() const override { return {}; }
-    float GetMultiplierMovementSpeed() const override { return 1.0f; }
-    AudioClipRef GetAudioClipHolster() const override { return {}; }
-    AudioClipRef GetAudioClipUnholster() const override { return {}; }
-    AudioClipRef GetAudioClipReload() const override { return {}; }
-    AudioClipRef GetAudioClipReloadEmpty() const override { return {}; }
-    AudioClipRef GetAudioClipReloadOpen() const override { return {}; }
-    AudioClipRef GetAudioClipReloadInsert() const override { return {}; }
-    AudioClipRef GetAudioClipReloadClose() const override { return {}; }
-    AudioClipRef GetAudioClipFireEmpty() const override { return {}; }
-    AudioClipRef GetAudioClipBoltAction() const override { return {}; }
-    AudioClipRef GetAudioClipFire() const override { return {}; }
-    int GetAmmunitionCurrent() const override { return 0; }
-    int GetAmmunitionTotal() const override { return 0; }
-    bool HasCycledReload() const override { return false; }
-    engine::Ref<engine::Animator> GetAnimator() const override { return {}; }
-    bool CanReloadAimed() const override { return true; }
-    bool IsAutomatic() const override { return false; }
-    bool HasAmmunition() const override { return false; }
-    bool IsFull() const override { return false; }
-    bool IsBoltAction() const override { return false; }
-    bool GetAutomaticallyReloadOnEmpty() const override { return false; }
-    float GetAutomaticallyReloadOnEmptyDelay() const override { return 0.0f; }
-    bool CanReloadWhenFull() const override { return true; }
-    float GetRateOfFire() const override { return 600.0f; }
-    float GetFieldOfViewMultiplierAim() const override { return 1.0f; }
-    float GetFieldOfViewMultiplierAimWeapon() const override { return 1.0f; }
-    AnimatorControllerRef GetAnimatorController() const override { return {}; }
-    engine::Ref<Vantor::Tessark::WeaponAttachmentManagerBehaviour> GetAttachmentManager() const override {
-        return {};
-    }
-    void Fire(float) override {}
-    void OtherFireOver() override {}
-    void Reload() override {}
-    void FillAmmunition(int) override {}
-    void SetSlideBack(int) override {}
-    void EjectCasing() override {}
-};
+using SlotWeapon = testdoubles::StubWeapon;
 
 struct Slots : ::testing::Test {
     engine::Engine engine;

@@ -9,6 +9,7 @@
 #include "game/core/Bootstraper.h"
 #include "game/core/GameModeService.h"
 #include "game/core/ServiceLocator.h"
+#include "tests/game/TestDoubles.h"
 
 using Vantor::Tessark::Bootstraper;
 using Vantor::Tessark::CharacterBehaviour;
@@ -20,7 +21,7 @@ using Vantor::Tessark::ServiceLocator;
 
 namespace {
 
-struct TestCharacter : CharacterBehaviour {};
+using TestCharacter = testdoubles::StubCharacter;
 class INeverRegistered : public IGameService {};
 
 struct Launch : ::testing::Test {
