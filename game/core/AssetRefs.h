@@ -13,10 +13,10 @@ class AudioClip;
 class AnimatorController;
 class Animator;
 class Camera;
-class Sprite;
+class Texture;
 } // namespace engine
 
 using AudioClipRef = engine::Ref<engine::AudioClip>;
 using AudioClips = std::vector<AudioClipRef>;
 using AnimatorControllerRef = std::shared_ptr<const engine::AnimatorController>;
-using SpriteRef = std::shared_ptr<const engine::Sprite>;
+using SpriteRef = std::shared_ptr<engine::Texture>; // a 2D picture

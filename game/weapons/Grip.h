@@ -1,0 +1,14 @@
+#pragma once
+
+#include "game/weapons/AttachmentBehaviours.h"
+
+namespace Vantor::Tessark {
+
+class Grip : public GripBehaviour {
+public:
+    SpriteRef sprite;
+
+    SpriteRef GetSprite() const override { return sprite; }
+};
+
+} // namespace Vantor::Tessark

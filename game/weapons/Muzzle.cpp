@@ -1,0 +1,23 @@
+#include "game/weapons/Muzzle.h"
+
+#include "engine/core/GameObject.h"
+
+namespace Vantor::Tessark {
+
+void Muzzle::Effect() {
+    if (particles) {
+        particles->SetActive(true); // an emitter would burst flashParticlesCount particles here
+    }
+    if (flashLight) {
+        flashLight->SetActive(true);
+    }
+}
+
+engine::Routine Muzzle::DisableLight() {
+    co_await engine::WaitSeconds{flashLightDuration};
+    if (flashLight) {
+        flashLight->SetActive(false);
+    }
+}
+
+} // namespace Vantor::Tessark
