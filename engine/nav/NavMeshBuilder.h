@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuildSettings.h"
+#include "engine/nav/NavMeshGeometry.h"
+
+namespace engine {
+
+struct NavMeshBuildResult {
+    std::shared_ptr<NavMesh> mesh; // none when the build failed
+    std::string error;             // why it failed
+    double milliseconds = 0.0;     // wall-clock build time
+};
+
+// Voxelises world triangles with Recast and turns the walkable surface into a Detour nav mesh.
+class NavMeshBuilder {
+public:
+    static NavMeshBuildResult Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+};
+
+} // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuildSettings.h"
+#include "engine/nav/NavMeshGeometry.h"
+
+class dtCrowd;
+
+namespace engine {
+
+class Engine;
+class NavMeshAgent;
+
+// The scene's nav mesh and the crowd of agents walking on it.
+//
+// The mesh is built from the static geometry of the loaded scenes (NavMeshSource components)
+// when a scene has loaded, at the first frame that has agents but no mesh, and whenever asked
+// (RequestRebuild). Every OnFrame it takes the destinations game code set this frame, notices
+// objects code moved, steps the crowd and writes positions back. Planning is spread over
+// frames: at most `maxReplansPerFrame` agents whose target moved far plan anew per frame.
+class NavigationSystem final : public EngineSystem {
+public:
+    explicit NavigationSystem(Engine& engine);
+    ~NavigationSystem() override;
+    NavigationSystem(const NavigationSystem&) = delete;
+    NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+    // The engine's navigation system, added on first use.
+    static NavigationSystem& Get(Engine& engine);
+
+    // Tuning of the frame's work.
+    float retargetDistance = 1.5f; // metres a target may drift from its plan before a new one
+    int maxReplansPerFrame = 8;
+
+    // Builds now from the loaded scenes' geometry and their NavMeshSurface settings (defaults
+    // without one). The build time goes to the log. False (and an error logged) on failure;
+    // the previous mesh then stays.
+    bool Rebuild();
+    void RequestRebuild() { rebuildRequested_ = true; }
+    // Builds from given triangles instead of the scene (tools, tests).
+    bool BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+    void GatherSceneGeometry(NavMeshGeometry& geometry) const;
+
+    const NavMesh* GetNavMesh() const { return mesh_.get(); }
+    const NavMeshBuildSettings& GetSettings() const { return settings_; }
+    int GetCrowdCapacity() const { return capacity_; }
+    int GetCrowdCount() const { return crowdCount_; }
+    size_t GetAgentCount() const { return agents_.size(); }
+    // The Detour crowd, for tools and benchmarks that compare against it; none without a mesh.
+    dtCrowd* GetCrowd() const { return crowd_; }
+    // The avoidance setups every crowd of this system uses.
+    static void ConfigureAvoidance(dtCrowd& crowd);
+
+    void OnFrame(float deltaSeconds) override;
+    void OnSceneLoaded(Scene& scene) override;
+    void OnSceneUnloaded(Scene& scene) override;
+
+private:
+    friend class NavMeshAgent;
+
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    bool Install(std::shared_ptr<NavMesh> mesh, const NavMeshBuildSettings& settings);
+    void DropCrowd();
+    bool MakeCrowd(int capacity);
+    bool Join(NavMeshAgent& agent);
+    void Leave(NavMeshAgent& agent);
+    bool Grow();
+    bool PlaceInCrowd(NavMeshAgent& agent, Vec3 feet);
+    void WarpAgent(NavMeshAgent& agent); // to where its object stands now
+    void ApplyParams(NavMeshAgent& agent);
+    void ApplyDestination(NavMeshAgent& agent);
+    bool RequestPath(NavMeshAgent& agent);
+    bool SlideTarget(NavMeshAgent& agent);
+    void IssueReplans();
+    void WriteBack(NavMeshAgent& agent, float deltaSeconds);
+    std::string SceneName() const;
+
+    Engine& engine_;
+    std::shared_ptr<NavMesh> mesh_;
+    NavMeshBuildSettings settings_;
+    dtCrowd* crowd_ = nullptr;
+    int capacity_ = 0;
+    int crowdCount_ = 0;
+    float maxAgentRadius_ = 0.0f;       // what the crowd was made for, metres
+    std::vector<NavMeshAgent*> agents_; // active agents; each knows its slot
+    size_t replanCursor_ = 0;
+    bool rebuildRequested_ = false;
+    bool autoBuildTried_ = false;
+};
+
+} // namespace engine
