@@ -51,10 +51,18 @@ const std::string kNoName;
 // Installing a graph
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> graph) {
+    // The same graph again (a weapon change that keeps the weapon) must not cut short the
+    // states that were just played on it.
+    if (graph == graph_ && !overrides_) {
+        return;
+    }
     Install(std::move(graph), nullptr);
 }
 
 void Animator::SetOverrideSet(std::shared_ptr<const AnimatorOverrideSet> overrides) {
+    if (overrides && overrides == overrides_) {
+        return;
+    }
     auto base = overrides ? overrides->GetBase() : nullptr;
     Install(std::move(base), std::move(overrides));
 }
@@ -420,8 +428,13 @@ void Animator::PlayResolved(int32_t stateHash, std::string_view name, int layer,
     }
     const Layer& target = layers_[static_cast<size_t>(l)];
     if (std::isinf(normalizedTime) && normalizedTime < 0.0f) {
+        // Still running means looping or not yet at its end: a finished one-shot starts over.
         if (!target.fading && target.count > 0 && target.playbacks[0].state == state) {
-            return;
+            const Playback& current = target.playbacks[0];
+            const auto& clip = ClipOf(l, state);
+            if ((clip && clip->IsLooping()) || NormalizedTimeOf(l, current, current.time) < 1.0f) {
+                return;
+            }
         }
         normalizedTime = 0.0f;
     }

@@ -36,7 +36,7 @@ struct AnimatorClipInfo {
 class Animator final : public AnimatedComponent {
 public:
     // Play/CrossFade time meaning "start at 0, unless the state is already the layer's current
-    // state, which then just keeps running".
+    // state and still running (looping, or short of its end), which then just goes on".
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
     // Up to this many states blend on one layer (a fade interrupted by another keeps the older
     // ones fading out); the faintest is dropped beyond it.
@@ -44,13 +44,15 @@ public:
 
     static constexpr int32_t StringToHash(std::string_view name) { return engine::StringToHash(name); }
 
-    // Installs a graph (none: stop animating and give the driven children their rest pose).
+    // Installs a graph (none: stop animating and give the driven children their rest pose);
+    // installing the graph that is already installed changes nothing.
     // Parameters that the old and the new graph both have, with the same name and kind, keep
     // their values (and damping); the others start at the new graph's defaults. Layer weights
     // start at the new graph's; every layer starts in its entry state, from time 0, and the
     // entry states' behaviours run in the next animation update. Playback speed is kept.
     void SetController(std::shared_ptr<const AnimatorController> graph);
-    // Installs the set's base graph with its clips replaced (same rules as SetController).
+    // Installs the set's base graph with its clips replaced (same rules as SetController; the
+    // set already installed changes nothing).
     void SetOverrideSet(std::shared_ptr<const AnimatorOverrideSet> overrides);
     const std::shared_ptr<const AnimatorController>& GetController() const { return graph_; }
     const std::shared_ptr<const AnimatorOverrideSet>& GetOverrideSet() const { return overrides_; }

@@ -411,6 +411,43 @@ TEST_F(AnimatorFixture, LayersOverrideByWeightAndDriveChildPoses) {
     ExpectNear(position(), {0, 0, 5});
 }
 
+TEST_F(AnimatorFixture, PlayWithoutATimeRestartsOnlyWhatHasStopped) {
+    auto graph = AnimatorControllerBuilder("g")
+                     .Layer("Base")
+                     .State("Idle", Plain("idle", 1.0f))
+                     .State("Attack", Plain("attack", 0.5f, false))
+                     .Build();
+    auto& animator = Make(graph);
+    engine.RunFrame(0.2f);
+    animator.Play("Idle"); // looping and current: goes on
+    EXPECT_NEAR(animator.GetCurrentStateInfo(0).normalizedTime, 0.2f, 1e-5f);
+    animator.Play("Attack");
+    engine.RunFrame(0.25f);
+    animator.Play("Attack"); // half way: goes on
+    EXPECT_NEAR(animator.GetCurrentStateInfo(0).normalizedTime, 0.5f, 1e-5f);
+    engine.RunFrame(0.3f);
+    animator.Play("Attack"); // over: strikes again from the start
+    EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo(0).normalizedTime, 0.0f);
+
+    animator.SetController(graph); // the same graph: nothing restarts
+    EXPECT_EQ(animator.GetCurrentStateName(0), "Attack");
+}
+
+TEST_F(AnimatorFixture, TheUpdateRunsBetweenOnFrameAndOnAfterFrame) {
+    struct Probe : engine::Component {
+        Animator* animator = nullptr;
+        std::vector<float> seen;
+        void OnFrame() override { seen.push_back(animator->GetCurrentStateInfo(0).normalizedTime); }
+        void OnAfterFrame() override { seen.push_back(animator->GetCurrentStateInfo(0).normalizedTime); }
+    };
+    auto& animator = Make(AnimatorControllerBuilder("g").Layer("Base").State("S", Plain("s", 1.0f)).Build());
+    auto& probe = animator.GetGameObject().AddComponent<Probe>();
+    probe.animator = &animator;
+    engine.RunFrame(0.25f);
+    engine.RunFrame(0.25f);
+    EXPECT_EQ(probe.seen, (std::vector<float>{0.0f, 0.25f, 0.25f, 0.5f}));
+}
+
 TEST_F(AnimatorFixture, SpeedsScaleTime) {
     auto graph = AnimatorControllerBuilder("g")
                      .Float("Rate", 2.0f)
