@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A triangle mesh for static (or kinematic) geometry; on a dynamic body it is left out with a
+// warning, because a concave shape cannot be simulated there.
+class MeshCollider : public Collider {
+public:
+    MeshCollider() : Collider(Shape::Mesh) {}
+
+    // Object-space points and triangle indices (three per triangle). Indices out of range are
+    // logged and the whole mesh is refused (the collider keeps no triangles).
+    void SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
+    const std::vector<Vec3>& GetVertices() const { return vertices_; }
+    const std::vector<uint32_t>& GetIndices() const { return indices_; }
+
+    void AppendWorldTriangles(std::vector<Vec3>& out) const override;
+
+protected:
+    std::unique_ptr<btCollisionShape> CreateShape(Vec3 scale) const override;
+
+private:
+    std::vector<Vec3> vertices_;
+    std::vector<uint32_t> indices_;
+};
+
+} // namespace engine

@@ -1,0 +1,899 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheeledVehicle.h"
+
+namespace engine {
+
+using bullet::ToBt;
+using bullet::ToQuat;
+using bullet::ToVec3;
+
+namespace {
+
+// What a Bullet object's user pointer holds (its user index).
+enum ObjectRole : int { kRoleStatic = 1, kRoleBody = 2, kRoleController = 3, kRoleBodyVolume = 4 };
+
+// Contact points farther apart than this (metres) do not count as touching; Bullet keeps points
+// a little beyond touch to warm-start the solver.
+constexpr float kTouchDistance = 0.01f;
+// Queries never reach farther than this, whatever maxDistance says (metres).
+constexpr float kMaxQueryDistance = 100000.0f;
+
+uint64_t PairKey(const Collider& a, const Collider& b) {
+    uint64_t ia = a.GetId().index, ib = b.GetId().index;
+    if (ia > ib) {
+        std::swap(ia, ib);
+    }
+    return (ia << 32) | ib;
+}
+
+int LayerOfObject(const btCollisionObject& object) {
+    if (object.getUserIndex() == kRoleBody) {
+        return static_cast<const Rigidbody*>(object.getUserPointer())->GetGameObject().GetLayer();
+    }
+    return static_cast<const Collider*>(object.getUserPointer())->GetGameObject().GetLayer();
+}
+
+bool IsVolumeObject(const btCollisionObject& object) {
+    return (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0 &&
+           object.getUserIndex() != kRoleBody;
+}
+
+} // namespace
+
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+    explicit Impl(PhysicsWorld& owner)
+        : world(owner), dispatcher(&configuration),
+          dynamics(&dispatcher, &broadphase, &solver, &configuration) {
+        dynamics.getPairCache()->setOverlapFilterCallback(this);
+        dynamics.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    }
+
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        return a && b && world.ShouldCollide(*a, *b);
+    }
+
+    PhysicsWorld& world;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics;
+};
+
+namespace {
+
+// Layer mask, trigger choice and (for the controller) one object left out: shared by every query.
+struct QueryFilter {
+    LayerMask mask = kAllLayers;
+    bool triggers = false;
+
+    bool Accepts(const btCollisionObject& object) const {
+        if (!triggers && IsVolumeObject(object)) {
+            return false;
+        }
+        if (object.getUserIndex() == kRoleBody &&
+            (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+            return false; // a body without solid colliders
+        }
+        return ((mask >> LayerOfObject(object)) & 1u) != 0;
+    }
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, QueryFilter queryFilter)
+        : ClosestRayResultCallback(from, to), filter(queryFilter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accepts(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    QueryFilter filter;
+    int childIndex = -1;
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, QueryFilter queryFilter)
+        : ClosestConvexResultCallback(from, to), filter(queryFilter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accepts(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    QueryFilter filter;
+    int childIndex = -1;
+};
+
+} // namespace
+
+PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
+    if (auto* world = engine.GetSystem<PhysicsWorld>()) {
+        return *world;
+    }
+    return engine.AddSystem<PhysicsWorld>(engine);
+}
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
+    bulletWorld_ = &impl_->dynamics;
+    std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xFFFFFFFFu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The engine unloads every scene before its systems go, so nothing should be left; take out
+    // whatever is (objects of an engine torn down early) so Bullet never sees freed memory.
+    while (!bodies_.empty()) {
+        RemoveBody(*bodies_.back());
+    }
+    while (!movers_.empty()) {
+        RemoveCollider(*movers_.back());
+    }
+    while (!statics_.empty()) {
+        RemoveCollider(*statics_.back());
+    }
+}
+
+Vec3 PhysicsWorld::GetGravity() const {
+    return ToVec3(bulletWorld_->getGravity());
+}
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+    bulletWorld_->setGravity(ToBt(gravity));
+    for (Rigidbody* body : bodies_) {
+        body->ApplySettings();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Membership
+
+void PhysicsWorld::AddStandalone(Collider& collider, Kind kind) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(collider.bulletShape_.get());
+    Transform& transform = collider.GetTransform();
+    const Vec3 position = kind == Kind::Controller ? transform.GetPosition() + collider.GetCenter()
+                                                   : transform.TransformPoint(collider.GetCenter());
+    const Quat rotation = kind == Kind::Controller ? math::kIdentity : transform.GetRotation();
+    object->setWorldTransform(bullet::ToBt(position, rotation));
+    int flags = 0;
+    if (collider.IsTrigger() && kind != Kind::Controller) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    if (kind == Kind::Static) {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        object->setUserIndex(kRoleStatic);
+        object->setActivationState(ISLAND_SLEEPING);
+    } else {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        object->setUserIndex(kind == Kind::Controller ? kRoleController : kRoleBodyVolume);
+        object->setActivationState(DISABLE_DEACTIVATION);
+    }
+    object->setCollisionFlags(flags);
+    object->setUserPointer(&collider);
+    collider.syncedVersion_ = transform.GetVersion();
+    bulletWorld_->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
+    collider.object_ = std::move(object);
+    auto& list = kind == Kind::Static ? statics_ : movers_;
+    collider.listSlot_ = list.size();
+    list.push_back(&collider);
+    if (kind == Kind::Static && !collider.IsTrigger()) {
+        ++staticVersion_;
+    }
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    if (collider.inWorld_) {
+        return;
+    }
+    collider.world_ = this;
+    collider.inWorld_ = true;
+    const Transform& transform = collider.GetTransform();
+    collider.bakedScale_ = glm::abs(transform.GetLossyScale());
+    collider.bulletShape_ = collider.CreateShape(collider.bakedScale_);
+    if (!collider.bulletShape_) {
+        return; // nothing to collide with (an empty mesh); it stays registered for removal
+    }
+    if (dynamic_cast<CharacterController*>(&collider)) {
+        AddStandalone(collider, Kind::Controller);
+        return;
+    }
+    Rigidbody* body = nullptr;
+    for (const Transform* t = &transform; t && !body; t = t->GetParent()) {
+        if (Rigidbody* found = t->GetGameObject().GetComponent<Rigidbody>(); found && found->IsInWorld()) {
+            body = found;
+        }
+    }
+    if (!body) {
+        AddStandalone(collider, Kind::Static);
+        return;
+    }
+    collider.body_ = body;
+    if (collider.IsTrigger()) {
+        AddStandalone(collider, Kind::Dynamic);
+        return;
+    }
+    if (collider.GetShape() == Collider::Shape::Mesh && !body->IsKinematic()) {
+        EngineLog::Warning("MeshCollider of \"{}\" is on a dynamic body and cannot collide; use a box, "
+                           "sphere or capsule there",
+                           collider.GetGameObject().GetName());
+        return;
+    }
+    body->colliders_.push_back(&collider);
+    body->RebuildShape();
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+    if (!collider.inWorld_) {
+        return;
+    }
+    DropPairsOf(collider, true);
+    if (collider.object_) {
+        bulletWorld_->removeCollisionObject(collider.object_.get());
+        auto& list = (collider.object_->getUserIndex() == kRoleStatic) ? statics_ : movers_;
+        const size_t slot = collider.listSlot_;
+        list[slot] = list.back();
+        list[slot]->listSlot_ = slot;
+        list.pop_back();
+        if (collider.object_->getUserIndex() == kRoleStatic && !collider.IsTrigger()) {
+            ++staticVersion_;
+        }
+        collider.object_.reset();
+    } else if (Rigidbody* body = collider.body_) {
+        auto& list = body->colliders_;
+        if (auto it = std::find(list.begin(), list.end(), &collider); it != list.end()) {
+            list.erase(it);
+            body->RebuildShape();
+        }
+    }
+    collider.body_ = nullptr;
+    collider.inWorld_ = false;
+    collider.bulletShape_.reset();
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    if (body.body_) {
+        return;
+    }
+    body.world_ = this;
+    body.emptyShape_ = std::make_unique<btSphereShape>(0.05f);
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.emptyShape_.get());
+    body.body_ = std::make_unique<btRigidBody>(info);
+    Transform& transform = body.GetTransform();
+    const btTransform pose = bullet::ToBt(transform.GetPosition(), transform.GetRotation());
+    body.body_->setWorldTransform(pose);
+    body.body_->setInterpolationWorldTransform(pose);
+    body.body_->setUserPointer(&body);
+    body.body_->setUserIndex(kRoleBody);
+    body.currentPosition_ = body.previousPosition_ = transform.GetPosition();
+    body.currentRotation_ = body.previousRotation_ = transform.GetRotation();
+    body.syncedVersion_ = transform.GetVersion();
+    body.listSlot_ = bodies_.size();
+    bodies_.push_back(&body);
+    body.RebuildShape(); // adds it to the Bullet world
+    body.body_->setLinearVelocity(ToBt(body.pendingVelocity_));
+    body.body_->setAngularVelocity(ToBt(body.pendingAngularVelocity_));
+
+    // Colliders already in the world below this object now belong to it.
+    for (Collider* collider : body.GetGameObject().GetComponentsInChildren<Collider>(true)) {
+        if (!collider->inWorld_ || collider->body_ || dynamic_cast<CharacterController*>(collider)) {
+            continue;
+        }
+        Rigidbody* nearest = nullptr;
+        for (const Transform* t = &collider->GetTransform(); t && !nearest; t = t->GetParent()) {
+            if (Rigidbody* found = t->GetGameObject().GetComponent<Rigidbody>();
+                found && found->IsInWorld()) {
+                nearest = found;
+            }
+        }
+        if (nearest == &body) {
+            RemoveCollider(*collider);
+            AddCollider(*collider);
+        }
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    if (!body.body_) {
+        return;
+    }
+    if (body.vehicle_) {
+        body.vehicle_->Teardown();
+    }
+    // Its colliders become static (or join another body) if they stay active.
+    std::vector<Collider*> attached = body.colliders_;
+    for (Collider* mover : movers_) {
+        if (mover->body_ == &body) {
+            attached.push_back(mover);
+        }
+    }
+    for (Collider* collider : attached) {
+        RemoveCollider(*collider);
+    }
+    bulletWorld_->removeRigidBody(body.body_.get());
+    const size_t slot = body.listSlot_;
+    bodies_[slot] = bodies_.back();
+    bodies_[slot]->listSlot_ = slot;
+    bodies_.pop_back();
+    body.pendingVelocity_ = ToVec3(body.body_->getLinearVelocity());
+    body.pendingAngularVelocity_ = ToVec3(body.body_->getAngularVelocity());
+    body.body_.reset();
+    body.compound_.reset();
+    body.emptyShape_.reset();
+    body.colliders_.clear();
+    for (Collider* collider : attached) {
+        if (collider->IsActiveAndEnabled()) {
+            AddCollider(*collider);
+        }
+    }
+}
+
+void PhysicsWorld::ReAddObject(btCollisionObject& object) {
+    // Removing and adding again drops its broadphase pairs, so the filter is asked afresh; the
+    // next step finds the pairs that still apply before contacts are compared.
+    if (auto* rigid = btRigidBody::upcast(&object); rigid && object.getUserIndex() == kRoleBody) {
+        bulletWorld_->removeRigidBody(rigid);
+        bulletWorld_->addRigidBody(rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        static_cast<Rigidbody*>(object.getUserPointer())->ApplySettings();
+    } else {
+        bulletWorld_->removeCollisionObject(&object);
+        bulletWorld_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter,
+                                         btBroadphaseProxy::AllFilter);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pair rules
+
+PhysicsWorld::Kind PhysicsWorld::KindOf(const btCollisionObject& object) const {
+    switch (object.getUserIndex()) {
+    case kRoleBody:
+        return static_cast<const Rigidbody*>(object.getUserPointer())->IsKinematic() ? Kind::Kinematic
+                                                                                     : Kind::Dynamic;
+    case kRoleController:
+        return Kind::Controller;
+    case kRoleBodyVolume: {
+        const Rigidbody* body = static_cast<const Collider*>(object.getUserPointer())->body_;
+        return body && !body->IsKinematic() ? Kind::Dynamic : Kind::Kinematic;
+    }
+    default:
+        return Kind::Static;
+    }
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childIndex) const {
+    if (object.getUserIndex() == kRoleBody) {
+        return static_cast<const Rigidbody*>(object.getUserPointer())->ColliderForChild(childIndex);
+    }
+    return static_cast<Collider*>(object.getUserPointer());
+}
+
+bool PhysicsWorld::IgnoredObjects(const btCollisionObject& a, const btCollisionObject& b) const {
+    if (ignoredPairs_.empty()) {
+        return false;
+    }
+    auto collidersOf = [](const btCollisionObject& object, Collider* const*& begin, size_t& count,
+                          Collider*& single) {
+        if (object.getUserIndex() == kRoleBody) {
+            const auto& list = static_cast<const Rigidbody*>(object.getUserPointer())->colliders_;
+            begin = list.data();
+            count = list.size();
+        } else {
+            single = static_cast<Collider*>(object.getUserPointer());
+            begin = &single;
+            count = 1;
+        }
+    };
+    Collider* const* listA = nullptr;
+    Collider* const* listB = nullptr;
+    size_t countA = 0, countB = 0;
+    Collider* singleA = nullptr;
+    Collider* singleB = nullptr;
+    collidersOf(a, listA, countA, singleA);
+    collidersOf(b, listB, countB, singleB);
+    for (size_t i = 0; i < countA; ++i) {
+        for (size_t j = 0; j < countB; ++j) {
+            if (ignoredPairs_.count(PairKey(*listA[i], *listB[j]))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const {
+    auto ownerOf = [](const btCollisionObject& object) -> const void* {
+        if (object.getUserIndex() == kRoleBodyVolume) {
+            return static_cast<const Collider*>(object.getUserPointer())->body_;
+        }
+        return object.getUserPointer();
+    };
+    if (ownerOf(a) == ownerOf(b)) {
+        return false;
+    }
+    const Kind ka = KindOf(a), kb = KindOf(b);
+    if (ka == Kind::Static && kb == Kind::Static) {
+        return false;
+    }
+    if (ka != Kind::Dynamic && kb != Kind::Dynamic && (ka == Kind::Static || kb == Kind::Static)) {
+        // A static collider and a kinematic mover: only a static volume cares.
+        const btCollisionObject& fixed = ka == Kind::Static ? a : b;
+        if (!IsVolumeObject(fixed)) {
+            return false;
+        }
+    }
+    const int la = LayerOfObject(a), lb = LayerOfObject(b);
+    if (((layerMatrix_[la] >> lb) & 1u) == 0) {
+        return false;
+    }
+    return !IgnoredObjects(a, b);
+}
+
+bool PhysicsWorld::BlocksController(const btCollisionObject& self, const btCollisionObject& other) const {
+    if (other.getUserIndex() == kRoleBodyVolume || IsVolumeObject(other)) {
+        return false;
+    }
+    if (other.getUserIndex() == kRoleBody &&
+        (other.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+        return false;
+    }
+    const auto* controller = static_cast<const Collider*>(self.getUserPointer());
+    const GameObject* otherObject =
+        other.getUserIndex() == kRoleBody
+            ? &static_cast<const Rigidbody*>(other.getUserPointer())->GetGameObject()
+            : &static_cast<const Collider*>(other.getUserPointer())->GetGameObject();
+    if (otherObject == &controller->GetGameObject()) {
+        return false;
+    }
+    const int la = LayerOfObject(self), lb = LayerOfObject(other);
+    if (((layerMatrix_[la] >> lb) & 1u) == 0) {
+        return false;
+    }
+    return !IgnoredObjects(self, other);
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    const uint64_t key = PairKey(a, b);
+    const bool changed = ignore ? ignoredPairs_.insert(key).second : ignoredPairs_.erase(key) > 0;
+    if (!changed || !a.inWorld_ || !b.inWorld_) {
+        return;
+    }
+    if (ignore) {
+        DropPairsOf(a, false); // the pair ends silently; others come back in the next step
+    }
+    btCollisionObject* object = a.object_ ? a.object_.get() : (a.body_ ? a.body_->body_.get() : nullptr);
+    if (object) {
+        ReAddObject(*object);
+    }
+}
+
+bool PhysicsWorld::IsCollisionIgnored(const Collider& a, const Collider& b) const {
+    return ignoredPairs_.count(PairKey(a, b)) > 0;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
+        EngineLog::Error("IgnoreLayerCollision: layers must be 0..31, got {} and {}", layerA, layerB);
+        return;
+    }
+    const uint32_t bitA = 1u << layerA, bitB = 1u << layerB;
+    if (ignore) {
+        layerMatrix_[layerA] &= ~bitB;
+        layerMatrix_[layerB] &= ~bitA;
+    } else {
+        layerMatrix_[layerA] |= bitB;
+        layerMatrix_[layerB] |= bitA;
+    }
+    auto refresh = [&](btCollisionObject& object) {
+        const int layer = LayerOfObject(object);
+        if (layer == layerA || layer == layerB) {
+            ReAddObject(object);
+        }
+    };
+    for (Rigidbody* body : bodies_) {
+        refresh(*body->body_);
+    }
+    for (Collider* collider : movers_) {
+        refresh(*collider->object_);
+    }
+    for (Collider* collider : statics_) {
+        refresh(*collider->object_);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
+        return false;
+    }
+    return ((layerMatrix_[layerA] >> layerB) & 1u) == 0;
+}
+
+void PhysicsWorld::ForEachStaticCollider(const std::function<void(const Collider&)>& visit) const {
+    for (const Collider* collider : statics_) {
+        if (!collider->IsTrigger()) {
+            visit(*collider);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers) const {
+    const float length = glm::length(direction);
+    if (!(length > 1e-6f) || !(maxDistance > 0.0f)) {
+        return false;
+    }
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    const Vec3 unit = direction / length;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+    RayCallback callback(from, to, QueryFilter{mask, triggers == QueryTriggers::Collide});
+    bulletWorld_->rayTest(from, to, callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    hit.point = ToVec3(callback.m_hitPointWorld);
+    hit.normal = glm::normalize(ToVec3(callback.m_hitNormalWorld));
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.collider = ColliderOf(*callback.m_collisionObject, callback.childIndex);
+    hit.rigidbody = hit.collider ? hit.collider->GetAttachedRigidbody() : nullptr;
+    hit.transform = hit.rigidbody ? &hit.rigidbody->GetTransform()
+                                  : (hit.collider ? &hit.collider->GetTransform() : nullptr);
+    return hit.collider != nullptr;
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                              LayerMask mask, QueryTriggers triggers) const {
+    const float length = glm::length(direction);
+    if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
+        return false;
+    }
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    const Vec3 unit = direction / length;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+    btSphereShape sphere(radius);
+    SweepCallback callback(from, to, QueryFilter{mask, triggers == QueryTriggers::Collide});
+    bulletWorld_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    hit.point = ToVec3(callback.m_hitPointWorld);
+    hit.normal = glm::normalize(ToVec3(callback.m_hitNormalWorld));
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.collider = ColliderOf(*callback.m_hitCollisionObject, callback.childIndex);
+    hit.rigidbody = hit.collider ? hit.collider->GetAttachedRigidbody() : nullptr;
+    hit.transform = hit.rigidbody ? &hit.rigidbody->GetTransform()
+                                  : (hit.collider ? &hit.collider->GetTransform() : nullptr);
+    return hit.collider != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::SyncTransforms() {
+    PushMovedTransforms(0.0f);
+}
+
+void PhysicsWorld::PushMovedTransforms(float dt) {
+    for (Collider* collider : statics_) {
+        const Transform& transform = collider->GetTransform();
+        if (transform.GetVersion() == collider->syncedVersion_) {
+            continue;
+        }
+        collider->syncedVersion_ = transform.GetVersion();
+        const Vec3 scale = glm::abs(transform.GetLossyScale());
+        if (scale != collider->bakedScale_) {
+            collider->ShapeChanged();
+        }
+        collider->object_->setWorldTransform(
+            bullet::ToBt(transform.TransformPoint(collider->GetCenter()), transform.GetRotation()));
+        bulletWorld_->updateSingleAabb(collider->object_.get());
+        if (!collider->IsTrigger()) {
+            ++staticVersion_;
+        }
+    }
+    for (Collider* collider : movers_) {
+        const Transform& transform = collider->GetTransform();
+        if (transform.GetVersion() == collider->syncedVersion_) {
+            continue;
+        }
+        collider->syncedVersion_ = transform.GetVersion();
+        if (collider->object_->getUserIndex() == kRoleController) {
+            collider->object_->setWorldTransform(
+                bullet::ToBt(transform.GetPosition() + collider->GetCenter(), math::kIdentity));
+        } else {
+            collider->object_->setWorldTransform(
+                bullet::ToBt(transform.TransformPoint(collider->GetCenter()), transform.GetRotation()));
+        }
+        bulletWorld_->updateSingleAabb(collider->object_.get());
+    }
+    for (Rigidbody* body : bodies_) {
+        const Transform& transform = body->GetTransform();
+        const bool moved = transform.GetVersion() != body->syncedVersion_;
+        if (!moved && !body->movePosition_ && !body->moveRotation_) {
+            continue;
+        }
+        btTransform pose = body->body_->getWorldTransform();
+        if (moved) {
+            pose = bullet::ToBt(transform.GetPosition(), transform.GetRotation());
+        }
+        if (body->movePosition_) {
+            pose.setOrigin(ToBt(*body->movePosition_));
+        }
+        if (body->moveRotation_) {
+            pose.setRotation(ToBt(glm::normalize(*body->moveRotation_)));
+        }
+        body->movePosition_.reset();
+        body->moveRotation_.reset();
+        body->syncedVersion_ = transform.GetVersion();
+        body->body_->setWorldTransform(pose);
+        if (!body->IsKinematic()) {
+            // A teleport: no sweep from the old pose, velocity kept.
+            body->body_->setInterpolationWorldTransform(pose);
+            body->body_->activate(true);
+        } else if (dt <= 0.0f) {
+            body->body_->setInterpolationWorldTransform(pose);
+        }
+        body->writeBack_ = true;
+        bulletWorld_->updateSingleAabb(body->body_.get());
+    }
+}
+
+void PhysicsWorld::WriteBackBodies() {
+    for (Rigidbody* body : bodies_) {
+        const bool awake = body->body_->isActive() && !body->IsKinematic();
+        if (!awake && !body->writeBack_) {
+            body->previousPosition_ = body->currentPosition_;
+            body->previousRotation_ = body->currentRotation_;
+            continue;
+        }
+        body->writeBack_ = false;
+        const btTransform& pose = body->body_->getWorldTransform();
+        body->previousPosition_ = body->currentPosition_;
+        body->previousRotation_ = body->currentRotation_;
+        body->currentPosition_ = ToVec3(pose.getOrigin());
+        body->currentRotation_ = ToQuat(pose.getRotation());
+        Transform& transform = body->GetTransform();
+        transform.SetPositionAndRotation(body->currentPosition_, body->currentRotation_);
+        body->syncedVersion_ = transform.GetVersion();
+    }
+}
+
+void PhysicsWorld::CollectPairs() {
+    nextPairs_.clear();
+    btDispatcher* dispatcher = bulletWorld_->getDispatcher();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        const int points = manifold->getNumContacts();
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > kTouchDistance) {
+                continue;
+            }
+            Collider* a = ColliderOf(*manifold->getBody0(), point.m_index0);
+            Collider* b = ColliderOf(*manifold->getBody1(), point.m_index1);
+            if (!a || !b || a == b) {
+                continue;
+            }
+            // Seen by `a`: the normal points from b towards a, the point lies on b.
+            ContactPoint contact{ToVec3(point.getPositionWorldOnB()), ToVec3(point.m_normalWorldOnB),
+                                 point.getDistance()};
+            if (a->GetId().index > b->GetId().index) {
+                std::swap(a, b);
+                contact.point = ToVec3(point.getPositionWorldOnA());
+                contact.normal = -contact.normal;
+            }
+            const uint64_t key = PairKey(*a, *b);
+            if (nextPairs_.empty() || nextPairs_.back().key != key) {
+                Pair& pair = nextPairs_.emplace_back();
+                pair.key = key;
+                pair.a = a;
+                pair.b = b;
+                pair.volume = a->IsTrigger() || b->IsTrigger();
+            }
+            Pair& pair = nextPairs_.back();
+            if (pair.contactCount < Collision::kMaxContacts) {
+                pair.contacts[pair.contactCount++] = contact;
+            }
+        }
+    }
+    std::sort(nextPairs_.begin(), nextPairs_.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    // One record per pair of colliders, whatever number of manifolds it came from.
+    size_t write = 0;
+    for (size_t read = 0; read < nextPairs_.size(); ++read) {
+        if (write > 0 && nextPairs_[write - 1].key == nextPairs_[read].key) {
+            Pair& into = nextPairs_[write - 1];
+            const Pair& from = nextPairs_[read];
+            for (uint8_t i = 0; i < from.contactCount && into.contactCount < Collision::kMaxContacts; ++i) {
+                into.contacts[into.contactCount++] = from.contacts[i];
+            }
+        } else {
+            nextPairs_[write++] = nextPairs_[read];
+        }
+    }
+    nextPairs_.resize(write);
+}
+
+void PhysicsWorld::Report() {
+    events_.clear();
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < nextPairs_.size()) {
+        if (j == nextPairs_.size() || (i < pairs_.size() && pairs_[i].key < nextPairs_[j].key)) {
+            if (pairs_[i].volume) {
+                events_.push_back({EventKind::VolumeExit, pairs_[i].a, pairs_[i].b, pairs_[i]});
+            }
+            ++i;
+        } else if (i == pairs_.size() || nextPairs_[j].key < pairs_[i].key) {
+            const Pair& pair = nextPairs_[j];
+            events_.push_back(
+                {pair.volume ? EventKind::VolumeEnter : EventKind::ContactBegin, pair.a, pair.b, pair});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(nextPairs_);
+    nextPairs_.clear();
+    // Handlers may destroy, deactivate or create colliders: every event checks its two again.
+    for (size_t e = 0; e < events_.size(); ++e) {
+        DeliverEvent(events_[e]);
+    }
+}
+
+namespace {
+
+Vec3 VelocityOf(const Collider& collider) {
+    if (const Rigidbody* body = collider.GetAttachedRigidbody()) {
+        return body->GetVelocity();
+    }
+    if (const auto* controller = dynamic_cast<const CharacterController*>(&collider)) {
+        return controller->GetVelocity();
+    }
+    return Vec3(0.0f);
+}
+
+// The collider's object, and its body's object when that is another one.
+template <class F> void ForEachTarget(Collider& collider, F&& deliver) {
+    GameObject& own = collider.GetGameObject();
+    deliver(own);
+    if (Rigidbody* body = collider.GetAttachedRigidbody(); body && &body->GetGameObject() != &own) {
+        deliver(body->GetGameObject());
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::DeliverEvent(const Event& event) {
+    auto live = [&]() -> bool {
+        Collider* a = event.colliderA.Get();
+        Collider* b = event.colliderB.Get();
+        return a && b && a->inWorld_ && b->inWorld_;
+    };
+    if (event.kind != EventKind::VolumeExit && !live()) {
+        return;
+    }
+    if (event.kind == EventKind::VolumeExit && (!event.colliderA || !event.colliderB)) {
+        return;
+    }
+    Collider& a = *event.colliderA.Get();
+    Collider& b = *event.colliderB.Get();
+    switch (event.kind) {
+    case EventKind::ContactBegin: {
+        Collision seenByA;
+        auto fill = [](Collision& collision, Collider& other, Vec3 relative) {
+            collision.collider = &other;
+            collision.rigidbody = other.GetAttachedRigidbody();
+            collision.gameObject = &other.GetGameObject();
+            collision.transform =
+                collision.rigidbody ? &collision.rigidbody->GetTransform() : &other.GetTransform();
+            collision.relativeVelocity = relative;
+        };
+        const Vec3 relative = VelocityOf(b) - VelocityOf(a);
+        fill(seenByA, b, relative);
+        seenByA.contactCount = event.pair.contactCount;
+        for (size_t i = 0; i < seenByA.contactCount; ++i) {
+            seenByA.contacts[i] = event.pair.contacts[i];
+        }
+        ForEachTarget(a, [&](GameObject& target) { ComponentEvents::ContactBegin(target, seenByA); });
+        if (!live()) {
+            return;
+        }
+        Collision seenByB;
+        fill(seenByB, a, -relative);
+        seenByB.contactCount = event.pair.contactCount;
+        for (size_t i = 0; i < seenByB.contactCount; ++i) {
+            const ContactPoint& c = event.pair.contacts[i];
+            seenByB.contacts[i] = {c.point + c.normal * c.separation, -c.normal, c.separation};
+        }
+        ForEachTarget(b, [&](GameObject& target) { ComponentEvents::ContactBegin(target, seenByB); });
+        break;
+    }
+    case EventKind::VolumeEnter:
+    case EventKind::VolumeExit: {
+        const bool enter = event.kind == EventKind::VolumeEnter;
+        ForEachTarget(a, [&](GameObject& target) {
+            enter ? ComponentEvents::VolumeEnter(target, b) : ComponentEvents::VolumeExit(target, b);
+        });
+        if (!event.colliderA || !event.colliderB || (enter && !live())) {
+            return;
+        }
+        ForEachTarget(b, [&](GameObject& target) {
+            enter ? ComponentEvents::VolumeEnter(target, a) : ComponentEvents::VolumeExit(target, a);
+        });
+        break;
+    }
+    }
+}
+
+void PhysicsWorld::DropPairsOf(const Collider& collider, bool reportExits) {
+    std::vector<Event> exits;
+    size_t write = 0;
+    for (size_t read = 0; read < pairs_.size(); ++read) {
+        const Pair& pair = pairs_[read];
+        if (pair.a == &collider || pair.b == &collider) {
+            if (reportExits && pair.volume) {
+                exits.push_back({EventKind::VolumeExit, pair.a, pair.b, pair});
+            }
+            continue;
+        }
+        pairs_[write++] = pair;
+    }
+    pairs_.resize(write);
+    for (const Event& exit : exits) {
+        DeliverEvent(exit);
+    }
+}
+
+void PhysicsWorld::OnFixedStep(float fixedDeltaSeconds) {
+    lastStep_ = fixedDeltaSeconds;
+    ++stepsSinceFrame_;
+    PushMovedTransforms(fixedDeltaSeconds);
+    bulletWorld_->stepSimulation(fixedDeltaSeconds, 0, fixedDeltaSeconds);
+    WriteBackBodies();
+    CollectPairs();
+    Report();
+}
+
+void PhysicsWorld::OnFrame(float deltaSeconds) {
+    // Mirror the frame loop's fixed-step accumulator to know how far between two steps the
+    // frame is; interpolated bodies are shown there.
+    leftover_ += deltaSeconds - stepsSinceFrame_ * static_cast<double>(lastStep_);
+    leftover_ = std::clamp(leftover_, 0.0, static_cast<double>(lastStep_));
+    stepsSinceFrame_ = 0;
+    const float alpha = lastStep_ > 0.0f ? static_cast<float>(leftover_ / lastStep_) : 1.0f;
+    for (Rigidbody* body : bodies_) {
+        if (body->interpolation_ != RigidbodyInterpolation::Interpolate || body->IsKinematic() ||
+            body->previousPosition_ == body->currentPosition_) {
+            continue;
+        }
+        Transform& transform = body->GetTransform();
+        if (transform.GetVersion() != body->syncedVersion_) {
+            continue; // code moved it: that wins
+        }
+        transform.SetPositionAndRotation(glm::mix(body->previousPosition_, body->currentPosition_, alpha),
+                                         glm::slerp(body->previousRotation_, body->currentRotation_, alpha));
+        body->syncedVersion_ = transform.GetVersion();
+    }
+}
+
+} // namespace engine
