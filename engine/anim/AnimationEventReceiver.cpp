@@ -18,9 +18,11 @@ AnimationEventReceiver& AnimationEventReceiver::For(GameObject& object) {
 }
 
 void AnimationEventReceiver::Add(Handler handler) {
-    // Owners that died leave their entries behind; drop them here rather than in Deliver,
-    // which may be walking the list.
-    std::erase_if(handlers_, [](const Handler& h) { return !h.owner; });
+    // Owners that died leave their entries behind; drop them here, unless Deliver is walking
+    // the list by index (a handler that listens to more).
+    if (delivering_ == 0) {
+        std::erase_if(handlers_, [](const Handler& h) { return !h.owner; });
+    }
     handlers_.push_back(std::move(handler));
 }
 
@@ -83,23 +85,27 @@ bool AnimationEventReceiver::Deliver(const AnimationEvent& event) {
         if (!owner || !owner->IsActiveAndEnabled()) {
             continue;
         }
-        // Copy: the handler may register others and move the list.
-        const Handler handler = handlers_[i];
+        // Copies: the handler may register others and move the list.
+        const Ref<Component> handlerOwner = handlers_[i].owner;
+        const std::function<void()> plain = handlers_[i].plain;
+        const std::function<void(int)> withValue = handlers_[i].withValue;
         delivered = true;
+        ++delivering_;
         try {
-            if (handler.withValue) {
-                handler.withValue(event.value);
+            if (withValue) {
+                withValue(event.value);
             } else {
-                handler.plain();
+                plain();
             }
         } catch (const std::exception& error) {
-            LogFailure(self, handler.owner, event, error.what());
+            LogFailure(self, handlerOwner, event, error.what());
         } catch (...) {
-            LogFailure(self, handler.owner, event, "unknown exception");
+            LogFailure(self, handlerOwner, event, "unknown exception");
         }
         if (!self) {
             break; // a handler destroyed the object
         }
+        --delivering_;
     }
     return delivered;
 }

@@ -51,6 +51,7 @@ private:
                            const AnimationEvent& event, const char* what);
 
     std::vector<Handler> handlers_;
+    int delivering_ = 0;
 };
 
 } // namespace engine

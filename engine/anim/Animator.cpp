@@ -549,6 +549,14 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentClipInfo(int layer) const {
     return out;
 }
 
+const AnimationClip* Animator::GetCurrentClip(int layer) const {
+    if (!graph_ || layer < 0 || layer >= GetLayerCount() || layers_[static_cast<size_t>(layer)].count == 0) {
+        return nullptr;
+    }
+    const Layer& l = layers_[static_cast<size_t>(layer)];
+    return ClipOf(layer, l.playbacks[static_cast<size_t>(l.fading ? l.count - 2 : 0)].state).get();
+}
+
 std::vector<AnimatorClipInfo> Animator::GetNextClipInfo(int layer) const {
     std::vector<AnimatorClipInfo> out;
     if (IsInTransition(layer)) {

@@ -122,6 +122,8 @@ public:
     // The clip of the current (or next) state with the weight it has in the layer's blend; empty
     // for a state without a clip.
     std::vector<AnimatorClipInfo> GetCurrentClipInfo(int layer) const;
+    // The current state's clip without building a list (none for a state without one).
+    const AnimationClip* GetCurrentClip(int layer) const;
     std::vector<AnimatorClipInfo> GetNextClipInfo(int layer) const;
 
     // This animator's own instance of a behaviour of type T (the first one, in layer and state

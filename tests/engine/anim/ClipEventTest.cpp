@@ -168,6 +168,38 @@ TEST_F(ClipEvents, AHandlerMayDestroyItsOwnObject) {
     engine.RunFrame(0.2f);
 }
 
+TEST_F(ClipEvents, AHandlerThatListensToMoreDoesNotDisturbTheDelivery) {
+    auto clip = AnimationClipBuilder("c").Length(1.0f).Loop().Event(0.1f, "e").Build();
+    struct Growing : engine::Component {
+        std::vector<std::string> calls;
+        void OnCreate() override {
+            auto& events = engine::AnimationEventReceiver::For(GetGameObject());
+            auto& helper = GetGameObject().AddComponent<EventJournal>();
+            events.Listen(helper, "e", [] {});
+            GetEngine().DestroyImmediate(&helper); // leaves a dead entry in front
+            events.Listen(*this, "e", [this, &events] {
+                calls.push_back("first");
+                events.Listen(*this, "e", [this] { calls.push_back("added"); });
+            });
+            events.Listen(*this, "e", [this] { calls.push_back("second"); });
+        }
+    };
+    Growing* growing = nullptr;
+    {
+        engine::Engine::BuildBatch batch(engine);
+        auto& object = engine.CreateObject("o");
+        growing = &object.AddComponent<Growing>();
+        object.AddComponent<engine::Animator>().SetController(
+            AnimatorControllerBuilder("g").Layer("Base").State("S", clip).Build());
+    }
+    engine.RunFrame(0.2f);
+    EXPECT_EQ(growing->calls, (Strings{"first", "second"})); // the new one joins from the next event on
+    engine.RunFrame(0.3f);
+    engine.RunFrame(0.3f);
+    engine.RunFrame(0.3f); // 1.1 s: the second loop's event
+    EXPECT_EQ(growing->calls, (Strings{"first", "second", "first", "second", "added"}));
+}
+
 TEST_F(ClipEvents, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
     auto clip = AnimationClipBuilder("c").Length(1.0f).Event(0.1f, "e").Build();
     struct Two : engine::Component {
