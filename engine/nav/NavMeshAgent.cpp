@@ -55,6 +55,7 @@ bool NavMeshAgent::Warp(Vec3 position) {
     const dtCrowdAgent* agent = system_->crowd_->getAgent(crowdIndex_);
     transform.SetPosition(Vec3(agent->npos[0], agent->npos[1], agent->npos[2]) + math::kUp * baseOffset);
     writtenVersion_ = transform.GetVersion();
+    writtenPosition_ = transform.GetPosition();
     return true;
 }
 

@@ -12,7 +12,8 @@ class NavigationSystem;
 // Walks its object over the scene's nav mesh as one member of the navigation system's crowd:
 // it plans around walls, steers round other agents and writes the object's position (and turn)
 // every frame in the system's OnFrame stage, after game code has set the destination in its
-// own OnFrame. Colliders on the object are meant to be kinematic: they follow the transform.
+// own OnFrame. A Rigidbody on the object is made kinematic, so its colliders follow the
+// transform instead of fighting the agent.
 //
 // Moving the object from code (a revive at a walk point, a placement) is noticed through the
 // transform's version: the agent jumps to the new place and plans from there.
@@ -65,6 +66,7 @@ private:
     size_t registryIndex_ = 0;
     int crowdIndex_ = -1;
     uint64_t writtenVersion_ = 0; // transform version after the system last moved the object
+    Vec3 writtenPosition_{0.0f};  // world position of that write
     Vec3 destination_{0.0f};
     Vec3 plannedTarget_{0.0f}; // destination the current path was planned for
     Vec3 velocity_{0.0f};

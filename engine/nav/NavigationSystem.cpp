@@ -15,6 +15,9 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -22,6 +25,7 @@ namespace {
 
 constexpr int kMinCrowdCapacity = 64;
 constexpr float kPlacementReach = 4.0f;     // metres an agent's object may stand off the mesh
+constexpr float kSamePlace = 1.0e-3f;       // metres between a written and a read position that is no move
 constexpr float kDestinationReach = 1.0e4f; // metres searched for the nearest point of a destination
 constexpr unsigned char kAvoidanceQuality = 1;
 constexpr unsigned char kSteering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
@@ -67,6 +71,18 @@ NavigationSystem& NavigationSystem::Get(Engine& engine) {
 void NavigationSystem::GatherSceneGeometry(NavMeshGeometry& geometry) const {
     for (const NavMeshSource* source : engine_.FindAll<NavMeshSource>()) {
         source->AppendTo(geometry);
+    }
+    // Solid static colliders; volumes are walked through. Without a physics world there are none.
+    if (const auto* physics = engine_.GetSystem<PhysicsWorld>()) {
+        std::vector<Vec3> points;
+        physics->ForEachStaticCollider([&](const Collider& collider) {
+            if (!collider.IsTrigger()) {
+                collider.AppendWorldTriangles(points);
+            }
+        });
+        for (size_t i = 0; i + 2 < points.size(); i += 3) {
+            geometry.AddTriangle(points[i], points[i + 1], points[i + 2]);
+        }
     }
 }
 
@@ -201,6 +217,12 @@ void NavigationSystem::OnSceneUnloaded(Scene&) {
 // Agents joining and leaving
 
 void NavigationSystem::Register(NavMeshAgent& agent) {
+    // A dynamic body would fight the agent over the object's pose every step.
+    if (auto* body = agent.GetComponent<Rigidbody>(); body && !body->IsKinematic()) {
+        body->SetKinematic(true);
+        EngineLog::Info("NavMeshAgent on \"{}\": its Rigidbody is made kinematic, the agent moves it",
+                        agent.GetGameObject().GetName());
+    }
     agent.system_ = this;
     agent.registryIndex_ = agents_.size();
     agent.crowdIndex_ = -1;
@@ -252,6 +274,7 @@ bool NavigationSystem::PlaceInCrowd(NavMeshAgent& agent, Vec3 feet) {
     agent.crowdIndex_ = index;
     ++crowdCount_;
     agent.writtenVersion_ = agent.GetTransform().GetVersion();
+    agent.writtenPosition_ = agent.GetTransform().GetPosition();
     agent.destinationDirty_ = agent.hasDestination_;
     agent.replanWanted_ = false;
     return true;
@@ -446,6 +469,7 @@ void NavigationSystem::WriteBack(NavMeshAgent& agent, float deltaSeconds) {
         transform.SetPosition(place);
     }
     agent.writtenVersion_ = transform.GetVersion();
+    agent.writtenPosition_ = transform.GetPosition();
 }
 
 void NavigationSystem::OnFrame(float deltaSeconds) {
@@ -467,10 +491,17 @@ void NavigationSystem::OnFrame(float deltaSeconds) {
             if (!Join(agent)) {
                 continue;
             }
-        } else if (agent.GetTransform().GetVersion() != agent.writtenVersion_) {
-            WarpAgent(agent);
-            if (agent.crowdIndex_ < 0) {
-                continue;
+        } else if (const Transform& transform = agent.GetTransform();
+                   transform.GetVersion() != agent.writtenVersion_) {
+            // Touched since the last write. Rewrites of the same place (a kinematic body
+            // syncing its pose) don't count as a move.
+            if (glm::distance(transform.GetPosition(), agent.writtenPosition_) <= kSamePlace) {
+                agent.writtenVersion_ = transform.GetVersion();
+            } else {
+                WarpAgent(agent);
+                if (agent.crowdIndex_ < 0) {
+                    continue;
+                }
             }
         }
         ApplyDestination(agent);

@@ -18,7 +18,8 @@ class NavMeshAgent;
 
 // The scene's nav mesh and the crowd of agents walking on it.
 //
-// The mesh is built from the static geometry of the loaded scenes (NavMeshSource components)
+// The mesh is built from the static geometry of the loaded scenes (solid static colliders of the
+// physics world and NavMeshSource components)
 // when a scene has loaded, at the first frame that has agents but no mesh, and whenever asked
 // (RequestRebuild). Every OnFrame it takes the destinations game code set this frame, notices
 // objects code moved, steps the crowd and writes positions back. Planning is spread over
