@@ -1,0 +1,83 @@
+// The player-input component: connection table by action name, every phase, lifetime.
+
+#include "engine/input/PlayerInput.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameObject.h"
+#include "tests/engine/input/InputTestSupport.h"
+
+namespace {
+
+struct Receiver : engine::Component {
+    std::vector<std::string> seen;
+    void OnJump(const engine::InputActionContext& c) {
+        seen.push_back(fmt::format("jump {}", c.GetPhaseNumber()));
+    }
+    void OnMove(const engine::InputActionContext& c) {
+        seen.push_back(fmt::format("move {} {}", c.GetPhaseNumber(), c.ReadValueVector2().y));
+    }
+};
+
+class PlayerInputTest : public inputtest::InputFixture {
+protected:
+    std::shared_ptr<engine::InputActionAsset> Shared() {
+        auto loaded =
+            engine::InputActionAsset::FromJson(inputtest::ReadFile(inputtest::DocumentPath()), "test");
+        return std::shared_ptr<engine::InputActionAsset>(std::move(loaded.asset));
+    }
+};
+
+TEST_F(PlayerInputTest, RoutesEveryPhaseByNameAndCancelsWhenSwitchedOff) {
+    auto batch = std::make_unique<engine::Engine::BuildBatch>(engine); // settings before activation
+    auto& object = engine.CreateObject("player");
+    auto& receiver = object.AddComponent<Receiver>();
+    auto& player = object.AddComponent<engine::PlayerInput>();
+    player.actions = Shared();
+    player.Connect("Jump", receiver, &Receiver::OnJump);
+    player.Connect("Movement", receiver, &Receiver::OnMove);
+    int second = 0;
+    player.AddHandler("Movement", [&](const engine::InputActionContext&) { ++second; });
+    batch.reset();
+    Frames(1);
+    Script("key down space");
+    Script("key down w");
+    Frames(20);
+    // Actions update in document order: "Movement" comes before "Jump".
+    EXPECT_EQ(receiver.seen, (std::vector<std::string>{"move 2 1", "move 3 1", "jump 2", "jump 3"}));
+    EXPECT_EQ(second, 2);
+    receiver.seen.clear();
+    object.SetActive(false);
+    EXPECT_EQ(receiver.seen, (std::vector<std::string>{"move 4 0", "jump 4"}));
+    receiver.seen.clear();
+    Script("key up space");
+    Script("key down space");
+    Frames(5);
+    EXPECT_TRUE(receiver.seen.empty());
+}
+
+TEST_F(PlayerInputTest, UsesTheDefaultMapSkipsDeadTargetsAndReportsUnknownNames) {
+    engine::LogCapture log;
+    input.SetDefaultActions(Shared());
+    auto batch = std::make_unique<engine::Engine::BuildBatch>(engine);
+    auto& object = engine.CreateObject("player");
+    auto& player = object.AddComponent<engine::PlayerInput>();
+    auto& target = engine.CreateObject("target").AddComponent<Receiver>();
+    player.Connect("Jump", target, &Receiver::OnJump);
+    player.AddHandler("Jupm", [](const engine::InputActionContext&) {});
+    batch.reset();
+    Frames(1);
+    EXPECT_TRUE(log.Contains("no action \"Jupm\""));
+    EXPECT_EQ(player.GetActions(), input.GetDefaultActions().get());
+    engine.DestroyImmediate(&target.GetGameObject());
+    Script("key down space");
+    Frames(1); // the handler's target is gone: nothing to call, nothing breaks
+    EXPECT_EQ(input.GetDefaultActions()->FindAction("Jump")->GetPhase(), engine::InputActionPhase::Started);
+}
+
+TEST_F(PlayerInputTest, WithoutAnyMapItLogsAndStaysQuiet) {
+    engine::LogCapture log;
+    engine.CreateObject("player").AddComponent<engine::PlayerInput>();
+    Frames(1);
+    EXPECT_TRUE(log.Contains("no action map to use"));
+}
+
+} // namespace
