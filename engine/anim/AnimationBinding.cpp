@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationBinding.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/AnimatedPropertySink.h"
 #include "engine/core/EngineLog.h"
@@ -215,7 +216,7 @@ void AnimationBinding::BeginFrame() {
 }
 
 void AnimationBinding::Accumulate(int clipIndex, double sampleTime, float weight) {
-    if (clipIndex < 0 || weight <= 0.0f) {
+    if (clipIndex < 0 || !(weight > 0.0f) || !std::isfinite(sampleTime)) {
         return;
     }
     const BoundClip& bound = clips_[static_cast<size_t>(clipIndex)];

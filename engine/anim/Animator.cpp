@@ -360,7 +360,11 @@ float Animator::LengthOf(int layer, int state) const {
 
 float Animator::RateOf(int layer, int state) const {
     const AnimatorState& s = graph_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
-    return s.speedParameter >= 0 ? s.speed * values_[static_cast<size_t>(s.speedParameter)].f : s.speed;
+    const float rate =
+        s.speedParameter >= 0 ? s.speed * values_[static_cast<size_t>(s.speedParameter)].f : s.speed;
+    // A speed parameter is game data: a NaN or infinite one holds the state instead of
+    // poisoning its time (curves cannot be sampled at NaN).
+    return std::isfinite(rate) ? rate : 0.0f;
 }
 
 float Animator::NormalizedTimeOf(int layer, const Playback& playback, double time) const {

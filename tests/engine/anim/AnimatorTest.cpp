@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -464,6 +465,16 @@ TEST_F(AnimatorFixture, SpeedsScaleTime) {
     animator.SetSpeed(0.0f);
     engine.RunFrame(0.1f);
     EXPECT_NEAR(animator.GetCurrentStateInfo(0).normalizedTime, 0.3f, 1e-5f);
+
+    // Speeds that are not numbers hold the state rather than break its time.
+    animator.SetSpeed(1.0f);
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        animator.SetFloat("Rate", bad);
+        engine.RunFrame(0.1f);
+        EXPECT_NEAR(animator.GetCurrentStateInfo(0).normalizedTime, 0.3f, 1e-5f);
+    }
+    animator.SetSpeed(std::nanf(""));
+    EXPECT_FLOAT_EQ(animator.GetSpeed(), 1.0f);
 }
 
 TEST_F(AnimatorFixture, MissingNamesWarnOnceAndDoNothing) {
