@@ -480,6 +480,12 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (object) {
         ReAddObject(*object);
     }
+    // Two bodies resting inside each other sleep; they must notice the restored pair.
+    for (Collider* collider : {&a, &b}) {
+        if (Rigidbody* body = collider->body_) {
+            body->WakeUp();
+        }
+    }
 }
 
 bool PhysicsWorld::IsCollisionIgnored(const Collider& a, const Collider& b) const {
