@@ -1,0 +1,87 @@
+#include "engine/platform/DesktopHost.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "engine/core/EngineLog.h"
+#include "engine/platform/HostBridge.h"
+
+namespace engine {
+
+namespace {
+
+bool IsInterstitial(const std::string& method) {
+    return method == "ShowYS" || method == "ShowPause" || method == "ShowStartGame" || method == "Time";
+}
+
+// Host methods without arguments that open one of the app's own pages or flows.
+bool IsPage(const std::string& method) {
+    return method == "MoreGame" || method == "Policy" || method == "Zhuxiao" || method == "ShowCtrl" ||
+           method == "ShowDie" || method == "CleanPackageData";
+}
+
+void ExpectArguments(const std::string& method, const std::vector<std::string>& args, size_t count) {
+    if (args.size() != count) {
+        throw std::invalid_argument(
+            fmt::format("host method {} takes {} argument(s), not {}", method, count, args.size()));
+    }
+}
+
+} // namespace
+
+DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {}
+
+void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) {
+    EngineLog::Info("Host call {}({})", method, fmt::join(args, ", "));
+    if (method == "ShowVideo") {
+        ExpectArguments(method, args, 0);
+        if (settings_.reward == DesktopHostSettings::Reward::Never) {
+            EngineLog::Info("Desktop host: rewarded video closed without a reward");
+            return;
+        }
+        videoEnds_.push_back(now_ + settings_.rewardAfterSeconds);
+        EngineLog::Info("Desktop host: rewarded video playing, reward in {} s", settings_.rewardAfterSeconds);
+        return;
+    }
+    if (IsInterstitial(method)) {
+        ExpectArguments(method, args, 0);
+        EngineLog::Info("Desktop host: interstitial advert ({})", method);
+        if (settings_.adOverlay && !overlayNoted_) {
+            overlayNoted_ = true;
+            EngineLog::Info("Desktop host: advert overlays need the UI canvas; adverts are logged only");
+        }
+        return;
+    }
+    if (const auto answer = settings_.panelAnswers.find(method); answer != settings_.panelAnswers.end()) {
+        // (panel object name, its answer operation, its test value)
+        ExpectArguments(method, args, 3);
+        bridge.SendToGame(args[0], args[1], answer->second);
+        return;
+    }
+    if (IsPage(method)) {
+        ExpectArguments(method, args, 0);
+        return;
+    }
+    if (method == "Exit") {
+        ExpectArguments(method, args, 0);
+        EngineLog::Info("Desktop host: the app exits");
+        bridge.RequestQuit();
+        return;
+    }
+    throw std::invalid_argument("the host has no method " + method);
+}
+
+void DesktopHost::Update(HostBridge& bridge, double unscaledSeconds) {
+    now_ = unscaledSeconds;
+    size_t paid = 0;
+    while (paid < videoEnds_.size() && videoEnds_[paid] <= now_ + 1e-9) {
+        EngineLog::Info("Desktop host: rewarded video earned");
+        bridge.SendToGame(kBridgeObject, kRewardOperation);
+        ++paid;
+    }
+    videoEnds_.erase(videoEnds_.begin(), videoEnds_.begin() + static_cast<std::ptrdiff_t>(paid));
+}
+
+} // namespace engine

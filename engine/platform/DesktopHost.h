@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/DesktopHostSettings.h"
+#include "engine/platform/Host.h"
+
+namespace engine {
+
+// The host off the phone: it behaves as the phone's app would, so that every host flow of the
+// game can run on a desktop and in scripted runs. It logs every call. "ShowVideo" plays a
+// simulated rewarded video and, by its reward policy, sends "RewardCallBack" to "ShowADManager"
+// once the video's time (unscaled) has run; "ShowYS", "ShowPause", "ShowStartGame" and "Time"
+// are interstitial adverts; the panels' announcements get the answers of the settings. Methods
+// the phone's app does not have, or calls with the wrong number of arguments, fail as they would
+// there.
+class DesktopHost : public Host {
+public:
+    static constexpr const char* kBridgeObject = "ShowADManager";
+    static constexpr const char* kRewardOperation = "RewardCallBack";
+
+    explicit DesktopHost(DesktopHostSettings settings = {});
+
+    const char* Name() const override { return "desktop"; }
+    void Call(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) override;
+    void Update(HostBridge& bridge, double unscaledSeconds) override;
+
+    const DesktopHostSettings& GetSettings() const { return settings_; }
+    // Rewarded videos still running (their reward not yet sent).
+    size_t PendingVideos() const { return videoEnds_.size(); }
+
+private:
+    DesktopHostSettings settings_;
+    double now_ = 0.0;              // unscaled seconds at the last Update
+    std::vector<double> videoEnds_; // when each running video pays out, in request order
+    bool overlayNoted_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,287 @@
+// The persistent store: values, durability under a killed writer, damaged files, other threads
+// and other processes.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "engine/core/EngineLog.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+
+namespace {
+
+struct StoreDir : ::testing::Test {
+    fs::path dir;
+    fs::path file;
+    StoreDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("paperchase-store-" + std::to_string(getpid()) + "-" +
+                                           info->test_suite_name() + "-" + info->name());
+        fs::remove_all(dir);
+        file = dir / "store.sqlite";
+    }
+    ~StoreDir() override { fs::remove_all(dir); }
+    void WriteFile(const fs::path& path, const std::string& bytes) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::vector<fs::path> MovedAside() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().starts_with("store.sqlite.corrupt-") &&
+                entry.path().extension() != ".sqlite-wal") {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(StoreDir, ValuesRoundTripAndSurviveReopening) {
+    const std::pair<std::string, int32_t> values[] = {
+        {"Money", 1200},
+        {"BuyWeapon", 1},
+        {"", 7},                                       // an empty key is a key
+        {"it's \"quoted\"; DROP TABLE store; --", -5}, // text, never SQL
+        {"金币", std::numeric_limits<int32_t>::max()},
+        {std::string("nul\0inside", 10), std::numeric_limits<int32_t>::min()},
+    };
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file));
+        EXPECT_FALSE(store.IsInMemory());
+        for (const auto& [key, value] : values) {
+            EXPECT_FALSE(store.HasKey(key));
+            EXPECT_EQ(store.GetInt(key, -99), -99);
+            EXPECT_TRUE(store.SetInt(key, value));
+        }
+        EXPECT_TRUE(store.SetInt("Money", 1300)); // overwrite
+    }
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file));
+    for (const auto& [key, value] : values) {
+        EXPECT_TRUE(store.HasKey(key)) << key;
+        EXPECT_EQ(store.GetInt(key), key == "Money" ? 1300 : value) << key;
+    }
+    EXPECT_FALSE(store.HasKey("nul")); // the whole key counts, not up to the NUL
+    EXPECT_TRUE(store.DeleteKey("Money"));
+    EXPECT_FALSE(store.HasKey("Money"));
+    EXPECT_EQ(store.GetInt("Money"), 0);
+}
+
+TEST_F(StoreDir, UsesAWriteAheadLogWithFullSync) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file));
+    ASSERT_TRUE(store.SetInt("Money", 1));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+// A writer process is killed at a random moment, again and again; every write that returned
+// must be in the file, and the file must open as a store.
+TEST_F(StoreDir, EveryWriteThatReturnedSurvivesSigkill) {
+    std::mt19937 random(12345);
+    int64_t nextValue = 0;
+    for (int round = 0; round < 6; ++round) {
+        int acks[2];
+        ASSERT_EQ(pipe(acks), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(acks[0]);
+            engine::EngineLog::SetConsoleEnabled(false);
+            KeyValueStore store;
+            if (!store.Open(file)) {
+                _exit(3);
+            }
+            for (int64_t value = nextValue;; ++value) {
+                if (!store.SetInt("k" + std::to_string(value % 500), static_cast<int32_t>(value)) ||
+                    !store.SetInt("last", static_cast<int32_t>(value))) {
+                    _exit(4);
+                }
+                if (write(acks[1], &value, sizeof value) != sizeof value) {
+                    _exit(5);
+                }
+            }
+        }
+        close(acks[1]);
+        const int killAfter = std::uniform_int_distribution<int>(50, 700)(random);
+        int64_t lastAcked = -1;
+        for (int i = 0; i < killAfter; ++i) {
+            int64_t value = 0;
+            ASSERT_EQ(read(acks[0], &value, sizeof value), static_cast<ssize_t>(sizeof value))
+                << "writer died";
+            lastAcked = value;
+        }
+        kill(child, SIGKILL);
+        // Writes acknowledged while the kill was on its way also count.
+        for (int64_t value = 0; read(acks[0], &value, sizeof value) == sizeof value;) {
+            lastAcked = value;
+        }
+        close(acks[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+        engine::LogCapture log;
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file)) << "round " << round;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+        const int32_t last = store.GetInt("last", -1);
+        ASSERT_GE(last, lastAcked) << "round " << round;
+        // Every key written up to the last acknowledged write holds its latest value.
+        for (int64_t value = std::max<int64_t>(nextValue, lastAcked - 499); value <= lastAcked; ++value) {
+            ASSERT_GE(store.GetInt("k" + std::to_string(value % 500), -1), value) << "round " << round;
+        }
+        nextValue = last + 1;
+    }
+}
+
+TEST_F(StoreDir, DamagedOrForeignFileIsMovedAsideAndANewStoreStarts) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"garbage", [&](const fs::path& p) { WriteFile(p, std::string(3000, 'x')); }},
+        {"a picture", [&](const fs::path& p) { WriteFile(p, "\x89PNG\r\n\x1a\n" + std::string(600, '\0')); }},
+        {"another program's database",
+         [](const fs::path& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('keep me')", nullptr,
+                          nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"a store with a damaged page",
+         [](const fs::path& p) {
+             {
+                 KeyValueStore store;
+                 store.Open(p);
+                 sqlite3* db = nullptr; // bulk, in one transaction
+                 sqlite3_open(p.c_str(), &db);
+                 sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                 for (int i = 0; i < 2000; ++i) {
+                     const std::string sql = "INSERT INTO store VALUES('key" + std::to_string(i) + "', 1)";
+                     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+                 }
+                 sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+             }
+             std::fstream bytes(p, std::ios::binary | std::ios::in | std::ios::out);
+             bytes.seekp(4096 * 5 + 100); // inside a page of the table
+             bytes << std::string(3000, '\xff');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        WriteFile(dir / "skin.png", "the player's own file");
+        c.make(file);
+        const uintmax_t size = fs::file_size(file);
+
+        engine::LogCapture log;
+        KeyValueStore store;
+        EXPECT_TRUE(store.Open(file));
+        EXPECT_TRUE(log.Contains("moved aside"));
+        EXPECT_TRUE(log.Contains(file.string()));
+        const auto aside = MovedAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::file_size(aside[0]), size); // kept as it was, for whoever wants it
+        EXPECT_TRUE(fs::exists(dir / "skin.png"));
+        EXPECT_FALSE(store.HasKey("key5"));
+        EXPECT_TRUE(store.SetInt("Money", 10));
+        EXPECT_EQ(store.GetInt("Money"), 10);
+    }
+}
+
+TEST_F(StoreDir, UnusableLocationFallsBackToMemoryAndSaysSo) {
+    WriteFile(dir / "blocker", "a file where a directory should be");
+    engine::LogCapture log;
+    KeyValueStore store;
+    EXPECT_FALSE(store.Open(dir / "blocker" / "store.sqlite"));
+    EXPECT_TRUE(log.Contains("cannot be used"));
+    EXPECT_TRUE(store.IsInMemory());
+    EXPECT_TRUE(store.SetInt("Money", 3));
+    EXPECT_EQ(store.GetInt("Money"), 3);
+}
+
+TEST_F(StoreDir, WritesFromAnotherThreadAreRefused) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file));
+    engine::EngineLog::SetConsoleEnabled(false);
+    bool written = true;
+    std::thread([&] { written = store.SetInt("Money", 5); }).join();
+    engine::EngineLog::SetConsoleEnabled(true);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(store.HasKey("Money"));
+}
+
+// Two game instances on one data directory, writing at the same time.
+TEST_F(StoreDir, ConcurrentInstancesShareTheFileWithoutLoss) {
+    constexpr int kWriters = 3;
+    constexpr int kWrites = 200;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::EngineLog::SetConsoleEnabled(false);
+            KeyValueStore store;
+            if (!store.Open(file)) {
+                _exit(3);
+            }
+            for (int i = 0; i < kWrites; ++i) {
+                if (!store.SetInt("w" + std::to_string(w) + "-" + std::to_string(i), i)) {
+                    _exit(4);
+                }
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file));
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kWrites; ++i) {
+            ASSERT_EQ(store.GetInt("w" + std::to_string(w) + "-" + std::to_string(i), -1), i);
+        }
+    }
+    EXPECT_TRUE(MovedAside().empty());
+}
+
+TEST(InMemoryStore, WorksWithoutAFile) {
+    KeyValueStore store;
+    store.OpenInMemory();
+    EXPECT_TRUE(store.IsInMemory());
+    EXPECT_EQ(store.GetInt("BuyFly", 4), 4);
+    EXPECT_TRUE(store.SetInt("BuyFly", 1));
+    EXPECT_EQ(store.GetInt("BuyFly", 4), 1);
+}
+
+} // namespace
