@@ -135,6 +135,8 @@ TEST_F(Walk, JumpRisesAtTenMetresPerSecondAndLands) {
 TEST_F(Walk, FlightClimbsUntilACeilingAndGravityWaitsASecondAfterIt) {
     AddBox({0.0f, 6.5f, 0.0f}, {10.0f, 1.0f, 10.0f}); // ceiling underside at 6 m
     Frames(5);
+    movement->Jump(); // a flight always follows the jump press that the hold began with
+    Frames(18);
     movement->Fly();
     EXPECT_NEAR(movement->GetIntegratedVelocity().y, std::sqrt(10.0f), 1e-4f);
     Frames(60 * 4);
