@@ -18,7 +18,10 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/InputScript.h"
 #include "engine/core/Random.h"
+#include "engine/platform/PlatformServices.h"
 #include "game/core/Bootstraper.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/StorePrefsBackend.h"
 
 #ifndef PAPERCHASE_VERSION
 #define PAPERCHASE_VERSION "dev"
@@ -153,6 +156,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // Game code reads and writes the store through PlayerPrefs.
+    Vantor::Tessark::StorePrefsBackend prefs(engine::PlatformServices::Get(engine).Store());
+    Vantor::Tessark::PlayerPrefs::SetBackend(&prefs);
     Vantor::Tessark::Bootstraper::Initialize(engine);
     engine.GetScenes().LoadScene(firstScene);
     engine.FlushSceneRequests();
@@ -190,5 +196,6 @@ int main(int argc, char** argv) {
     for (auto it = modules.rbegin(); it != modules.rend(); ++it) {
         (*it)->Stop(context);
     }
+    Vantor::Tessark::PlayerPrefs::SetBackend(nullptr);
     return 0;
 }

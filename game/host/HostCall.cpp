@@ -1,5 +1,8 @@
 #include "game/host/HostCall.h"
 
-// Until the engine's host transport is connected, there is no host: every call is dropped,
-// which is exactly what a missing host means to the game.
-void HostCall(engine::Engine&, const std::string&, const std::vector<std::string>&) {}
+#include "engine/platform/PlatformServices.h"
+
+void HostCall(engine::Engine& engine, const std::string& method, const std::vector<std::string>& arguments) {
+    // The result is dropped on purpose: to the game a failed host call is a call that happened.
+    (void)engine::PlatformServices::Get(engine).Host().Call(method, arguments);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/platform/KeyValueStore.h"
+#include "game/core/PlayerPrefs.h"
+
+namespace Vantor::Tessark {
+
+// PlayerPrefs over the engine's store on disk. Lives as long as the store it reads.
+class StorePrefsBackend final : public PlayerPrefs::Backend {
+public:
+    explicit StorePrefsBackend(engine::KeyValueStore& store) : store_(store) {}
+
+    int GetInt(const std::string& key, int defaultValue) override { return store_.GetInt(key, defaultValue); }
+    void SetInt(const std::string& key, int value) override { store_.SetInt(key, value); }
+    bool HasKey(const std::string& key) override { return store_.HasKey(key); }
+
+private:
+    engine::KeyValueStore& store_;
+};
+
+} // namespace Vantor::Tessark
