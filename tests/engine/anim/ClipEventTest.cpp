@@ -94,6 +94,19 @@ TEST_F(ClipEvents, SeveralLoopsInOneFrameFireOncePerLoop) {
     EXPECT_EQ(journal.heard.size(), 4u);
 }
 
+TEST_F(ClipEvents, DegenerateLoopsNeitherHangNorFlood) {
+    // A looping clip of no length has one moment: its event fires on entry only. A tiny loop
+    // fires at most a bounded number of times per frame.
+    auto& none = Animated(AnimationClipBuilder("none").Loop().Event(0.0f, "e").Build(), {"e"});
+    auto& tiny = BuildAnimated(
+        engine, AnimationClipBuilder("tiny").Length(1e-6f).Loop().Event(0.0f, "t").Build(), {"t"});
+    engine.RunFrame(1.0f / 3.0f);
+    engine.RunFrame(1.0f / 3.0f);
+    EXPECT_EQ(none.heard, Strings{"e:0"});
+    EXPECT_GT(tiny.heard.size(), 2u);
+    EXPECT_LE(tiny.heard.size(), 2u * (engine::AnimationClip::kMaxLoopsPerCall + 1));
+}
+
 TEST_F(ClipEvents, HandlersWithAndWithoutTheIntegerAndUnheardEvents) {
     auto clip = AnimationClipBuilder("reload")
                     .Length(0.5f)
