@@ -8,7 +8,7 @@ namespace {
 
 // The nav area's part of the executable: the navigation system joins the frame before the
 // first scene loads (so that scene's nav mesh is built as it loads), and each trace line says
-// how many agents walk.
+// how many agents walk and how many paths were asked for.
 class NavModule final : public AppModule {
 public:
     const char* Name() const override { return "nav"; }

@@ -330,6 +330,7 @@ bool NavigationSystem::RequestPath(NavMeshAgent& agent) {
     agent.destinationDirty_ = false;
     agent.replanWanted_ = false;
     agent.plannedTarget_ = agent.destination_;
+    ++pathRequests_;
     if (!mesh_->FindNearestPoint(agent.destination_, kDestinationReach, goal, &polygon)) {
         crowd_->resetMoveTarget(agent.crowdIndex_);
         return false;
@@ -481,6 +482,7 @@ void NavigationSystem::OnFrame(float deltaSeconds) {
         autoBuildTried_ = true;
         Rebuild();
     }
+    pathRequests_ = 0;
     if (!crowd_ || deltaSeconds <= 0.0f) {
         return;
     }

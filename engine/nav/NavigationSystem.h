@@ -52,6 +52,8 @@ public:
     int GetCrowdCapacity() const { return capacity_; }
     int GetCrowdCount() const { return crowdCount_; }
     size_t GetAgentCount() const { return agents_.size(); }
+    // Paths asked of the crowd in the last OnFrame (first plans and replans).
+    int GetPathRequestsLastFrame() const { return pathRequests_; }
     // The Detour crowd, for tools and benchmarks that compare against it; none without a mesh.
     dtCrowd* GetCrowd() const { return crowd_; }
     // The avoidance setups every crowd of this system uses.
@@ -91,6 +93,7 @@ private:
     float maxAgentRadius_ = 0.0f;       // what the crowd was made for, metres
     std::vector<NavMeshAgent*> agents_; // active agents; each knows its slot
     size_t replanCursor_ = 0;
+    int pathRequests_ = 0;
     bool rebuildRequested_ = false;
     bool autoBuildTried_ = false;
 };

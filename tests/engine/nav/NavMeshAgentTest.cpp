@@ -248,6 +248,47 @@ TEST_F(Agents, ChasingATargetSetEveryFrameFollowsIt) {
     EXPECT_LT(total / static_cast<float>(chasers.size()), 3.0f);
 }
 
+TEST_F(Agents, AFarJumpOfASharedTargetIsReplannedAFewAgentsAFrame) {
+    Floor();
+    Wall(6.0f);
+    Build();
+    nav.maxReplansPerFrame = 4;
+    std::vector<NavMeshAgent*> chasers;
+    for (int i = 0; i < 30; ++i) {
+        chasers.push_back(&Agent("chaser", Vec3(-9.0f + 0.6f * static_cast<float>(i), 0.0f, -8.0f)));
+    }
+    Vec3 target(-6.0f, 0.0f, -3.0f);
+    const auto chase = [&] {
+        for (NavMeshAgent* chaser : chasers) {
+            chaser->SetDestination(target);
+        }
+    };
+    chase();
+    RunUntil(
+        3.0f, [] { return false; }, chase);
+    // The target jumps behind the wall: every chaser needs a new plan, a few per frame.
+    target = Vec3(6.0f, 0.0f, 5.0f);
+    int mostInAFrame = 0;
+    int total = 0;
+    const bool allThere = RunUntil(
+        30.0f,
+        [&] {
+            float sum = 0.0f;
+            for (NavMeshAgent* chaser : chasers) {
+                sum += FlatDistance(PositionOf(*chaser), target);
+            }
+            return sum / static_cast<float>(chasers.size()) < 4.0f;
+        },
+        [&] {
+            chase();
+            mostInAFrame = std::max(mostInAFrame, nav.GetPathRequestsLastFrame());
+            total += nav.GetPathRequestsLastFrame();
+        });
+    EXPECT_TRUE(allThere);
+    EXPECT_GE(total, static_cast<int>(chasers.size()));
+    EXPECT_LE(mostInAFrame, nav.maxReplansPerFrame);
+}
+
 TEST_F(Agents, BeyondTheCrowdLimitANewAgentWarnsAndStaysPut) {
     Floor();
     auto& surface = engine.CreateObject("navigation").AddComponent<engine::NavMeshSurface>();

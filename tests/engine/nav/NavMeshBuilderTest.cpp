@@ -150,7 +150,8 @@ TEST(NavigationSystem, SceneGeometryIsGatheredAndTheBuildIsLogged) {
     EXPECT_TRUE(log.Contains("1 triangle(s) skipped"));
 
     // The first frame with an agent builds from the scene by itself.
-    map.Agent("walker", Vec3(0.0f));
+    engine::NavMeshAgent& walker = map.Agent("walker", Vec3(0.0f, 0.0f, -3.0f));
+    walker.SetDestination(Vec3(0.0f, 0.0f, 3.0f));
     map.engine.RunFrame(navtest::kFrame);
     ASSERT_NE(map.nav.GetNavMesh(), nullptr);
     EXPECT_TRUE(log.Contains("built in"));
@@ -161,6 +162,11 @@ TEST(NavigationSystem, SceneGeometryIsGatheredAndTheBuildIsLogged) {
     map.nav.RequestRebuild();
     map.engine.RunFrame(navtest::kFrame);
     EXPECT_GT(map.nav.GetNavMesh()->PolygonCount(), before);
+    // Agents carry on over the new mesh, round the new wall.
+    EXPECT_TRUE(walker.IsOnNavMesh());
+    EXPECT_TRUE(map.RunUntil(20.0f, [&] {
+        return navtest::FlatDistance(navtest::PositionOf(walker), Vec3(0.0f, 0.0f, 3.0f)) < 0.3f;
+    }));
 }
 
 } // namespace
