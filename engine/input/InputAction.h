@@ -66,6 +66,7 @@ public:
 private:
     friend class InputActionMap;
     friend class InputActionAsset;
+    friend class InputSystem;
 
     enum class SourceKind { Control, Dpad, Axis1D };
     struct Processor {

@@ -113,8 +113,10 @@ InputSystem::InputSystem(Engine& engine) : engine_(engine) {
 
 InputSystem::~InputSystem() {
     engine_.GetWindowEvents().Remove(windowToken_);
-    for (InputActionAsset* asset : assets_) {
-        asset->system_ = nullptr;
+    // Assets may outlive the system (a player-input component still holds one): they forget
+    // the controls they resolved against its devices.
+    for (InputActionAsset* asset : std::vector<InputActionAsset*>(assets_)) {
+        Detach(*asset);
     }
     for (TouchControl* control : touchControls_) {
         control->system_ = nullptr;
@@ -224,11 +226,21 @@ void InputSystem::Attach(InputActionAsset& asset) {
     if (std::find(assets_.begin(), assets_.end(), &asset) == assets_.end()) {
         assets_.push_back(&asset);
     }
+    for (const auto& map : asset.maps) {
+        map->resolvedVersion_ = 0; // versions of another system mean nothing here
+    }
 }
 
 void InputSystem::Detach(InputActionAsset& asset) {
     std::erase(assets_, &asset);
     asset.system_ = nullptr;
+    for (const auto& map : asset.maps) {
+        map->resolvedVersion_ = 0;
+        for (const auto& action : map->actions) {
+            action->sources_.clear();
+            action->driver_ = -1;
+        }
+    }
 }
 
 void InputSystem::RecordPhase(const InputAction& action, InputActionPhase phase) {

@@ -81,3 +81,30 @@ TEST_F(PlayerInputTest, WithoutAnyMapItLogsAndStaysQuiet) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(InputLifetime, AnAssetOutlivingItsSystemAndMovingToAnotherStaysSound) {
+    auto loaded = engine::InputActionAsset::FromJson(inputtest::ReadFile(inputtest::DocumentPath()), "test");
+    ASSERT_TRUE(loaded.asset);
+    auto asset = std::move(loaded.asset);
+    {
+        engine::Engine first;
+        asset->AttachTo(engine::InputSystem::Get(first));
+        asset->Enable();
+        first.RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(asset->GetSystem(), nullptr);
+    asset->Disable();
+    asset->Enable(); // no devices to read any more
+    engine::Engine second;
+    auto& input = engine::InputSystem::Get(second);
+    asset->AttachTo(input);
+    int jumps = 0;
+    asset->FindAction("Jump")->started.Add(&jumps, [&](const engine::InputActionContext&) { ++jumps; });
+    second.GetScriptRouter().Dispatch(engine::ParseInputScript("0 key down space").events.at(0));
+    second.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(jumps, 1);
+}
+
+} // namespace
