@@ -55,17 +55,17 @@ TEST_F(Bridge, HostCallsLogTheirFixedLinesEvenWithoutAHost) {
     for (const Case& c : cases) {
         engine::LogCapture log;
         c.call(bridge);
-        std::vector<std::string> infos;
+        // The desktop host logs its own side of each call; only the bridge's lines count here.
+        size_t exact = 0;
+        size_t successLines = 0;
         for (const auto& line : log.Lines()) {
-            if (line.level == engine::LogLevel::Info) {
-                infos.push_back(line.text);
-            }
+            exact += line.level == engine::LogLevel::Info && line.text == c.line;
+            successLines += line.text.find("调用成功") != std::string::npos;
         }
         if (*c.line) {
-            ASSERT_EQ(infos.size(), 1u) << c.line;
-            EXPECT_EQ(infos[0], c.line);
+            EXPECT_EQ(exact, 1u) << c.line;
         } else {
-            EXPECT_TRUE(infos.empty());
+            EXPECT_EQ(successLines, 0u);
         }
     }
 }
@@ -77,8 +77,11 @@ TEST_F(Bridge, RewardsRunOnceInOrderOnTheHostsAnswer) {
     engine::LogCapture log;
     bridge.SetAction([&] { ran.push_back('a'); });
     bridge.SetAction([&] { ran.push_back('b'); });
-    EXPECT_EQ(log.Count(engine::LogLevel::Info), 2u);
-    EXPECT_TRUE(log.Contains("ShowVideo激励调用成功"));
+    size_t requests = 0;
+    for (const auto& line : log.Lines()) {
+        requests += line.text == "ShowVideo激励调用成功";
+    }
+    EXPECT_EQ(requests, 2u);
     EXPECT_TRUE(ran.empty());
     engine.SendMessage("ShowADManager", "RewardCallBack", "");
     Frame();
