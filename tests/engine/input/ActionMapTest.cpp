@@ -1,7 +1,6 @@
 // The committed action map driven through devices: shared controls, interactions, composites,
 // processors, value actions and absent devices.
 
-#include <regex>
 #include <set>
 
 #include "engine/core/EngineLog.h"
@@ -33,9 +32,22 @@ TEST(ActionMapDocument, HasItsActionsBindingsAndDistinctIdsAndWritesBackUnchange
         EXPECT_EQ(binding.groups, "");
     }
     EXPECT_EQ(ids.size(), 83u);
-    const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    // 36 lowercase characters, 8-4-4-4-12 hexadecimal.
+    const auto isGuid = [](const std::string& id) {
+        if (id.size() != 36) {
+            return false;
+        }
+        for (size_t i = 0; i < id.size(); ++i) {
+            const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+            const char c = id[i];
+            if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (const std::string& id : ids) {
-        EXPECT_TRUE(std::regex_match(id, guid)) << id;
+        EXPECT_TRUE(isGuid(id)) << id;
     }
     ASSERT_EQ(asset.controlSchemes.size(), 1u);
     EXPECT_EQ(asset.controlSchemes[0].devices.at(0).devicePath, "<AndroidGamepad>");
