@@ -22,6 +22,7 @@
 #include "game/core/Bootstraper.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/StorePrefsBackend.h"
+#include "game/host/HostTrace.h"
 
 #ifndef PAPERCHASE_VERSION
 #define PAPERCHASE_VERSION "dev"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
     Vantor::Tessark::StorePrefsBackend prefs(engine::PlatformServices::Get(engine).Store());
     Vantor::Tessark::PlayerPrefs::SetBackend(&prefs);
     Vantor::Tessark::Bootstraper::Initialize(engine);
+    HostTrace::Register(engine);
     engine.GetScenes().LoadScene(firstScene);
     engine.FlushSceneRequests();
 
