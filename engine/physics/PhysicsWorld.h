@@ -77,6 +77,11 @@ public:
     // Changes whenever a static collider is added, removed, reshaped or moved.
     uint64_t GetStaticVersion() const { return staticVersion_; }
 
+    // What the world holds now, for the trace.
+    size_t GetBodyCount() const { return bodies_.size(); }
+    size_t GetColliderCount() const { return statics_.size() + movers_.size(); } // with own objects
+    size_t GetTouchingPairCount() const { return pairs_.size(); }
+
     // Pushes poses that code changed since the last step into Bullet now (queries right after a
     // teleport); the step does this by itself.
     void SyncTransforms();

@@ -78,7 +78,14 @@ bool WheeledVehicle::EnsureVehicle() {
     }
     Rigidbody* body = GetComponent<Rigidbody>();
     if (!body || !body->IsInWorld()) {
-        return false; // the body may join the world later in this activation
+        // At activation the body may still be on its way into the world; after that it is a
+        // fault of the object's set-up, reported once.
+        if (!reportedMissingBody_ && GetTime().FrameCount() > 0 && IsActiveAndEnabled()) {
+            reportedMissingBody_ = true;
+            EngineLog::Error("WheeledVehicle of \"{}\" needs an active Rigidbody on the same object",
+                             GetGameObject().GetName());
+        }
+        return false;
     }
     if (body->IsKinematic()) {
         EngineLog::Error("WheeledVehicle of \"{}\" needs a dynamic Rigidbody", GetGameObject().GetName());

@@ -69,6 +69,7 @@ private:
     Rigidbody* body_ = nullptr;
     float steering_ = 0.0f, accelerator_ = 0.0f, brake_ = 0.0f, handBrake_ = 0.0f;
     float steerAngle_ = 0.0f;
+    bool reportedMissingBody_ = false;
 };
 
 } // namespace engine
