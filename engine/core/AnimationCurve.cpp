@@ -29,7 +29,9 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) {
         return 0.0f;
     }
-    if (time <= keys_.front().time) {
+    // A time that is not a number compares false with every key; hold the first value instead
+    // of searching with it.
+    if (!(time > keys_.front().time)) {
         return keys_.front().value;
     }
     if (time >= keys_.back().time) {

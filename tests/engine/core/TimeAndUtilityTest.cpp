@@ -79,6 +79,7 @@ TEST(AnimationCurve, HermiteBetweenKeysClampedOutside) {
     EXPECT_FLOAT_EQ(ease.Duration(), 1.0f);
     EXPECT_EQ(ease.KeyCount(), 2u);
     EXPECT_FLOAT_EQ(engine::AnimationCurve{}.Evaluate(1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(linear.Evaluate(std::nanf("")), 0.0f);
 }
 
 TEST(Transform, WorldPoseThroughTheHierarchy) {
