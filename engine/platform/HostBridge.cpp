@@ -17,6 +17,7 @@ void HostBridge::SetHost(std::unique_ptr<Host> host) {
 }
 
 HostCallResult HostBridge::Call(std::string_view method, const std::vector<std::string>& args) {
+    callsThisFrame_.emplace_back(method);
     if (!host_) {
         return {false, "no host"};
     }
@@ -39,6 +40,7 @@ void HostBridge::RequestQuit() {
 }
 
 void HostBridge::Update(double unscaledSeconds) {
+    callsThisFrame_.clear();
     if (!host_) {
         return;
     }

@@ -43,9 +43,13 @@ public:
     // Frame thread, start of each frame.
     void Update(double unscaledSeconds);
 
+    // Methods called since the start of this frame, in order (for the trace).
+    const std::vector<std::string>& CallsThisFrame() const { return callsThisFrame_; }
+
 private:
     Engine& engine_;
     std::unique_ptr<Host> host_;
+    std::vector<std::string> callsThisFrame_;
 };
 
 } // namespace engine

@@ -73,6 +73,10 @@ TEST_F(Bridge, FailuresOfTheHostComeBackAsResults) {
     EXPECT_FALSE(thrown.ok);
     EXPECT_NE(thrown.error.find("NoSuchMethodError: ShowVideo"), std::string::npos);
     EXPECT_FALSE(host.Call("Crash"));
+    EXPECT_EQ(host.CallsThisFrame(),
+              (std::vector<std::string>{"ShowYS", "ShowVideo", "Crash"})); // failed too
+    engine.RunFrame(kFrame);
+    EXPECT_TRUE(host.CallsThisFrame().empty());
 }
 
 TEST_F(Bridge, DesktopHostRefusesWhatThePhoneAppWouldRefuse) {
