@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "app/AppModule.h"
 #include "engine/core/Engine.h"
@@ -46,12 +45,6 @@ public:
                 text += (i > 2 ? " " : "") + event.args[i];
             }
             platform.Host().SendToGame(event.args[0], event.args[1], std::move(text));
-        });
-        // "host": the host methods the game called in the frame, when it called any.
-        engine.GetTrace().Add([&platform](nlohmann::json& frame) {
-            if (const auto& calls = platform.Host().CallsThisFrame(); !calls.empty()) {
-                frame["host"] = calls;
-            }
         });
         return true;
     }
