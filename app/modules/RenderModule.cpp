@@ -1,13 +1,125 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
 #include "app/AppModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
-// The render area's part of the executable; it has nothing to add yet.
+// The window, the renderer's settings and screenshots.
 class RenderModule final : public AppModule {
 public:
     const char* Name() const override { return "render"; }
+
+    void AddOptions(CLI::App& cli) override {
+        cli.add_option("--window", windowSize_, "Window size in pixels, WxH (headless: the canvas size)")
+            ->check([](const std::string& text) {
+                int w = 0, h = 0;
+                return ParseSize(text, w, h) ? std::string() : std::string("expected WxH, e.g. 1280x720");
+            });
+        cli.add_option("--screenshot", screenshotPath_, "Write what the window shows to this PNG");
+        cli.add_option("--screenshot-frame", screenshotFrame_,
+                       "Frame (1 = first) to take the screenshot after")
+            ->check(CLI::PositiveNumber);
+        cli.add_option("--screenshot-every", screenshotEvery_,
+                       "Take a screenshot every N frames (FILE_<frame>.png)")
+            ->check(CLI::PositiveNumber);
+        cli.add_option("--vsync", vsync_, "Wait for the display's refresh: on|off")
+            ->check(CLI::IsMember({"on", "off"}));
+        cli.add_option("--quality", quality_, "Graphics quality level 0..5")->check(CLI::Range(0, 5));
+        cli.add_flag("--fullscreen", fullscreen_, "Start fullscreen (F11 or Alt+Enter toggles)");
+    }
+
+    bool Start(AppContext& context) override {
+        headless_ = context.options.headless;
+        engine::RenderSystem& render = engine::RenderSystem::Get(context.engine);
+        int width = 1280, height = 720;
+        if (!windowSize_.empty()) {
+            ParseSize(windowSize_, width, height);
+        }
+        render.SetScreenSize(width, height);
+        render.SetQualityLevel(quality_);
+        engine::UiSystem::Get(context.engine); // scripted "ui click" works before any canvas
+        if (headless_) {
+            if (!screenshotPath_.empty()) {
+                engine::EngineLog::Warning("--screenshot needs a window; headless runs draw nothing");
+            }
+            return true;
+        }
+        engine::Window::Settings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.fullscreen = fullscreen_;
+        settings.vsync = vsync_ != "off";
+        window_ = engine::Window::Open(context.engine, settings);
+        return window_ != nullptr;
+    }
+
+    bool ProvidesWindow() const override { return true; }
+
+    void BeforeFrame(AppContext&) override {
+        if (window_) {
+            window_->PollEvents();
+        }
+    }
+
+    void AfterFrame(AppContext&) override {
+        if (!window_) {
+            return;
+        }
+        ++frame_;
+        if (!screenshotPath_.empty()) {
+            if (screenshotEvery_ > 0 && frame_ % screenshotEvery_ == 0) {
+                window_->SaveScreenshot(SeriesName(frame_));
+            } else if (screenshotEvery_ == 0 && frame_ == screenshotFrame_) {
+                window_->SaveScreenshot(screenshotPath_);
+            }
+        }
+        window_->Present();
+    }
+
+    bool WantsQuit() const override { return window_ && window_->IsCloseRequested(); }
+
+    void Stop(AppContext&) override { window_.reset(); }
+
+private:
+    static bool ParseSize(const std::string& text, int& width, int& height) {
+        char x = 0, rest = 0;
+        return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 &&
+               (x == 'x' || x == 'X') && width >= 16 && height >= 16 && width <= 16384 && height <= 16384;
+    }
+
+    std::string SeriesName(long frame) const {
+        const std::string& path = screenshotPath_;
+        const auto dot = path.rfind('.');
+        const auto slash = path.find_last_of('/');
+        const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        const std::string stem = hasExtension ? path.substr(0, dot) : path;
+        return fmt::format("{}_{:06}.png", stem, frame);
+    }
+
+    std::string windowSize_;
+    std::string screenshotPath_;
+    long screenshotFrame_ = 1;
+    long screenshotEvery_ = 0;
+    std::string vsync_ = "on";
+    int quality_ = 3;
+    bool fullscreen_ = false;
+    bool headless_ = true;
+    long frame_ = 0;
+    std::unique_ptr<engine::Window> window_;
 };
 
 } // namespace
 
-std::unique_ptr<AppModule> MakeRenderModule() { return std::make_unique<RenderModule>(); }
+std::unique_ptr<AppModule> MakeRenderModule() {
+    return std::make_unique<RenderModule>();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+// Draws a RenderFrame with OpenGL 3.3 core (shaders also valid GLSL ES 3.00). Needs a current
+// context; the window creates it and hands this to the render system.
+class GlRenderer final : public RenderBackend {
+public:
+    // `gles` picks the "#version 300 es" header for the phone build.
+    explicit GlRenderer(bool gles = false);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool IsReady() const { return worldProgram_ != 0 && uiProgram_ != 0; }
+    void Draw(const RenderFrame& frame, int widthPixels, int heightPixels,
+              const QualityLevel& quality) override;
+    // The default framebuffer's pixels, RGBA rows top to bottom.
+    std::vector<uint8_t> ReadPixels(int widthPixels, int heightPixels) const;
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        uint64_t version = 0;
+        int indexCount = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        unsigned name = 0;
+        uint64_t version = 0;
+        bool smooth = true;
+        uint64_t lastUsed = 0;
+    };
+    GpuMesh& Upload(const Mesh& mesh);
+    unsigned Bind(const Texture* texture, bool smooth);
+    void DrawWorld(const RenderFrame& frame, int width, int height, const QualityLevel& quality);
+    void DrawUi(const UiDrawList& list, int width, int height);
+    void EnsureTarget(int width, int height);
+    void Evict();
+
+    std::string header_;
+    unsigned worldProgram_ = 0, uiProgram_ = 0;
+    unsigned instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0; // instances
+    unsigned uiVao_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;
+    unsigned white_ = 0;
+    unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    uint64_t frameCount_ = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+};
+
+} // namespace engine

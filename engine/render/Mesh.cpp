@@ -1,0 +1,158 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/EngineLog.h"
+
+namespace engine {
+
+namespace {
+
+void AddQuad(Mesh& mesh, Vec3 origin, Vec3 right, Vec3 up, Vec3 normal, Vec2 uvScale) {
+    const auto base = static_cast<uint32_t>(mesh.vertices.size());
+    mesh.vertices.push_back({origin, normal, {0.0f, 0.0f}});
+    mesh.vertices.push_back({origin + right, normal, {uvScale.x, 0.0f}});
+    mesh.vertices.push_back({origin + right + up, normal, {uvScale.x, uvScale.y}});
+    mesh.vertices.push_back({origin + up, normal, {0.0f, uvScale.y}});
+    // Counter-clockwise seen from the side the normal points to.
+    mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+}
+
+// Rings of latitude from bottom to top; `profile(t)` gives radius and height for t in 0..1.
+template <class Profile> void AddLathe(Mesh& mesh, int segments, int rings, Profile profile) {
+    segments = std::max(segments, 3);
+    rings = std::max(rings, 1);
+    const auto base = static_cast<uint32_t>(mesh.vertices.size());
+    for (int r = 0; r <= rings; ++r) {
+        const float t = static_cast<float>(r) / static_cast<float>(rings);
+        const auto [radius, y, normalY] = profile(t);
+        for (int s = 0; s <= segments; ++s) {
+            const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+            const Vec3 around(std::sin(a), 0.0f, std::cos(a));
+            const Vec3 normal = glm::normalize(around * std::sqrt(std::max(0.0f, 1.0f - normalY * normalY)) +
+                                               Vec3(0.0f, normalY, 0.0f));
+            mesh.vertices.push_back(
+                {around * radius + Vec3(0.0f, y, 0.0f), normal, {static_cast<float>(s) / segments, t}});
+        }
+    }
+    const auto stride = static_cast<uint32_t>(segments + 1);
+    for (uint32_t r = 0; r < static_cast<uint32_t>(rings); ++r) {
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            const uint32_t a = base + r * stride + s;
+            const uint32_t b = a + stride;
+            mesh.indices.insert(mesh.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    }
+}
+
+struct Ring {
+    float radius, y, normalY;
+};
+
+} // namespace
+
+std::shared_ptr<Mesh> Mesh::Box(Vec3 size) {
+    auto mesh = std::make_shared<Mesh>();
+    const Vec3 h = size * 0.5f;
+    const Vec2 one(1.0f);
+    AddQuad(*mesh, {-h.x, -h.y, h.z}, {0, 0, -size.z}, {0, size.y, 0}, {-1, 0, 0}, one); // -X
+    AddQuad(*mesh, {h.x, -h.y, -h.z}, {0, 0, size.z}, {0, size.y, 0}, {1, 0, 0}, one);   // +X
+    AddQuad(*mesh, {-h.x, -h.y, h.z}, {size.x, 0, 0}, {0, 0, -size.z}, {0, -1, 0}, one); // -Y
+    AddQuad(*mesh, {-h.x, h.y, -h.z}, {size.x, 0, 0}, {0, 0, size.z}, {0, 1, 0}, one);   // +Y
+    AddQuad(*mesh, {-h.x, -h.y, -h.z}, {size.x, 0, 0}, {0, size.y, 0}, {0, 0, -1}, one); // -Z
+    AddQuad(*mesh, {h.x, -h.y, h.z}, {-size.x, 0, 0}, {0, size.y, 0}, {0, 0, 1}, one);   // +Z
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Plane(Vec2 size, Vec2 tiles) {
+    auto mesh = std::make_shared<Mesh>();
+    AddQuad(*mesh, {-size.x * 0.5f, 0, -size.y * 0.5f}, {size.x, 0, 0}, {0, 0, size.y}, {0, 1, 0}, tiles);
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Quad() {
+    auto mesh = std::make_shared<Mesh>();
+    AddQuad(*mesh, {-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, Vec2(1.0f));
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
+    auto mesh = std::make_shared<Mesh>();
+    const float h = height * 0.5f;
+    AddLathe(*mesh, segments, 1, [&](float t) { return Ring{radius, -h + t * height, 0.0f}; });
+    // Caps as flat fans.
+    segments = std::max(segments, 3);
+    for (const float side : {-1.0f, 1.0f}) {
+        const auto centre = static_cast<uint32_t>(mesh->vertices.size());
+        mesh->vertices.push_back({{0, side * h, 0}, {0, side, 0}, {0.5f, 0.5f}});
+        for (int s = 0; s <= segments; ++s) {
+            const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+            mesh->vertices.push_back({{std::sin(a) * radius, side * h, std::cos(a) * radius},
+                                      {0, side, 0},
+                                      {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
+        }
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            const uint32_t a = centre + 1 + s;
+            if (side > 0) {
+                mesh->indices.insert(mesh->indices.end(), {centre, a, a + 1});
+            } else {
+                mesh->indices.insert(mesh->indices.end(), {centre, a + 1, a});
+            }
+        }
+    }
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
+    auto mesh = std::make_shared<Mesh>();
+    AddLathe(*mesh, segments, rings, [&](float t) {
+        const float polar = glm::pi<float>() * (t - 0.5f); // -90..90 degrees in radians
+        return Ring{radius * std::cos(polar), radius * std::sin(polar), std::sin(polar)};
+    });
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
+    auto mesh = std::make_shared<Mesh>();
+    const float half = std::max(height * 0.5f - radius, 0.0f); // half the straight part
+    const int capRings = std::max(segments / 4, 2);
+    const int rings = capRings * 2 + 1;
+    AddLathe(*mesh, segments, rings, [&](float t) {
+        const float r = t * static_cast<float>(rings);
+        if (r <= static_cast<float>(capRings)) {
+            const float polar = glm::half_pi<float>() * (r / capRings - 1.0f);
+            return Ring{radius * std::cos(polar), -half + radius * std::sin(polar), std::sin(polar)};
+        }
+        if (r >= static_cast<float>(capRings + 1)) {
+            const float polar = glm::half_pi<float>() * ((r - capRings - 1) / capRings);
+            return Ring{radius * std::cos(polar), half + radius * std::sin(polar), std::sin(polar)};
+        }
+        return Ring{radius, -half + (r - capRings) * 2.0f * half, 0.0f};
+    });
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vec3>& positions) {
+    auto mesh = std::make_shared<Mesh>();
+    const size_t usable = positions.size() - positions.size() % 3;
+    if (usable != positions.size()) {
+        EngineLog::Warning("Mesh: {} positions is not a whole number of triangles; the last {} are dropped",
+                           positions.size(), positions.size() - usable);
+    }
+    for (size_t i = 0; i < usable; i += 3) {
+        const Vec3 a = positions[i], b = positions[i + 1], c = positions[i + 2];
+        Vec3 normal = glm::cross(b - a, c - a);
+        const float length = glm::length(normal);
+        normal = length > 1e-12f ? normal / length : Vec3(0, 1, 0);
+        for (const Vec3& p : {a, b, c}) {
+            mesh->indices.push_back(static_cast<uint32_t>(mesh->vertices.size()));
+            mesh->vertices.push_back({p, normal, {p.x, p.z}});
+        }
+    }
+    return mesh;
+}
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+
+struct MeshVertex {
+    Vec3 position; // metres, object space
+    Vec3 normal;
+    Vec2 uv;
+};
+
+// Triangles on the CPU side. The renderer uploads a mesh the first time it draws it and again
+// whenever `GetVersion()` changes; meshes are shared (one box mesh for thousands of boxes is what
+// makes batching work).
+class Mesh {
+public:
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices; // three per triangle
+
+    // Centred on the origin; `size` is the full extent in metres.
+    static std::shared_ptr<Mesh> Box(Vec3 size = Vec3(1.0f));
+    // In the XZ plane facing +Y; `size` x by z metres; uv repeats `tiles` times.
+    static std::shared_ptr<Mesh> Plane(Vec2 size = Vec2(10.0f), Vec2 tiles = Vec2(1.0f));
+    // Along Y, centred; `segments` around the axis (at least 3).
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    // Along Y; `height` includes both caps (at least 2 * radius).
+    static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    // A quad 1 x 1 in the XY plane facing -Z (towards a camera looking +Z), for sprites.
+    static std::shared_ptr<Mesh> Quad();
+    // From a triangle list: every three positions make one triangle, normals are flat. A count
+    // that is not a multiple of three drops the incomplete tail (and logs it).
+    static std::shared_ptr<Mesh> FromTriangles(const std::vector<Vec3>& positions);
+
+    size_t TriangleCount() const { return indices.size() / 3; }
+    uint64_t GetVersion() const { return version_; }
+    void MarkChanged() { ++version_; }
+    // Unique for the process; the GPU side keys its copies by it (addresses get reused).
+    uint64_t GetId() const { return id_; }
+
+private:
+    static inline uint64_t nextId_ = 1;
+    uint64_t version_ = 1;
+    uint64_t id_ = nextId_++;
+};
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+void UiDrawList::BeginTriangles(const Texture* texture, uint32_t indexCount) {
+    if (commands.empty() || commands.back().texture != texture) {
+        commands.push_back({texture, static_cast<uint32_t>(indices.size()), 0});
+    }
+    commands.back().indexCount += indexCount;
+}
+
+void UiDrawList::AddQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Vec4 color) {
+    BeginTriangles(texture, 6);
+    const auto base = static_cast<uint32_t>(vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        vertices.push_back({corners[i], uvs[i], color});
+    }
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void UiDrawList::AddFan(const Texture* texture, Vec2 centre, Vec2 centreUv, const std::vector<Vec2>& rim,
+                        const std::vector<Vec2>& rimUvs, Vec4 color) {
+    if (rim.size() < 2 || rim.size() != rimUvs.size()) {
+        return;
+    }
+    BeginTriangles(texture, static_cast<uint32_t>((rim.size() - 1) * 3));
+    const auto base = static_cast<uint32_t>(vertices.size());
+    vertices.push_back({centre, centreUv, color});
+    for (size_t i = 0; i < rim.size(); ++i) {
+        vertices.push_back({rim[i], rimUvs[i], color});
+    }
+    for (uint32_t i = 0; i + 1 < rim.size(); ++i) {
+        indices.insert(indices.end(), {base, base + 1 + i, base + 2 + i});
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+
+class Camera;
+class Mesh;
+struct Material;
+class Texture;
+
+// Per-instance data, uploaded as one buffer per frame.
+struct DrawInstance {
+    Mat4 model;
+    Vec4 color;
+};
+
+// One draw call: `instanceCount` copies of a mesh with one material.
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    uint32_t firstInstance = 0;
+    uint32_t instanceCount = 0;
+};
+
+struct CameraPass {
+    const Camera* camera = nullptr;
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 eye{0.0f};
+    bool clearColor = true;
+    Vec4 clear{0.0f};
+    size_t firstBatch = 0; // into RenderFrame::batches; opaque first, then blended back to front
+    size_t batchCount = 0;
+};
+
+// Canvas geometry in window pixels (origin top left), drawn after every camera.
+struct UiVertex {
+    Vec2 position;
+    Vec2 uv;
+    Vec4 color;
+};
+struct UiCommand {
+    const Texture* texture = nullptr; // none: white
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+struct UiDrawList {
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<UiCommand> commands;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+    // A textured quad; corners clockwise from top left. Joins the last command when it uses
+    // the same texture.
+    void AddQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Vec4 color);
+    // A fan around `centre` through `rim` points (for radial fills).
+    void AddFan(const Texture* texture, Vec2 centre, Vec2 centreUv, const std::vector<Vec2>& rim,
+                const std::vector<Vec2>& rimUvs, Vec4 color);
+    // A fan shares its first vertex with every triangle.
+    void BeginTriangles(const Texture* texture, uint32_t indexCount);
+};
+
+struct RenderStats {
+    uint32_t cameras = 0;
+    uint32_t drawCalls = 0; // world batches plus canvas commands
+    uint32_t instances = 0;
+    uint64_t triangles = 0;
+};
+
+// Everything one frame draws, built on the CPU by the render system and handed to the GPU side.
+struct RenderFrame {
+    std::vector<CameraPass> passes;
+    std::vector<DrawBatch> batches;
+    std::vector<DrawInstance> instances;
+    UiDrawList ui;
+    Vec3 lightDirection{0.0f, -1.0f, 0.0f}; // travel direction, world
+    Vec3 lightColor{0.0f};
+    Vec3 ambient{0.35f};
+    Vec4 fogColor{0.6f, 0.7f, 0.8f, 1.0f};
+    float fogStart = 30.0f; // metres
+    float fogEnd = 150.0f;  // metres
+    RenderStats stats;
+};
+
+} // namespace engine

@@ -1,0 +1,241 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+namespace {
+
+template <class T> void AddUnique(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) == list.end()) {
+        list.push_back(&item);
+    }
+}
+template <class T> void RemoveItem(std::vector<T*>& list, T& item) {
+    std::erase(list, &item);
+}
+
+bool InMask(const Component& component, uint32_t mask) {
+    return (mask >> static_cast<uint32_t>(component.GetGameObject().GetLayer())) & 1u;
+}
+
+} // namespace
+
+Cursor& Cursor::Get(Engine& engine) {
+    return RenderSystem::Get(engine).GetCursor();
+}
+
+void Cursor::SetLocked(bool locked) {
+    locked_ = locked;
+    if (applier_) {
+        applier_(locked_);
+    }
+}
+
+void Cursor::SetApplier(std::function<void(bool)> applier) {
+    applier_ = std::move(applier);
+    if (applier_) {
+        applier_(locked_);
+    }
+}
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {}
+
+RenderSystem& RenderSystem::Get(Engine& engine) {
+    if (auto* system = engine.GetSystem<RenderSystem>()) {
+        return *system;
+    }
+    return engine.AddSystem<RenderSystem>(engine);
+}
+
+void RenderSystem::SetScreenSize(int widthPixels, int heightPixels) {
+    screenWidth_ = std::max(widthPixels, 1);
+    screenHeight_ = std::max(heightPixels, 1);
+}
+
+void RenderSystem::SetQualityLevel(int level) {
+    const int clamped = std::clamp(level, 0, static_cast<int>(kQualityLevels.size()) - 1);
+    if (clamped != level) {
+        EngineLog::Warning("Quality level {} does not exist; using {}", level, clamped);
+    }
+    qualityLevel_ = clamped;
+}
+
+int RenderSystem::AddOverlay(OverlayBuilder builder) {
+    overlays_.emplace_back(nextOverlay_, std::move(builder));
+    return nextOverlay_++;
+}
+
+void RenderSystem::RemoveOverlay(int token) {
+    std::erase_if(overlays_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void RenderSystem::Register(Camera& camera) {
+    AddUnique(cameras_, camera);
+}
+void RenderSystem::Unregister(Camera& camera) {
+    RemoveItem(cameras_, camera);
+}
+void RenderSystem::Register(MeshRenderer& renderer) {
+    AddUnique(renderers_, renderer);
+}
+void RenderSystem::Unregister(MeshRenderer& renderer) {
+    RemoveItem(renderers_, renderer);
+}
+void RenderSystem::Register(SpriteRenderer& sprite) {
+    AddUnique(sprites_, sprite);
+}
+void RenderSystem::Unregister(SpriteRenderer& sprite) {
+    RemoveItem(sprites_, sprite);
+}
+void RenderSystem::Register(DirectionalLight& light) {
+    AddUnique(lights_, light);
+}
+void RenderSystem::Unregister(DirectionalLight& light) {
+    RemoveItem(lights_, light);
+}
+
+const RenderFrame& RenderSystem::BuildFrame() {
+    frame_.passes.clear();
+    frame_.batches.clear();
+    frame_.instances.clear();
+    frame_.ui.Clear();
+    frame_.stats = {};
+
+    const QualityLevel& quality = GetQuality();
+    frame_.ambient = ambient;
+    frame_.fogColor = fogColor;
+    frame_.fogEnd = fogEnabled ? std::min(fogEnd, quality.fogDistance) : 1e9f;
+    frame_.fogStart = fogEnabled ? std::min(fogStart, frame_.fogEnd * 0.99f) : 1e9f;
+    frame_.lightColor = Vec3(0.0f);
+    if (!lights_.empty()) {
+        const DirectionalLight& light = *lights_.front();
+        frame_.lightDirection = light.GetTransform().Forward();
+        frame_.lightColor = light.color * light.intensity;
+    }
+
+    sortedCameras_.assign(cameras_.begin(), cameras_.end());
+    std::stable_sort(sortedCameras_.begin(), sortedCameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const float aspect = static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_);
+    for (const Camera* camera : sortedCameras_) {
+        BuildPass(*camera, aspect);
+    }
+    if (!frame_.passes.empty()) {
+        frame_.passes.front().clearColor = true; // nothing under the first camera to keep
+    }
+
+    for (const auto& [token, overlay] : overlays_) {
+        overlay(frame_.ui, screenWidth_, screenHeight_);
+    }
+    frame_.stats.cameras = static_cast<uint32_t>(frame_.passes.size());
+    frame_.stats.drawCalls = static_cast<uint32_t>(frame_.batches.size() + frame_.ui.commands.size());
+    frame_.stats.instances = static_cast<uint32_t>(frame_.instances.size());
+    return frame_;
+}
+
+void RenderSystem::BuildPass(const Camera& camera, float aspect) {
+    CameraPass pass;
+    pass.camera = &camera;
+    pass.view = camera.ViewMatrix();
+    pass.projection = camera.ProjectionMatrix(aspect, GetQuality().drawDistance);
+    pass.eye = camera.GetTransform().GetPosition();
+    pass.clearColor = !camera.clearDepthOnly;
+    pass.clear = camera.clearColor;
+    pass.firstBatch = frame_.batches.size();
+
+    const Vec3 eye = pass.eye;
+    const Vec3 forward = camera.GetTransform().Forward();
+    const Quat cameraRotation = camera.GetTransform().GetRotation();
+    const float farLimit = std::min(camera.farClip, GetQuality().drawDistance);
+    opaque_.clear();
+    blended_.clear();
+
+    for (const MeshRenderer* renderer : renderers_) {
+        if (!renderer->mesh || !renderer->material || !InMask(*renderer, camera.cullingMask)) {
+            continue;
+        }
+        const Mat4& model = renderer->GetTransform().LocalToWorld();
+        const Vec3 position(model[3]);
+        const float distance = glm::dot(position - eye, forward);
+        if (distance > farLimit + 50.0f) {
+            continue; // well past the far plane even for a large object
+        }
+        Item item{renderer->mesh.get(), renderer->material.get(), distance, {model, renderer->color}};
+        (renderer->material->alpha == Material::Alpha::Blend ? blended_ : opaque_).push_back(item);
+    }
+    for (const SpriteRenderer* sprite : sprites_) {
+        if (!sprite->material || !InMask(*sprite, camera.cullingMask)) {
+            continue;
+        }
+        const Transform& t = sprite->GetTransform();
+        const Vec3 position = t.GetPosition();
+        const float distance = glm::dot(position - eye, forward);
+        if (distance > farLimit || distance < -std::max(sprite->size.x, sprite->size.y)) {
+            continue;
+        }
+        Quat rotation = t.GetRotation();
+        if (sprite->billboard) {
+            if (sprite->billboardUpright) {
+                // The quad's face (-Z) towards the camera, turning about world up only.
+                Vec3 away = position - eye;
+                away.y = 0.0f;
+                rotation =
+                    glm::dot(away, away) > 1e-8f ? math::LookRotation(glm::normalize(away)) : cameraRotation;
+            } else {
+                rotation = cameraRotation;
+            }
+        }
+        const Vec3 scale = t.GetLossyScale();
+        Mat4 model = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) *
+                     glm::scale(Mat4(1.0f), Vec3(sprite->size.x * scale.x * (sprite->flipX ? -1.0f : 1.0f),
+                                                 sprite->size.y * scale.y, 1.0f)) *
+                     glm::translate(Mat4(1.0f), Vec3(0.5f - sprite->pivot.x, 0.5f - sprite->pivot.y, 0.0f));
+        Item item{quad_.get(), sprite->material.get(), distance, {model, sprite->color}};
+        (sprite->material->alpha == Material::Alpha::Blend ? blended_ : opaque_).push_back(item);
+    }
+
+    EmitBatches(opaque_, false, pass.firstBatch);
+    EmitBatches(blended_, true, pass.firstBatch);
+    pass.batchCount = frame_.batches.size() - pass.firstBatch;
+    frame_.passes.push_back(pass);
+}
+
+void RenderSystem::EmitBatches(std::vector<Item>& items, bool backToFront, size_t passFirstBatch) {
+    if (backToFront) {
+        // Far first so nearer glass draws over it; neighbours that share a look still merge.
+        std::sort(items.begin(), items.end(),
+                  [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    } else {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+        });
+    }
+    for (const Item& item : items) {
+        if (frame_.batches.size() == passFirstBatch || frame_.batches.back().mesh != item.mesh ||
+            frame_.batches.back().material != item.material) {
+            frame_.batches.push_back(
+                {item.mesh, item.material, static_cast<uint32_t>(frame_.instances.size()), 0});
+        }
+        frame_.batches.back().instanceCount++;
+        frame_.instances.push_back(item.instance);
+        frame_.stats.triangles += item.mesh->TriangleCount();
+    }
+}
+
+void RenderSystem::OnRender() {
+    if (!backend_) {
+        return; // headless: nothing draws, nothing to build
+    }
+    BuildFrame();
+    backend_->Draw(frame_, screenWidth_, screenHeight_, GetQuality());
+}
+
+} // namespace engine

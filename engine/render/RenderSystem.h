@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/MathTypes.h"
+#include "engine/render/Cursor.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/QualityLevel.h"
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+class Engine;
+class Camera;
+class MeshRenderer;
+class SpriteRenderer;
+class DirectionalLight;
+
+// The GPU side the window module attaches; headless runs have none and draw nothing.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void Draw(const RenderFrame& frame, int widthPixels, int heightPixels,
+                      const QualityLevel& quality) = 0;
+};
+
+// Collects what the enabled cameras see into a RenderFrame each frame: renderers of the same
+// mesh and material become one instanced batch, sprites one batch per material. Renderers and
+// cameras register themselves while active, so a frame walks only what can draw.
+class RenderSystem final : public EngineSystem {
+public:
+    explicit RenderSystem(Engine& engine);
+    static RenderSystem& Get(Engine& engine);
+
+    // Scene look.
+    Vec3 ambient{0.35f, 0.37f, 0.42f};
+    Vec4 fogColor{0.62f, 0.7f, 0.8f, 1.0f};
+    float fogStart = 25.0f; // metres
+    float fogEnd = 200.0f;  // metres; the quality level's fog distance caps it
+    bool fogEnabled = true;
+
+    // Window size in pixels; the canvas lays out against it (headless: 1280 x 720 or --window).
+    void SetScreenSize(int widthPixels, int heightPixels);
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+
+    // 0..5; others are clamped and logged.
+    void SetQualityLevel(int level);
+    int GetQualityLevel() const { return qualityLevel_; }
+    const QualityLevel& GetQuality() const { return kQualityLevels[static_cast<size_t>(qualityLevel_)]; }
+
+    void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
+    RenderBackend* GetBackend() const { return backend_.get(); }
+    // Fills the canvas part of a frame (the UI system registers here).
+    using OverlayBuilder = std::function<void(UiDrawList& list, int widthPixels, int heightPixels)>;
+    int AddOverlay(OverlayBuilder builder);
+    void RemoveOverlay(int token);
+
+    // Builds this frame's draw lists (the backend draws them); public for tests and benchmarks.
+    const RenderFrame& BuildFrame();
+    const RenderFrame& GetFrame() const { return frame_; }
+    Cursor& GetCursor() { return cursor_; }
+
+    void OnRender() override;
+
+    // Called by the components as they become active and inactive.
+    void Register(Camera& camera);
+    void Unregister(Camera& camera);
+    void Register(MeshRenderer& renderer);
+    void Unregister(MeshRenderer& renderer);
+    void Register(SpriteRenderer& sprite);
+    void Unregister(SpriteRenderer& sprite);
+    void Register(DirectionalLight& light);
+    void Unregister(DirectionalLight& light);
+
+private:
+    struct Item {
+        const Mesh* mesh;
+        const Material* material;
+        float distance; // metres from the eye; blended items sort by it
+        DrawInstance instance;
+    };
+    void BuildPass(const Camera& camera, float aspect);
+    void EmitBatches(std::vector<Item>& items, bool backToFront, size_t passFirstBatch);
+
+    Engine& engine_;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
+    int qualityLevel_ = 3;
+    std::unique_ptr<RenderBackend> backend_;
+    std::vector<std::pair<int, OverlayBuilder>> overlays_;
+    int nextOverlay_ = 1;
+    Cursor cursor_;
+
+    std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<SpriteRenderer*> sprites_;
+    std::vector<DirectionalLight*> lights_;
+    std::shared_ptr<Mesh> quad_ = Mesh::Quad();
+
+    // Reused every frame so that building allocates nothing once warmed up.
+    RenderFrame frame_;
+    std::vector<Camera*> sortedCameras_;
+    std::vector<Item> opaque_;
+    std::vector<Item> blended_;
+};
+
+} // namespace engine

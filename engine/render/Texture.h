@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// An RGBA picture, 8 bits per channel, rows top to bottom. Pixels stay on the CPU side; the
+// renderer uploads them when it first draws the texture and again after `MarkChanged()`.
+class Texture {
+public:
+    // Limits for pictures read from files a player may have dropped in (custom skins).
+    static constexpr uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+    static constexpr int kMaxDimension = 4096; // pixels, each side
+
+    enum class Filter { Linear, Nearest };
+
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels; // width * height * 4 bytes
+    Filter filter = Filter::Linear;
+    bool repeat = true;
+    std::string name; // file name or a label, for messages
+
+    // A picture from memory (generated pictures). Wrong sizes give none and log why.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                               std::string name = "generated");
+    static std::shared_ptr<Texture> Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    // PNG or JPG. A missing, oversized or unreadable file gives none and logs an error naming
+    // the file; callers go on with their default picture.
+    static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
+
+    uint64_t GetVersion() const { return version_; }
+    void MarkChanged() { ++version_; }
+    // Unique for the process; the GPU side keys its copies by it (addresses get reused).
+    uint64_t GetId() const { return id_; }
+
+private:
+    static inline uint64_t nextId_ = 1;
+    uint64_t version_ = 1;
+    uint64_t id_ = nextId_++;
+};
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+class Engine;
+class GlRenderer;
+
+// The game's window and its OpenGL 3.3 core context. Owns the GL renderer it attaches to the
+// render system; never created in headless runs.
+class Window {
+public:
+    struct Settings {
+        int width = 1280; // pixels
+        int height = 720;
+        bool fullscreen = false;
+        bool vsync = true;
+        std::string title = "Paperchase";
+    };
+
+    // None, with the reason logged, when SDL video or the GL context can't be had.
+    static std::unique_ptr<Window> Open(Engine& engine, const Settings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Hands every pending event to the engine's window listeners; handles closing, resizing and
+    // the fullscreen toggle (F11 or Alt+Enter) itself.
+    void PollEvents();
+    void Present();
+    bool IsCloseRequested() const { return closeRequested_; }
+    void SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const { return fullscreen_; }
+    void SetVsync(bool vsync);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Writes what the window shows now (after drawing, before Present) as PNG.
+    bool SaveScreenshot(const std::filesystem::path& path) const;
+
+private:
+    Window(Engine& engine, SDL_Window* window, void* context);
+    void UpdateSize();
+
+    Engine& engine_;
+    SDL_Window* window_;
+    void* context_;
+    GlRenderer* renderer_ = nullptr; // owned by the render system
+    int width_ = 0, height_ = 0;
+    bool fullscreen_ = false;
+    bool closeRequested_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+float Canvas::ScaleFactor(Vec2 screen) const {
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
+        screen.y <= 0.0f) {
+        return 1.0f;
+    }
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float logWidth = std::log2(screen.x / referenceResolution.x);
+    const float logHeight = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+// The first canvas brings the system that lays it out and draws it.
+void Canvas::OnActivate() {
+    UiSystem::Get(GetEngine());
+}
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+
+// The root of a screen-space interface. Its children are laid out against the reference
+// resolution and scaled to the window: `matchWidthOrHeight` 0 follows the width, 1 the height,
+// in between blends the two (in log space, so 0.5 splits a doubling evenly). Canvases draw in
+// `sortOrder`, higher on top.
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1920.0f, 1080.0f}; // canvas units
+    float matchWidthOrHeight = 0.5f;
+    int sortOrder = 0;
+
+    // Window pixels per canvas unit.
+    float ScaleFactor(Vec2 screenPixels) const;
+    // The canvas's own size in canvas units for this window.
+    Vec2 Size(Vec2 screenPixels) const { return screenPixels / ScaleFactor(screenPixels); }
+
+protected:
+    void OnActivate() override;
+};
+
+} // namespace engine

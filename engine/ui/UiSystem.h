@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/UiRect.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Button;
+class Slider;
+class Transform;
+struct UiDrawList;
+
+// Lays out every canvas, draws it through the render system and routes the pointer (mouse,
+// touch, scripted "ui click OBJECT/PATH") to buttons and sliders, top-most element first.
+class UiSystem final : public EngineSystem {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+    static UiSystem& Get(Engine& engine);
+
+    struct Element {
+        GameObject* object = nullptr;
+        UiRect rect;        // window pixels, y down
+        float scale = 1.0f; // window pixels per canvas unit
+        float alpha = 1.0f; // product of the groups above and on it
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
+    // Every visible element in drawing order (later on top), laid out for the current window.
+    const std::vector<Element>& Layout();
+    // Top-most element whose graphic catches the pointer at `pixel` (window pixels, y down).
+    GameObject* HitTest(Vec2 pixel);
+    const Element* FindElement(const GameObject& object);
+
+    // Pointer input in window pixels. Returns true when the canvas took it (a button or slider).
+    bool PointerDown(Vec2 pixel);
+    void PointerMove(Vec2 pixel);
+    bool PointerUp(Vec2 pixel);
+    // Clicks the button at a '/'-separated path of object names from a root object; an error
+    // message when there is none or it can't be clicked now, else "".
+    std::string ClickPath(const std::string& path);
+
+    void OnEndOfFrame() override;
+
+private:
+    void Walk(Transform& transform, const UiRect& parent, float canvasHeight, float scale, float alpha,
+              bool interactable, bool blocks);
+    void Draw(UiDrawList& list);
+    void HandleEvent(const SDL_Event& event);
+    bool CanClick(Button& button);
+
+    Engine& engine_;
+    int windowToken_ = 0;
+    int overlayToken_ = 0;
+    std::vector<Element> elements_;
+    Ref<Button> pressedButton_;
+    Ref<Slider> draggedSlider_;
+};
+
+} // namespace engine

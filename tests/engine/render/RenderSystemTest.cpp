@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+struct RenderFixture : ::testing::Test {
+    Engine engine;
+    RenderSystem& render = RenderSystem::Get(engine);
+    std::shared_ptr<Mesh> box = Mesh::Box();
+    std::shared_ptr<Material> grey = Material::Make(Vec4(0.5f));
+
+    Camera& AddCamera(const char* name, Vec3 position, float depth = 0.0f) {
+        GameObject& object = engine.CreateObject(name);
+        object.GetTransform().SetPosition(position);
+        auto& camera = object.AddComponent<Camera>();
+        camera.depth = depth;
+        return camera;
+    }
+    MeshRenderer& AddBox(Vec3 position, std::shared_ptr<Material> material, int layer = 0) {
+        GameObject& object = engine.CreateObject("Box");
+        object.GetTransform().SetPosition(position);
+        object.SetLayer(layer);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = box;
+        renderer.material = std::move(material);
+        return renderer;
+    }
+    SpriteRenderer& AddSprite(Vec3 position, std::shared_ptr<Material> material) {
+        GameObject& object = engine.CreateObject("Sprite");
+        object.GetTransform().SetPosition(position);
+        auto& sprite = object.AddComponent<SpriteRenderer>();
+        sprite.material = std::move(material);
+        return sprite;
+    }
+};
+
+TEST_F(RenderFixture, SharedMeshAndMaterialBecomeOneInstancedBatch) {
+    AddCamera("Camera", {0, 1, -10});
+    auto red = Material::Make(Vec4(1, 0, 0, 1));
+    auto picture = Material::Make(Vec4(1.0f), false);
+    for (int i = 0; i < 100; ++i) {
+        AddBox({static_cast<float>(i % 10), 0, static_cast<float>(i / 10)}, grey);
+    }
+    for (int i = 0; i < 10; ++i) {
+        AddBox({static_cast<float>(i), 2, 0}, red);
+    }
+    for (int i = 0; i < 5; ++i) {
+        AddSprite({static_cast<float>(i), 1, 5}, picture);
+    }
+    const RenderFrame& frame = render.BuildFrame();
+    ASSERT_EQ(frame.passes.size(), 1u);
+    ASSERT_EQ(frame.batches.size(), 3u);
+    std::vector<uint32_t> counts;
+    for (const DrawBatch& batch : frame.batches) {
+        counts.push_back(batch.instanceCount);
+    }
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<uint32_t>{5, 10, 100}));
+    EXPECT_EQ(frame.instances.size(), 115u);
+    EXPECT_EQ(frame.stats.drawCalls, 3u);
+}
+
+TEST_F(RenderFixture, CamerasDrawInDepthOrderAndLaterOnesKeepColour) {
+    constexpr int kHeld = 8;
+    Camera& held = AddCamera("Held", {0, 1, -10}, 1.0f);
+    held.clearDepthOnly = true;
+    held.cullingMask = 1u << kHeld;
+    Camera& world = AddCamera("World", {0, 1, -10}, 0.0f);
+    world.cullingMask = ~(1u << kHeld);
+    world.clearDepthOnly = true; // the first camera clears colour anyway: nothing is under it
+    Camera& off = AddCamera("Off", {0, 1, -10}, 2.0f);
+    off.SetEnabled(false);
+    AddBox({0, 0, 0}, grey);
+    AddBox({1, 0, 0}, grey);
+    AddBox({0, 0, -9}, grey, kHeld);
+
+    const RenderFrame& frame = render.BuildFrame();
+    ASSERT_EQ(frame.passes.size(), 2u);
+    EXPECT_EQ(frame.passes[0].camera, &world);
+    EXPECT_TRUE(frame.passes[0].clearColor);
+    EXPECT_EQ(frame.batches[frame.passes[0].firstBatch].instanceCount, 2u);
+    EXPECT_EQ(frame.passes[1].camera, &held);
+    EXPECT_FALSE(frame.passes[1].clearColor);
+    ASSERT_EQ(frame.passes[1].batchCount, 1u);
+    EXPECT_EQ(frame.batches[frame.passes[1].firstBatch].instanceCount, 1u);
+}
+
+TEST_F(RenderFixture, DestroyedAndInactiveRenderersStopDrawing) {
+    AddCamera("Camera", {0, 1, -10});
+    MeshRenderer& a = AddBox({0, 0, 0}, grey);
+    MeshRenderer& b = AddBox({1, 0, 0}, grey);
+    AddBox({2, 0, 0}, grey);
+    a.GetGameObject().SetActive(false);
+    engine.DestroyImmediate(&b.GetGameObject());
+    EXPECT_EQ(render.BuildFrame().instances.size(), 1u);
+}
+
+TEST_F(RenderFixture, BlendedItemsDrawAfterOpaqueFarthestFirst) {
+    AddCamera("Camera", {0, 0, -10});
+    auto glass = Material::Make(Vec4(1, 1, 1, 0.5f));
+    glass->alpha = Material::Alpha::Blend;
+    AddBox({0, 0, 5}, glass);
+    AddBox({0, 0, 0}, grey);
+    AddBox({0, 0, 20}, glass);
+    AddBox({0, 0, 10}, glass);
+    const RenderFrame& frame = render.BuildFrame();
+    // Neighbours in the sorted order that share a look still merge into one call.
+    ASSERT_EQ(frame.batches.size(), 2u);
+    EXPECT_EQ(frame.batches[0].material, grey.get());
+    ASSERT_EQ(frame.batches[1].instanceCount, 3u);
+    std::vector<float> z;
+    for (uint32_t i = 0; i < 3; ++i) {
+        z.push_back(frame.instances[frame.batches[1].firstInstance + i].model[3].z);
+    }
+    EXPECT_EQ(z, (std::vector<float>{20.0f, 10.0f, 5.0f}));
+}
+
+TEST_F(RenderFixture, BillboardFacesTheCameraUpright) {
+    AddCamera("Camera", {0, 5, -10});
+    SpriteRenderer& sprite = AddSprite({10, 0, 0}, grey);
+    sprite.size = Vec2(2.0f, 3.0f);
+    sprite.pivot = Vec2(0.5f, 0.0f);
+    const RenderFrame& frame = render.BuildFrame();
+    ASSERT_EQ(frame.instances.size(), 1u);
+    const Mat4& model = frame.instances[0].model;
+    // The quad's face (-Z) points at the camera across the ground; it stays upright.
+    const Vec3 face = glm::normalize(-Vec3(model[2]));
+    const Vec3 toCamera = glm::normalize(Vec3(-10, 0, -10));
+    EXPECT_NEAR(glm::dot(face, toCamera), 1.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(Vec3(model[1])), 3.0f, 1e-4f);
+    EXPECT_NEAR(Vec3(model[1]).y, 3.0f, 1e-4f);
+    // Standing on its pivot: the bottom edge of the quad is at the object's height.
+    const Vec3 bottom = Vec3(model * Vec4(0.0f, -0.5f, 0.0f, 1.0f));
+    EXPECT_NEAR(bottom.y, 0.0f, 1e-4f);
+}
+
+TEST_F(RenderFixture, CameraProjectsRightAndUpTheEngineWay) {
+    Camera& camera = AddCamera("Camera", {0, 0, 0});
+    camera.fieldOfView = 90.0f;
+    struct Case {
+        Vec3 world;
+        Vec2 pixel;
+    } cases[] = {
+        {{0, 0, 10}, {50, 50}}, {{10, 0, 10}, {100, 50}}, {{0, 10, 10}, {50, 0}}, {{-5, -5, 10}, {25, 75}}};
+    for (const Case& c : cases) {
+        const Vec3 screen = camera.WorldToScreen(c.world, 100.0f, 100.0f);
+        EXPECT_NEAR(screen.x, c.pixel.x, 1e-3f) << c.world.x << "," << c.world.y;
+        EXPECT_NEAR(screen.y, c.pixel.y, 1e-3f) << c.world.x << "," << c.world.y;
+        EXPECT_NEAR(screen.z, 10.0f, 1e-3f);
+    }
+    // Turned right by 90 degrees it looks along +X.
+    camera.GetTransform().SetEulerAngles({0, 90, 0});
+    const Vec3 ahead = camera.WorldToScreen({10, 0, 0}, 100.0f, 100.0f);
+    EXPECT_NEAR(ahead.x, 50.0f, 1e-3f);
+    EXPECT_GT(ahead.z, 0.0f);
+}
+
+TEST_F(RenderFixture, QualityLevelsClampAndCapFogAndDistance) {
+    AddCamera("Camera", {0, 0, 0}).farClip = 1000.0f;
+    AddBox({0, 0, 70}, grey);  // inside every level's draw distance
+    AddBox({0, 0, 400}, grey); // beyond the low levels'
+    LogCapture log;
+    render.SetQualityLevel(9);
+    EXPECT_EQ(render.GetQualityLevel(), 5);
+    EXPECT_TRUE(log.Contains("Quality level 9 does not exist"));
+    render.SetQualityLevel(-1);
+    EXPECT_EQ(render.GetQualityLevel(), 0);
+    render.fogEnd = 1000.0f;
+    const RenderFrame& low = render.BuildFrame();
+    EXPECT_FLOAT_EQ(low.fogEnd, kQualityLevels[0].fogDistance);
+    EXPECT_EQ(low.instances.size(), 1u);
+    render.SetQualityLevel(5);
+    const RenderFrame& high = render.BuildFrame();
+    EXPECT_FLOAT_EQ(high.fogEnd, kQualityLevels[5].fogDistance);
+    EXPECT_EQ(high.instances.size(), 2u);
+}
+
+TEST_F(RenderFixture, FirstLightLightsTheFrame) {
+    GameObject& sun = engine.CreateObject("Sun");
+    sun.GetTransform().SetEulerAngles({90, 0, 0}); // straight down
+    auto& light = sun.AddComponent<DirectionalLight>();
+    light.color = Vec3(1.0f);
+    light.intensity = 2.0f;
+    const RenderFrame& frame = render.BuildFrame();
+    EXPECT_NEAR(frame.lightDirection.y, -1.0f, 1e-4f);
+    EXPECT_EQ(frame.lightColor, Vec3(2.0f));
+    light.SetEnabled(false);
+    EXPECT_EQ(render.BuildFrame().lightColor, Vec3(0.0f));
+}
+
+TEST(CursorTest, StateIsKeptAndHandedToTheWindow) {
+    Engine engine;
+    Cursor& cursor = Cursor::Get(engine);
+    EXPECT_FALSE(cursor.IsLocked());
+    std::vector<bool> applied;
+    cursor.SetApplier([&](bool locked) { applied.push_back(locked); });
+    cursor.SetLocked(true);
+    cursor.SetLocked(false);
+    EXPECT_EQ(applied, (std::vector<bool>{false, true, false}));
+    cursor.SetLocked(true);
+    EXPECT_TRUE(Cursor::Get(engine).IsLocked());
+}
+
+// Closed convex meshes: every triangle winds about its outward normal, normals are unit.
+TEST(MeshTest, ProceduralMeshesAreClosedOutwardAndUnit) {
+    const struct {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+    } cases[] = {{"box", Mesh::Box({1, 2, 3})},
+                 {"cylinder", Mesh::Cylinder(0.5f, 2.0f, 12)},
+                 {"sphere", Mesh::Sphere(1.0f, 12, 8)},
+                 {"capsule", Mesh::Capsule(0.5f, 2.0f, 12)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.mesh->TriangleCount(), 4u);
+        size_t degenerate = 0;
+        for (size_t t = 0; t < c.mesh->indices.size(); t += 3) {
+            const Vec3 a = c.mesh->vertices[c.mesh->indices[t]].position;
+            const Vec3 b = c.mesh->vertices[c.mesh->indices[t + 1]].position;
+            const Vec3 d = c.mesh->vertices[c.mesh->indices[t + 2]].position;
+            const Vec3 normal = glm::cross(b - a, d - a);
+            if (glm::length(normal) < 1e-7f) {
+                ++degenerate; // poles of the lathe meshes
+                continue;
+            }
+            EXPECT_GT(glm::dot(normal, (a + b + d) / 3.0f), 0.0f) << "triangle " << t / 3;
+        }
+        EXPECT_LT(degenerate, c.mesh->TriangleCount() / 4);
+        for (const MeshVertex& v : c.mesh->vertices) {
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+        }
+    }
+    const auto plane = Mesh::Plane(Vec2(2.0f));
+    const Vec3 a = plane->vertices[plane->indices[0]].position,
+               b = plane->vertices[plane->indices[1]].position,
+               d = plane->vertices[plane->indices[2]].position;
+    EXPECT_GT(glm::cross(b - a, d - a).y, 0.0f);
+}
+
+TEST(MeshTest, TrianglesFromPositionsDropAnIncompleteTail) {
+    LogCapture log;
+    const auto mesh =
+        Mesh::FromTriangles({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {5, 5, 5}});
+    EXPECT_EQ(mesh->TriangleCount(), 2u);
+    EXPECT_TRUE(log.Contains("7 positions"));
+    EXPECT_NEAR(mesh->vertices[0].normal.z, -1.0f, 1e-6f);
+    EXPECT_NEAR(mesh->vertices[3].normal.y, -1.0f, 1e-6f);
+    EXPECT_EQ(Mesh::FromTriangles({})->TriangleCount(), 0u);
+}
+
+struct TextureFileTest : ::testing::Test {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("paperchase-texture-" + std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path Write(const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    }
+};
+
+TEST_F(TextureFileTest, ReadsAPngPixelForPixel) {
+    const uint8_t rgba[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), 2, 2, 32, 8, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(IMG_SavePNG(surface, (dir / "ok.png").string().c_str()), 0);
+    SDL_FreeSurface(surface);
+    auto texture = Texture::Load(dir / "ok.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 2);
+    EXPECT_EQ(texture->height, 2);
+    EXPECT_EQ(texture->pixels, std::vector<uint8_t>(rgba, rgba + 16));
+}
+
+TEST_F(TextureFileTest, BadFilesAreReportedByNameAndGiveNone) {
+    // A PNG signature and header chunk that declares 100000 x 100000 pixels.
+    std::string huge = "\x89PNG\r\n\x1a\n";
+    huge += std::string("\0\0\0\x0dIHDR", 8);
+    huge += std::string("\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00", 13);
+    huge += std::string(4, '\0');
+    const struct {
+        std::filesystem::path path;
+        const char* message;
+    } cases[] = {
+        {dir / "missing.png", "cannot read the file"},
+        {Write("garbage.png", "this is not a picture at all"), "not a PNG or JPG"},
+        {Write("huge.png", huge), "outside 1..4096"},
+        {Write("cut.png", huge.substr(0, 12)), "outside 1..4096"},
+        {Write("cut.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10)), "Texture"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Texture::Load(c.path), nullptr) << c.path;
+        EXPECT_TRUE(log.Contains(c.path.string())) << c.path;
+        EXPECT_TRUE(log.Contains(c.message)) << c.path;
+    }
+    LogCapture log;
+    std::filesystem::resize_file(Write("big.png", "x"), Texture::kMaxFileBytes + 1);
+    EXPECT_EQ(Texture::Load(dir / "big.png"), nullptr);
+    EXPECT_TRUE(log.Contains("more than the"));
+}
+
+TEST(TextureTest, PixelsFromMemoryMustMatchTheirSize) {
+    LogCapture log;
+    EXPECT_NE(Texture::FromPixels(2, 1, std::vector<uint8_t>(8)), nullptr);
+    EXPECT_EQ(Texture::FromPixels(2, 2, std::vector<uint8_t>(8), "short"), nullptr);
+    EXPECT_EQ(Texture::FromPixels(0, 2, {}, "empty"), nullptr);
+    EXPECT_TRUE(log.Contains("\"short\""));
+}
+
+} // namespace
+} // namespace engine
