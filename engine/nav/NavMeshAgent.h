@@ -28,6 +28,8 @@ public:
     float height = 2.0f;           // metres
     float baseOffset = 0.0f;       // metres from the mesh up to the object's origin
     bool updateRotation = true;    // turn the object to face where it walks
+    // How hard it samples its way round others: 0 (cheapest, fine for crowds) to 3 (best).
+    int avoidanceQuality = 0;
 
     // Where to walk. Cheap enough to call every frame while chasing something: a target that
     // moved a little slides the planned path's end; a long move plans anew within a few frames.

@@ -27,11 +27,14 @@ constexpr int kMinCrowdCapacity = 64;
 constexpr float kPlacementReach = 4.0f;     // metres an agent's object may stand off the mesh
 constexpr float kSamePlace = 1.0e-3f;       // metres between a written and a read position that is no move
 constexpr float kDestinationReach = 1.0e4f; // metres searched for the nearest point of a destination
-constexpr unsigned char kAvoidanceQuality = 1;
 constexpr unsigned char kSteering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
                                     DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
                                     DT_CROWD_SEPARATION;
 
+unsigned char AvoidanceOf(const NavMeshAgent& agent) {
+    return static_cast<unsigned char>(
+        std::clamp(agent.avoidanceQuality, 0, 3)); // ConfigureAvoidance's setups
+}
 float NonNegative(float value) {
     return std::isfinite(value) && value > 0.0f ? value : 0.0f;
 }
@@ -264,7 +267,7 @@ bool NavigationSystem::PlaceInCrowd(NavMeshAgent& agent, Vec3 feet) {
     params.pathOptimizationRange = params.radius * 30.0f;
     params.separationWeight = 2.0f;
     params.updateFlags = kSteering;
-    params.obstacleAvoidanceType = kAvoidanceQuality;
+    params.obstacleAvoidanceType = AvoidanceOf(agent);
     params.queryFilterType = 0;
     params.userData = &agent;
     const int index = crowd_->addAgent(&onMesh.x, &params);
@@ -410,7 +413,8 @@ void NavigationSystem::ApplyParams(NavMeshAgent& agent) {
         }
     }
     if (a->params.maxSpeed == maxSpeed && a->params.radius == radius && a->params.height == height &&
-        a->params.maxAcceleration == acceleration && a->params.updateFlags == flags) {
+        a->params.maxAcceleration == acceleration && a->params.updateFlags == flags &&
+        a->params.obstacleAvoidanceType == AvoidanceOf(agent)) {
         return;
     }
     dtCrowdAgentParams params = a->params;
@@ -421,6 +425,7 @@ void NavigationSystem::ApplyParams(NavMeshAgent& agent) {
     params.collisionQueryRange = radius * 12.0f;
     params.pathOptimizationRange = radius * 30.0f;
     params.updateFlags = flags;
+    params.obstacleAvoidanceType = AvoidanceOf(agent);
     crowd_->updateAgentParameters(agent.crowdIndex_, &params);
 }
 
