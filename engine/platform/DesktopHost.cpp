@@ -37,6 +37,19 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
     EngineLog::Info("Host call {}({})", method, fmt::join(args, ", "));
     if (method == "ShowVideo") {
         ExpectArguments(method, args, 0);
+        if (presenter_) {
+            const bool never = settings_.reward == DesktopHostSettings::Reward::Never;
+            presenter_->ShowRewardedVideo(
+                never ? -1.0 : settings_.rewardAfterSeconds, [&bridge, never](bool earned) {
+                    if (earned && !never) {
+                        EngineLog::Info("Desktop host: rewarded video earned");
+                        bridge.SendToGame(kBridgeObject, kRewardOperation);
+                    } else {
+                        EngineLog::Info("Desktop host: rewarded video closed without a reward");
+                    }
+                });
+            return;
+        }
         if (settings_.reward == DesktopHostSettings::Reward::Never) {
             EngineLog::Info("Desktop host: rewarded video closed without a reward");
             return;
@@ -48,9 +61,11 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
     if (IsInterstitial(method)) {
         ExpectArguments(method, args, 0);
         EngineLog::Info("Desktop host: interstitial advert ({})", method);
-        if (settings_.adOverlay && !overlayNoted_) {
+        if (settings_.adOverlay && presenter_) {
+            presenter_->ShowInterstitial(method);
+        } else if (settings_.adOverlay && !overlayNoted_) {
             overlayNoted_ = true;
-            EngineLog::Info("Desktop host: advert overlays need the UI canvas; adverts are logged only");
+            EngineLog::Info("Desktop host: no screen for advert overlays here; adverts are logged only");
         }
         return;
     }

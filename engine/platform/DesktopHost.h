@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/platform/AdPresenter.h"
 
 #include "engine/platform/DesktopHostSettings.h"
 #include "engine/platform/Host.h"
@@ -26,6 +29,10 @@ public:
     void Call(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) override;
     void Update(HostBridge& bridge, double unscaledSeconds) override;
 
+    // With a presenter, a rewarded video pays when the player closes it after its countdown
+    // (the policy's time, "never": no countdown ends), and interstitials show when adOverlay.
+    void SetPresenter(std::unique_ptr<AdPresenter> presenter) { presenter_ = std::move(presenter); }
+
     const DesktopHostSettings& GetSettings() const { return settings_; }
     // Rewarded videos still running (their reward not yet sent).
     size_t PendingVideos() const { return videoEnds_.size(); }
@@ -35,6 +42,7 @@ private:
     double now_ = 0.0;              // unscaled seconds at the last Update
     std::vector<double> videoEnds_; // when each running video pays out, in request order
     bool overlayNoted_ = false;
+    std::unique_ptr<AdPresenter> presenter_;
 };
 
 } // namespace engine

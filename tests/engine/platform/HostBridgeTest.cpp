@@ -199,6 +199,56 @@ TEST_F(Bridge, PanelAnnouncementsAreAnsweredToTheNamedObject) {
     EXPECT_EQ(more.received, std::vector<std::string>{"setMoreGame:-1@2"});
 }
 
+struct FakePresenter : engine::AdPresenter {
+    std::vector<double> videos;
+    std::vector<std::function<void(bool)>> close;
+    std::vector<std::string> interstitials;
+    void ShowRewardedVideo(double seconds, std::function<void(bool)> closed) override {
+        videos.push_back(seconds);
+        close.push_back(std::move(closed));
+    }
+    void ShowInterstitial(const std::string& method) override { interstitials.push_back(method); }
+};
+
+// On screen, the video pays only when closed after its countdown; "never" has none that ends.
+TEST_F(Bridge, OnScreenVideoPaysWhenClosedAfterItsCountdown) {
+    struct Case {
+        const char* policy;
+        bool adOverlay;
+        bool closedEarned;
+        double seconds;
+        size_t rewards;
+        size_t interstitials;
+    };
+    const Case cases[] = {{"auto", false, true, 3.0, 1, 0},
+                          {"auto", true, false, 3.0, 0, 1},
+                          {"after=1.5", true, true, 1.5, 1, 1},
+                          {"never", false, true, -1.0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy);
+        auto settings = *DesktopHostSettings::WithRewardPolicy({}, c.policy);
+        settings.adOverlay = c.adOverlay;
+        DesktopHost& desktop = UseDesktop(settings);
+        auto presenter = std::make_unique<FakePresenter>();
+        FakePresenter& screen = *presenter;
+        desktop.SetPresenter(std::move(presenter));
+        Receiver& bridge = MakeReceiver(DesktopHost::kBridgeObject);
+        bridge.Listen(DesktopHost::kRewardOperation);
+        engine.RunFrame(kFrame);
+
+        ASSERT_TRUE(host.Call("ShowVideo"));
+        ASSERT_TRUE(host.Call("ShowYS"));
+        ASSERT_EQ(screen.videos, std::vector<double>{c.seconds});
+        EXPECT_EQ(screen.interstitials.size(), c.interstitials);
+        RunSeconds(5.0); // no timer runs beside the screen
+        EXPECT_TRUE(bridge.received.empty());
+        screen.close[0](c.closedEarned);
+        engine.RunFrame(kFrame);
+        EXPECT_EQ(bridge.received.size(), c.rewards);
+        engine.DestroyImmediate(&bridge.GetGameObject());
+    }
+}
+
 struct AnswersFile : ::testing::Test {
     std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("paperchase-host-" + std::to_string(::getpid()) + ".json");
