@@ -249,7 +249,14 @@ void InputSystem::RecordPhase(const InputAction& action, InputActionPhase phase)
 
 // ---- Frame ---------------------------------------------------------------------------------
 
+void InputSystem::KeepUntilNextFrame(std::shared_ptr<InputActionAsset> asset) {
+    if (asset) {
+        retired_.push_back(std::move(asset));
+    }
+}
+
 void InputSystem::OnInput() {
+    retired_.clear();
     framePhases_.clear();
     for (Axis& axis : axes_) {
         axis.frame = 0.0f;

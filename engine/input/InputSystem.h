@@ -115,6 +115,10 @@ public:
 
     double Now() const;
 
+    // Holds an asset until the next frame starts, so that letting go of it inside one of its
+    // own notifications does not delete it under the caller.
+    void KeepUntilNextFrame(std::shared_ptr<InputActionAsset> asset);
+
 private:
     friend class InputActionAsset;
     friend class InputAction;
@@ -163,6 +167,7 @@ private:
     unsigned deviceVersion_ = 1;
     std::vector<InputActionAsset*> assets_;
     std::shared_ptr<InputActionAsset> defaultActions_;
+    std::vector<std::shared_ptr<InputActionAsset>> retired_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     int64_t nextScriptKey_ = 0;

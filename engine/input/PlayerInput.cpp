@@ -18,10 +18,15 @@ void PlayerInput::AddHandler(const std::string& actionName, Handler handler) {
     actionEvents.push_back(ActionEvent{actionName, {std::move(handler)}});
 }
 
-void PlayerInput::Route(const ActionEvent& event, const InputActionContext& context) {
-    for (const Handler& handler : event.handlers) {
-        if (handler) {
+void PlayerInput::Route(size_t eventIndex, const InputActionContext& context) {
+    // A handler may destroy this component at once; stop before touching the table again.
+    const Ref<PlayerInput> self(this);
+    for (size_t h = 0; h < actionEvents[eventIndex].handlers.size(); ++h) {
+        if (const Handler& handler = actionEvents[eventIndex].handlers[h]) {
             handler(context);
+        }
+        if (!self) {
+            return;
         }
     }
 }
@@ -49,7 +54,7 @@ void PlayerInput::OnActivate() {
             continue;
         }
         // The table is not changed while active: the index stays valid.
-        const auto route = [this, i](const InputActionContext& context) { Route(actionEvents[i], context); };
+        const auto route = [this, i](const InputActionContext& context) { Route(i, context); };
         action->started.Add(this, route);
         action->performed.Add(this, route);
         action->canceled.Add(this, route);
@@ -64,20 +69,25 @@ void PlayerInput::OnActivate() {
 }
 
 void PlayerInput::OnDeactivate() {
-    if (!active_) {
+    // Taken first: a handler called below may switch this component off again.
+    std::shared_ptr<InputActionAsset> asset = std::move(active_);
+    std::vector<InputAction*> subscribed = std::move(subscribed_);
+    subscribed_.clear();
+    if (!asset) {
         return;
     }
-    // Cancel first, so that a held button does not stay held in its handler.
-    if (InputActionMap* map = active_->FindActionMap(defaultActionMap)) {
+    // Cancel while still connected, so that a held button does not stay held in its handler.
+    if (InputActionMap* map = asset->FindActionMap(defaultActionMap)) {
         map->Disable();
     }
-    for (InputAction* action : subscribed_) {
+    for (InputAction* action : subscribed) {
         action->started.Remove(this);
         action->performed.Remove(this);
         action->canceled.Remove(this);
     }
-    subscribed_.clear();
-    active_.reset();
+    // This may run inside one of the asset's own notifications (a handler switched the player
+    // off): the input system keeps it alive until that call has returned.
+    InputSystem::Get(GetEngine()).KeepUntilNextFrame(std::move(asset));
 }
 
 } // namespace engine

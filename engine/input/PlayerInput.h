@@ -50,7 +50,7 @@ protected:
     void OnDeactivate() override;
 
 private:
-    void Route(const ActionEvent& event, const InputActionContext& context);
+    void Route(size_t eventIndex, const InputActionContext& context);
 
     std::shared_ptr<InputActionAsset> active_;
     std::vector<class InputAction*> subscribed_;

@@ -108,3 +108,33 @@ TEST(InputLifetime, AnAssetOutlivingItsSystemAndMovingToAnotherStaysSound) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(InputLifetime, AHandlerThatDestroysThePlayerAtOnceEndsTheRouting) {
+    engine::Engine engine;
+    auto loaded = engine::InputActionAsset::FromJson(inputtest::ReadFile(inputtest::DocumentPath()), "test");
+    auto batch = std::make_unique<engine::Engine::BuildBatch>(engine);
+    auto& object = engine.CreateObject("player");
+    auto& player = object.AddComponent<engine::PlayerInput>();
+    player.actions = std::shared_ptr<engine::InputActionAsset>(std::move(loaded.asset));
+    std::vector<int> after;
+    player.AddHandler("Jump", [&](const engine::InputActionContext& c) {
+        if (c.started()) {
+            engine.DestroyImmediate(&object);
+        }
+    });
+    player.AddHandler("Jump",
+                      [&](const engine::InputActionContext& c) { after.push_back(c.GetPhaseNumber()); });
+    batch.reset();
+    engine.RunFrame(1.0f / 60.0f);
+    engine.GetScriptRouter().Dispatch(engine::ParseInputScript("0 key down space").events.at(0));
+    engine.RunFrame(1.0f / 60.0f);
+    engine.RunFrame(1.0f / 60.0f);
+    // The switch-off cancels the press for every handler; the started that caused it goes no
+    // further.
+    EXPECT_EQ(after, (std::vector<int>{4}));
+    EXPECT_EQ(engine.FindObject("player"), nullptr);
+}
+
+} // namespace
