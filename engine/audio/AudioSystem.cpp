@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -65,6 +66,9 @@ AudioSystem& AudioSystem::Get(Engine& engine) {
 }
 
 bool AudioSystem::OpenDevice() {
+    // A missing device is our one warning; OpenAL Soft's own error lines would repeat it (a
+    // user who wants them sets the variable).
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     device_ = alcOpenDevice(nullptr);
     if (!device_) {
         return false;
