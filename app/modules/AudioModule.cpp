@@ -1,21 +1,37 @@
 #include "app/AppModule.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 
 namespace {
 
+// The camera that hears: of the active cameras that draw the world (not an overlay that only
+// clears depth, like the held weapon's), the one drawn first.
+engine::GameObject* ActiveWorldCamera(engine::Engine& engine) {
+    engine::Camera* best = nullptr;
+    for (engine::Camera* camera : engine.FindAll<engine::Camera>()) {
+        if (!camera->clearDepthOnly && (!best || camera->depth < best->depth)) {
+            best = camera;
+        }
+    }
+    return best ? &best->GetGameObject() : engine.FindObject("Main Camera");
+}
+
 // The audio area's part of the executable: the sound device in a window run, the loopback mix
-// (same playing states, nothing heard) headless.
+// (same playing states, nothing heard) headless; the listener on the active camera.
 class AudioModule final : public AppModule {
 public:
     const char* Name() const override { return "audio"; }
 
     bool Start(AppContext& context) override {
-        if (!context.engine.GetSystem<engine::AudioSystem>()) {
-            context.engine.AddSystem<engine::AudioSystem>(
+        engine::AudioSystem* audio = context.engine.GetSystem<engine::AudioSystem>();
+        if (!audio) {
+            audio = &context.engine.AddSystem<engine::AudioSystem>(
                 context.engine, context.options.headless ? engine::AudioSystem::Output::Loopback
                                                          : engine::AudioSystem::Output::Device);
         }
+        audio->SetListenerFinder(ActiveWorldCamera);
         return true;
     }
 };

@@ -24,9 +24,6 @@ uint64_t Key(ObjectId id) {
 // Longest block rendered in one call, in frames (a quarter second); longer frames take several.
 constexpr int kRenderChunkFrames = AudioSystem::kLoopbackRate / 4;
 
-// Frames between searches for "Main Camera" while there is none (the search visits every object).
-constexpr uint64_t kListenerSearchInterval = 30;
-
 ALCdevice* Dev(void* device) {
     return static_cast<ALCdevice*>(device);
 }
@@ -159,6 +156,11 @@ void AudioSystem::Close() {
 void AudioSystem::SetListener(Transform* listener) {
     listener_ = listener ? Ref<GameObject>(&listener->GetGameObject()) : Ref<GameObject>();
     listenerExplicit_ = listener != nullptr;
+    nextListenerSearchFrame_ = 0;
+}
+
+void AudioSystem::SetListenerFinder(ListenerFinder finder) {
+    listenerFinder_ = std::move(finder);
     nextListenerSearchFrame_ = 0;
 }
 
@@ -299,8 +301,10 @@ AudioSystem::ListenerPose AudioSystem::ResolveListener() {
         listenerExplicit_ = false; // the set listener is gone: back to the camera by name
         nextListenerSearchFrame_ = 0;
     }
-    if (!listener_ && frame_ >= nextListenerSearchFrame_) {
-        listener_ = engine_.FindObject("Main Camera");
+    // A search visits every object: at most every kListenerSearchInterval frames. With a finder
+    // the search repeats while a listener lives, to follow camera switches.
+    if (!listenerExplicit_ && (!listener_ || listenerFinder_) && frame_ >= nextListenerSearchFrame_) {
+        listener_ = listenerFinder_ ? listenerFinder_(engine_) : engine_.FindObject("Main Camera");
         nextListenerSearchFrame_ = frame_ + kListenerSearchInterval;
     }
     ListenerPose pose;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,8 +38,9 @@ struct AudioVoice {
 // for a window run whose sound device could not be opened: the game goes on silent with the
 // same playing states). Output::Device plays on the default sound device.
 //
-// Positional sound: the listener is the object set with SetListener, else the active object
-// named "Main Camera", else the world origin facing +Z. A source's spatial blend mixes between
+// Positional sound: the listener is the object set with SetListener, else the one the listener
+// finder picks (the executable's: the active world camera), else the active object named
+// "Main Camera", else the world origin facing +Z. A source's spatial blend mixes between
 // flat (centred, no distance loss) and positional (panned, distance gain of DistanceGain).
 // Playback runs on unscaled time: pausing the game (time scale 0) does not pause sound.
 class AudioSystem : public EngineSystem {
@@ -63,6 +65,11 @@ public:
     // The transform that hears; null goes back to the object named "Main Camera".
     void SetListener(Transform* listener);
     GameObject* GetListenerObject();
+    // Picks the listener when none is set; asked again every kListenerSearchInterval frames so
+    // that a camera switch is followed. Null finder: the object named "Main Camera".
+    using ListenerFinder = std::function<GameObject*(Engine&)>;
+    void SetListenerFinder(ListenerFinder finder);
+    static constexpr uint64_t kListenerSearchInterval = 30; // frames
 
     // True when a device or the loopback mixer runs; false when OpenAL could not start at all
     // (voices then only keep time).
@@ -113,6 +120,7 @@ private:
     std::vector<uint64_t> deadBuffers_;              // reused by SweepBuffers
     Ref<GameObject> listener_;
     bool listenerExplicit_ = false;
+    ListenerFinder listenerFinder_;
     uint64_t nextListenerSearchFrame_ = 0;
     double renderCarry_ = 0.0;        // fraction of a frame not yet rendered
     std::vector<float> renderBuffer_; // float stereo: no dither, so silence is exact

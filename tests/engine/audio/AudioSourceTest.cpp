@@ -263,6 +263,25 @@ TEST_F(Mix, ListenerIsTheMainCameraUnlessOneIsSet) {
     EXPECT_EQ(audio.GetListenerObject(), &camera);
 }
 
+TEST_F(Mix, ListenerFinderIsFollowedAcrossSwitches) {
+    engine::GameObject& first = engine.CreateObject("World Camera");
+    engine::GameObject& second = engine.CreateObject("Menu Camera");
+    engine::GameObject* current = &first;
+    audio.SetListenerFinder([&](engine::Engine&) { return current; });
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(audio.GetListenerObject(), &first);
+    current = &second;
+    for (uint64_t i = 0; i <= AudioSystem::kListenerSearchInterval; ++i) {
+        engine.RunFrame(kFrame);
+    }
+    EXPECT_EQ(audio.GetListenerObject(), &second);
+    audio.SetListener(&first.GetTransform()); // a set listener wins over the finder
+    for (uint64_t i = 0; i <= AudioSystem::kListenerSearchInterval; ++i) {
+        engine.RunFrame(kFrame);
+    }
+    EXPECT_EQ(audio.GetListenerObject(), &first);
+}
+
 TEST(DistanceGain, FullNearInverseFartherSilentBeyondTheMap) {
     struct Case {
         float metres, gain;
