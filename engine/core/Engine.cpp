@@ -301,6 +301,18 @@ void Engine::OnActiveChanged(GameObject& object) {
     }
 }
 
+namespace {
+// Children as weak references: a hook may destroy any of them while the tree is walked.
+std::vector<Ref<GameObject>> ChildrenOf(const GameObject& object) {
+    std::vector<Ref<GameObject>> children;
+    children.reserve(object.GetTransform().GetChildCount());
+    for (Transform* child : object.GetTransform().GetChildren()) {
+        children.emplace_back(&child->GetGameObject());
+    }
+    return children;
+}
+} // namespace
+
 void Engine::ActivateTree(GameObject& object) {
     object.activeInHierarchy_ = true;
     const auto& components = object.components_;
@@ -313,21 +325,21 @@ void Engine::ActivateTree(GameObject& object) {
             return; // a hook deactivated it again
         }
     }
-    const auto children = object.transform_.GetChildren();
-    for (Transform* child : children) {
-        GameObject& childObject = child->GetGameObject();
-        if (childObject.activeSelf_ && !childObject.activeInHierarchy_) {
-            ActivateTree(childObject);
+    for (const Ref<GameObject>& child : ChildrenOf(object)) {
+        GameObject* childObject = child.Get();
+        if (childObject && childObject->activeSelf_ && !childObject->activeInHierarchy_ &&
+            childObject->transform_.GetParent() == &object.transform_) {
+            ActivateTree(*childObject);
         }
     }
 }
 
 void Engine::DeactivateTree(GameObject& object) {
     object.activeInHierarchy_ = false;
-    const auto children = object.transform_.GetChildren();
-    for (Transform* child : children) {
-        if (child->GetGameObject().activeInHierarchy_) {
-            DeactivateTree(child->GetGameObject());
+    for (const Ref<GameObject>& child : ChildrenOf(object)) {
+        GameObject* childObject = child.Get();
+        if (childObject && childObject->activeInHierarchy_) {
+            DeactivateTree(*childObject);
         }
     }
     const auto& components = object.components_;
@@ -335,6 +347,13 @@ void Engine::DeactivateTree(GameObject& object) {
         Component& component = *components[i];
         scheduler_.StopAll(component);
         DeactivateComponent(component);
+    }
+}
+
+void Engine::MarkDestroying(GameObject& object) {
+    object.destroying_ = true;
+    for (Transform* child : object.transform_.GetChildren()) {
+        MarkDestroying(child->GetGameObject());
     }
 }
 
@@ -356,6 +375,9 @@ void Engine::DestroyImmediate(GameObject* object) {
     if (!object || object->destroying_) {
         return;
     }
+    // Marked first, so that a hook destroying any part of the tree while it is taken down is a
+    // request already being carried out, not a second teardown.
+    MarkDestroying(*object);
     if (object->activeInHierarchy_) {
         DeactivateTree(*object);
     }
@@ -447,8 +469,13 @@ void Engine::MoveToScene(GameObject& object, Scene& scene) {
 
 void Engine::UnloadScene(Scene& scene) {
     // Deactivate everything first, then destroy, so that no OnDestroy sees a half-active scene.
+    std::vector<Ref<GameObject>> roots;
     for (GameObject* root : scene.GetRootObjects()) {
-        if (root->activeInHierarchy_) {
+        MarkDestroying(*root);
+        roots.emplace_back(root);
+    }
+    for (const Ref<GameObject>& ref : roots) {
+        if (GameObject* root = ref.Get(); root && root->activeInHierarchy_) {
             DeactivateTree(*root);
         }
     }

@@ -156,6 +156,7 @@ private:
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
     void DestroyTree(GameObject& object);
+    void MarkDestroying(GameObject& object);
     void DestroyComponentNow(Component& component);
     void Register(Component& component);
     void Unregister(Component& component);

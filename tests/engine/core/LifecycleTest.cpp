@@ -191,3 +191,27 @@ TEST_F(Lifecycle, ComponentActivatedDuringAFrameStartsNextFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// Hooks that destroy what is being taken down must not tear it down twice.
+TEST(LifecycleReentry, DestroyingFromTeardownHooksIsSafe) {
+    struct SelfDestroyer : engine::Component {
+        engine::GameObject* victim = nullptr;
+        void OnDeactivate() override { GetEngine().DestroyImmediate(victim); }
+        void OnDestroy() override { GetEngine().DestroyImmediate(&GetGameObject()); }
+    };
+    engine::Engine engine;
+    engine::GameObject& parent = engine.CreateObject("parent");
+    engine::GameObject& child = engine.CreateObject("child", &parent.GetTransform());
+    engine::GameObject& other = engine.CreateObject("other");
+    engine::Ref<engine::GameObject> otherRef(&other);
+    parent.AddComponent<SelfDestroyer>().victim = &parent;
+    child.AddComponent<SelfDestroyer>().victim = &other;
+    engine.DestroyImmediate(&parent);
+    EXPECT_FALSE(otherRef) << "an object outside the tree may still be destroyed from a hook";
+    EXPECT_EQ(engine.FindObject("parent"), nullptr);
+    EXPECT_EQ(engine.FindObject("child"), nullptr);
+}
+
+} // namespace
