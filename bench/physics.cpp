@@ -55,7 +55,7 @@ struct EngineScene {
             auto& box = engine.CreateObject("box");
             box.GetTransform().SetPosition(BoxStart(i));
             box.AddComponent<engine::BoxCollider>();
-            box.AddComponent<engine::Rigidbody>();
+            box.AddComponent<engine::Rigidbody>().SetAngularDrag(0.0f); // bare Bullet has none
         }
         for (int i = 0; i < kCapsules; ++i) {
             auto& capsule = engine.CreateObject("agent");
@@ -70,6 +70,7 @@ struct EngineScene {
             shot.AddComponent<engine::SphereCollider>().SetRadius(0.05f);
             auto& body = shot.AddComponent<engine::Rigidbody>();
             body.SetMass(0.01f);
+            body.SetAngularDrag(0.0f);
             body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
             projectiles.push_back(&body);
         }

@@ -10,7 +10,13 @@
 namespace engine {
 
 Collider::Collider(Shape shape) : shape_(shape) {}
-Collider::~Collider() = default;
+Collider::~Collider() {
+    // The engine deactivates a component before deleting it; this only guards a collider deleted
+    // some other way, so Bullet never keeps a pointer to it.
+    if (inWorld_ && world_) {
+        world_->RemoveCollider(*this, false);
+    }
+}
 
 void Collider::OnActivate() {
     PhysicsWorld::Get(GetEngine()).AddCollider(*this);
@@ -18,7 +24,7 @@ void Collider::OnActivate() {
 
 void Collider::OnDeactivate() {
     if (world_) {
-        world_->RemoveCollider(*this);
+        world_->RemoveCollider(*this, true);
     }
 }
 

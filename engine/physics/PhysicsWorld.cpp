@@ -56,6 +56,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         : world(owner), dispatcher(&configuration),
           dynamics(&dispatcher, &broadphase, &solver, &configuration) {
         dynamics.getPairCache()->setOverlapFilterCallback(this);
+        // Only active objects get new bounds in a step; whatever else moves (statics, controllers,
+        // teleports outside a step) is updated where it is moved.
+        dynamics.setForceUpdateAllAabbs(false);
         dynamics.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     }
 
@@ -137,6 +140,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
 PhysicsWorld::~PhysicsWorld() {
     // The engine unloads every scene before its systems go, so nothing should be left; take out
     // whatever is (objects of an engine torn down early) so Bullet never sees freed memory.
+    // Nobody is told about volumes left this way.
+    pairs_.clear();
     while (!bodies_.empty()) {
         RemoveBody(*bodies_.back());
     }
@@ -238,11 +243,11 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     body->RebuildShape();
 }
 
-void PhysicsWorld::RemoveCollider(Collider& collider) {
+void PhysicsWorld::RemoveCollider(Collider& collider, bool reportExits) {
     if (!collider.inWorld_) {
         return;
     }
-    DropPairsOf(collider, true);
+    DropPairsOf(collider, reportExits);
     if (collider.object_) {
         bulletWorld_->removeCollisionObject(collider.object_.get());
         auto& list = (collider.object_->getUserIndex() == kRoleStatic) ? statics_ : movers_;
@@ -613,6 +618,15 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
         bulletWorld_->updateSingleAabb(collider->object_.get());
         if (!collider->IsTrigger()) {
             ++staticVersion_;
+            // Bodies asleep on it would hang in the air: static objects wake nobody by themselves.
+            for (const Pair& pair : pairs_) {
+                if (pair.a == collider || pair.b == collider) {
+                    Collider* other = pair.a == collider ? pair.b : pair.a;
+                    if (Rigidbody* body = other->body_) {
+                        body->WakeUp();
+                    }
+                }
+            }
         }
     }
     for (Collider* collider : movers_) {
@@ -658,7 +672,9 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
             body->body_->setInterpolationWorldTransform(pose);
         }
         body->writeBack_ = true;
-        bulletWorld_->updateSingleAabb(body->body_.get());
+        if (dt <= 0.0f) {
+            bulletWorld_->updateSingleAabb(body->body_.get()); // the step does it for active bodies
+        }
     }
 }
 

@@ -120,7 +120,8 @@ private:
     };
 
     void AddCollider(Collider& collider);
-    void RemoveCollider(Collider& collider);
+    // `reportExits`: volumes it was in hear that it left (not while it is being deleted).
+    void RemoveCollider(Collider& collider, bool reportExits = true);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void ReAddObject(btCollisionObject& object);

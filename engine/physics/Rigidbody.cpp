@@ -15,7 +15,11 @@ using bullet::ToBt;
 using bullet::ToVec3;
 
 Rigidbody::Rigidbody() = default;
-Rigidbody::~Rigidbody() = default;
+Rigidbody::~Rigidbody() {
+    if (body_ && world_) {
+        world_->RemoveBody(*this); // see ~Collider
+    }
+}
 
 void Rigidbody::OnActivate() {
     PhysicsWorld::Get(GetEngine()).AddBody(*this);

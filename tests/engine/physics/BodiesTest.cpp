@@ -161,6 +161,16 @@ TEST_F(PhysicsTest, SleepingBodyWakesOnRequest) {
     EXPECT_LT(body.GetTransform().GetPosition().y, 10.0f);
 }
 
+TEST_F(PhysicsTest, SleepingBodyFollowsAStaticPlatformThatCodeLowers) {
+    engine::GameObject& platform = StaticBox("platform", Vec3(0.0f, 2.0f, 0.0f), Vec3(4.0f, 0.2f, 4.0f));
+    engine::Rigidbody& box = BodyBox("box", Vec3(0.0f, 2.6f, 0.0f));
+    Frames(60);
+    box.Sleep();
+    platform.GetTransform().Translate(Vec3(0.0f, -1.0f, 0.0f));
+    Frames(60);
+    EXPECT_NEAR(box.GetTransform().GetPosition().y, 1.6f, 0.05f);
+}
+
 TEST_F(PhysicsTest, KinematicFlagCanBeSwitchedBackAndForth) {
     Floor();
     engine::Rigidbody& body = BodyBox("b", Vec3(0.0f, 5.0f, 0.0f));
