@@ -46,6 +46,10 @@ public:
     void SetScreenSize(int widthPixels, int heightPixels);
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
+    // Drawable pixels per window point (above 1 on high-density screens); mouse positions
+    // arrive in points.
+    void SetPixelsPerPoint(Vec2 ratio) { pixelsPerPoint_ = ratio; }
+    Vec2 PixelsPerPoint() const { return pixelsPerPoint_; }
 
     // 0..5; others are clamped and logged.
     void SetQualityLevel(int level);
@@ -89,6 +93,7 @@ private:
     Engine& engine_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
+    Vec2 pixelsPerPoint_{1.0f};
     int qualityLevel_ = 3;
     std::unique_ptr<RenderBackend> backend_;
     std::vector<std::pair<int, OverlayBuilder>> overlays_;

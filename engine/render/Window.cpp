@@ -78,8 +78,14 @@ Window::~Window() {
 
 void Window::UpdateSize() {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    int points = 0, pointsHigh = 0;
+    SDL_GetWindowSize(window_, &points, &pointsHigh);
     if (auto* render = engine_.GetSystem<RenderSystem>()) {
         render->SetScreenSize(width_, height_);
+        if (points > 0 && pointsHigh > 0) {
+            render->SetPixelsPerPoint(Vec2(static_cast<float>(width_) / static_cast<float>(points),
+                                           static_cast<float>(height_) / static_cast<float>(pointsHigh)));
+        }
     }
 }
 

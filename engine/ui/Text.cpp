@@ -27,7 +27,17 @@ void Text::Draw(UiDrawList& list, const UiRect& rect, float scale, float alpha) 
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.size.x)) : 0;
     // Rasterised again only when what it shows changes, not every frame.
     if (!picture_ || pictureText_ != text || picturePixels_ != pixels || pictureWrap_ != wrapWidth) {
-        picture_ = f->Render(text, pixels, wrapWidth);
+        auto fresh = f->Render(text, pixels, wrapWidth);
+        if (fresh && picture_) {
+            // Same picture object, new pixels: the GPU copy is updated in place instead of a
+            // new texture for every change of a readout.
+            picture_->width = fresh->width;
+            picture_->height = fresh->height;
+            picture_->pixels = std::move(fresh->pixels);
+            picture_->MarkChanged();
+        } else {
+            picture_ = std::move(fresh);
+        }
         pictureText_ = text;
         picturePixels_ = pixels;
         pictureWrap_ = wrapWidth;

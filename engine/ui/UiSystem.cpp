@@ -246,23 +246,24 @@ std::string UiSystem::ClickPath(const std::string& path) {
 }
 
 void UiSystem::HandleEvent(const SDL_Event& event) {
-    const RenderSystem& render = RenderSystem::Get(engine_);
-    const bool locked = const_cast<RenderSystem&>(render).GetCursor().IsLocked();
+    RenderSystem& render = RenderSystem::Get(engine_);
+    const bool locked = render.GetCursor().IsLocked();
     const Vec2 screen(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight()));
+    const Vec2 ratio = render.PixelsPerPoint();
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (!locked && event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-            PointerDown({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            PointerDown(Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) * ratio);
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-            PointerUp({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            PointerUp(Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) * ratio);
         }
         break;
     case SDL_MOUSEMOTION:
         if (!locked && event.motion.which != SDL_TOUCH_MOUSEID) {
-            PointerMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            PointerMove(Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)) * ratio);
         }
         break;
     // Touches arrive as fractions of the window.

@@ -362,3 +362,69 @@ TEST_F(CanvasFixture, TextAlignsItsPictureInsideTheRectangle) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(CanvasFixture, ChangedTextRedrawsIntoTheSamePicture) {
+    auto& text = Element("Readout", {0, 0}, {300, 60}).AddComponent<Text>();
+    text.text = "10";
+    const Texture* first = render.BuildFrame().ui.commands.at(0).texture;
+    const uint64_t version = first->GetVersion();
+    EXPECT_EQ(render.BuildFrame().ui.commands.at(0).texture->GetVersion(), version); // unchanged: not redrawn
+    text.text = "剩余 9";
+    const Texture* second = render.BuildFrame().ui.commands.at(0).texture;
+    EXPECT_EQ(second, first);
+    EXPECT_GT(second->GetVersion(), version);
+    text.text.clear();
+    EXPECT_TRUE(render.BuildFrame().ui.commands.empty());
+}
+
+} // namespace
+} // namespace engine
+
+#include <SDL2/SDL_events.h>
+
+namespace engine {
+namespace {
+
+TEST_F(CanvasFixture, WindowMouseAndTouchEventsClickUnlessTheCursorIsLocked) {
+    Image& face = ImageAt("OK", {0, 620}, {128, 100}); // top left corner of the window
+    int clicks = 0;
+    face.GetGameObject().AddComponent<Button>().AddListener([&] { ++clicks; });
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        engine.GetWindowEvents().Publish(event);
+    };
+    auto finger = [&](Uint32 type, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        engine.GetWindowEvents().Publish(event);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+    mouse(SDL_MOUSEBUTTONUP, 50, 50);
+    EXPECT_EQ(clicks, 1);
+    finger(SDL_FINGERDOWN, 0.05f, 0.05f); // 64, 36 pixels
+    finger(SDL_FINGERUP, 0.05f, 0.05f);
+    EXPECT_EQ(clicks, 2);
+    render.SetPixelsPerPoint(Vec2(2.0f)); // a high-density screen: 50 points are 100 pixels
+    mouse(SDL_MOUSEBUTTONDOWN, 70, 20); // 140 pixels: right of the button
+    mouse(SDL_MOUSEBUTTONUP, 70, 20);
+    EXPECT_EQ(clicks, 2);
+    mouse(SDL_MOUSEBUTTONDOWN, 50, 40);
+    mouse(SDL_MOUSEBUTTONUP, 50, 40);
+    EXPECT_EQ(clicks, 3);
+    Cursor::Get(engine).SetLocked(true); // mouse look: the pointer is not over the canvas
+    mouse(SDL_MOUSEBUTTONDOWN, 50, 40);
+    mouse(SDL_MOUSEBUTTONUP, 50, 40);
+    EXPECT_EQ(clicks, 3);
+}
+
+} // namespace
+} // namespace engine
