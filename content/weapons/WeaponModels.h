@@ -1,0 +1,53 @@
+#pragma once
+
+// Held models of the weapons, made of shared procedural meshes, and their pictures for the
+// display. Meshes, materials and pictures are made once and shared by every weapon that uses them.
+
+#include <memory>
+
+#include "content/weapons/WeaponFamily.h"
+#include "engine/core/MathTypes.h"
+#include "game/core/AssetRefs.h"
+
+namespace engine {
+class GameObject;
+class Mesh;
+struct Material;
+} // namespace engine
+
+namespace content {
+
+struct WeaponSprites {
+    SpriteRef body;     // side view of the whole weapon
+    SpriteRef scope;    // the sight
+    SpriteRef muzzle;   // the barrel end
+    SpriteRef magazine; // the standard magazine
+};
+const WeaponSprites& SpritesOf(WeaponFamily family);
+
+// Shared unit meshes: a 1 m box, a cylinder of 1 m diameter and height along Y, a 1 m sphere.
+std::shared_ptr<engine::Mesh> UnitBox();
+std::shared_ptr<engine::Mesh> UnitCylinder();
+std::shared_ptr<engine::Mesh> UnitSphere();
+// One lit material per colour (RGB 0..1); `glow`: unlit, for lenses and emitters.
+std::shared_ptr<engine::Material> WeaponMaterial(engine::Vec3 rgb, bool glow = false);
+
+// A child of `parent` drawing `mesh` scaled to `size` metres at `position`, turned by `euler`
+// degrees, all in the parent's axes.
+engine::GameObject& AddModelPart(engine::GameObject& parent, const char* name,
+                                 std::shared_ptr<engine::Mesh> mesh, engine::Vec3 position, engine::Vec3 size,
+                                 engine::Vec3 rgb, engine::Vec3 euler = engine::Vec3(0.0f),
+                                 bool glow = false);
+
+// The fixed parts of the held model under the weapon object: "Body", "Grip", "Stock" on long
+// guns, "Barrel", and "Slide", the part the weapon's own graph moves.
+void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family);
+
+// Geometry the attachments are placed by, in the weapon's axes (metres, +Z to the muzzle).
+engine::Vec3 MuzzlePointOf(WeaponFamily family);   // the barrel's end
+engine::Vec3 SightPointOf(WeaponFamily family);    // centre of the sight, on top of the body
+engine::Vec3 MagazinePointOf(WeaponFamily family); // top centre of the magazine
+engine::Vec3 SlideRestOf(WeaponFamily family);
+float SlideTravelOf(WeaponFamily family); // metres back along -Z
+
+} // namespace content

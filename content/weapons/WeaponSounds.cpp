@@ -1,0 +1,145 @@
+#include "content/weapons/WeaponSounds.h"
+
+#include <array>
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSynth.h"
+
+namespace content {
+
+namespace {
+
+using engine::AudioSynth;
+using Wave = engine::AudioSynth::Wave;
+
+// How a family's shot sounds: a noise crack through a low-pass, a falling tone for the body of
+// the report, a tail. Hz and seconds.
+struct ShotRecipe {
+    float length;
+    float noiseCutoff;
+    float thumpStartHz;
+    float thumpEndHz;
+    float thumpGain;
+    float halfLife;
+};
+
+ShotRecipe RecipeOf(WeaponFamily family) {
+    switch (family) {
+    case WeaponFamily::Pistol:
+        return {0.28f, 5200.0f, 220.0f, 70.0f, 0.5f, 0.045f};
+    case WeaponFamily::MachinePistol:
+        return {0.2f, 6500.0f, 260.0f, 90.0f, 0.35f, 0.03f};
+    case WeaponFamily::Submachine:
+        return {0.22f, 6000.0f, 240.0f, 80.0f, 0.4f, 0.035f};
+    case WeaponFamily::Rifle:
+        return {0.4f, 4200.0f, 180.0f, 55.0f, 0.6f, 0.06f};
+    case WeaponFamily::Marksman:
+        return {0.55f, 3800.0f, 160.0f, 50.0f, 0.7f, 0.08f};
+    case WeaponFamily::Shotgun:
+        return {0.7f, 2400.0f, 120.0f, 40.0f, 0.9f, 0.11f};
+    case WeaponFamily::Sniper:
+        return {0.9f, 3400.0f, 140.0f, 38.0f, 0.9f, 0.14f};
+    case WeaponFamily::MachineGun:
+        return {0.42f, 3600.0f, 150.0f, 48.0f, 0.7f, 0.06f};
+    case WeaponFamily::PhysicsGun:
+        return {0.5f, 900.0f, 90.0f, 420.0f, 0.8f, 0.12f};
+    }
+    return {0.3f, 5000.0f, 200.0f, 60.0f, 0.5f, 0.05f};
+}
+
+std::vector<float> Shot(WeaponFamily family, uint64_t seed) {
+    const ShotRecipe r = RecipeOf(family);
+    std::vector<float> crack = AudioSynth::Noise(r.length, seed);
+    AudioSynth::LowPass(crack, r.noiseCutoff);
+    AudioSynth::Decay(crack, r.halfLife);
+    std::vector<float> thump =
+        AudioSynth::Tone(family == WeaponFamily::PhysicsGun ? Wave::Triangle : Wave::Sine, r.thumpStartHz,
+                         r.thumpEndHz, r.length);
+    AudioSynth::Decay(thump, r.halfLife * 1.5f);
+    AudioSynth::MixInto(crack, thump, r.thumpGain);
+    AudioSynth::Envelope(crack, 0.002f, 0.02f, 0.8f, r.length * 0.4f);
+    AudioSynth::Normalize(crack, 0.95f);
+    return crack;
+}
+
+// A metallic click: a short bright noise burst over a high ring.
+std::vector<float> Click(float ringHz, float seconds, uint64_t seed) {
+    std::vector<float> click = AudioSynth::Noise(seconds, seed);
+    AudioSynth::HighPass(click, 1500.0f);
+    std::vector<float> ring = AudioSynth::Tone(Wave::Triangle, ringHz, ringHz * 0.9f, seconds);
+    AudioSynth::MixInto(click, ring, 0.4f);
+    AudioSynth::Decay(click, seconds * 0.2f);
+    return click;
+}
+
+// Cloth and hand noise: low-passed noise that swells and fades.
+std::vector<float> Rustle(float seconds, float cutoffHz, uint64_t seed) {
+    std::vector<float> rustle = AudioSynth::Noise(seconds, seed);
+    AudioSynth::LowPass(rustle, cutoffHz);
+    AudioSynth::Envelope(rustle, seconds * 0.3f, seconds * 0.2f, 0.6f, seconds * 0.4f);
+    AudioSynth::Gain(rustle, 0.5f);
+    return rustle;
+}
+
+// Clicks at the given moments (seconds) over a rustle of `seconds`.
+std::vector<float> Handling(float seconds, std::initializer_list<float> clicks, float ringHz, uint64_t seed) {
+    std::vector<float> out = Rustle(seconds, 900.0f, seed);
+    uint64_t n = seed;
+    for (float at : clicks) {
+        AudioSynth::MixInto(out, Click(ringHz, 0.06f, ++n), 0.8f, at);
+    }
+    AudioSynth::Clip(out);
+    return out;
+}
+
+WeaponSoundSet MakeSet(WeaponFamily family) {
+    const WeaponTimings& t = TimingsOf(family);
+    const std::string name = FamilyName(family);
+    const uint64_t seed = 1000u + 97u * static_cast<uint64_t>(family);
+    const float ring =
+        family == WeaponFamily::Pistol || family == WeaponFamily::MachinePistol ? 3200.0f : 2400.0f;
+    WeaponSoundSet set;
+    set.fire = KeepClip(name + " Fire", Shot(family, seed));
+    set.fireEmpty = KeepClip(name + " Fire Empty", Click(ring * 1.3f, 0.08f, seed + 1));
+    set.reload =
+        KeepClip(name + " Reload", Handling(t.reload, {t.reload * 0.25f, t.reload * 0.6f}, ring, seed + 2));
+    set.reloadEmpty = KeepClip(name + " Reload Empty", Handling(t.reloadEmpty,
+                                                                {t.reloadEmpty * 0.25f, t.reloadEmpty * 0.55f,
+                                                                 t.reloadEmpty * 0.8f, t.reloadEmpty * 0.86f},
+                                                                ring, seed + 3));
+    set.reloadOpen =
+        KeepClip(name + " Reload Open", Handling(t.reloadOpen, {t.reloadOpen * 0.5f}, ring * 0.7f, seed + 4));
+    set.reloadInsert = KeepClip(name + " Reload Insert", Handling(0.25f, {0.08f}, ring * 0.5f, seed + 5));
+    set.reloadClose =
+        KeepClip(name + " Reload Close", Handling(t.reloadClose, {t.reloadClose * 0.3f, t.reloadClose * 0.5f},
+                                                  ring * 0.7f, seed + 6));
+    set.holster = KeepClip(name + " Holster", Rustle(t.holster, 700.0f, seed + 7));
+    set.unholster =
+        KeepClip(name + " Unholster", Handling(t.unholster, {t.unholster * 0.7f}, ring, seed + 8));
+    set.boltAction = KeepClip(name + " Bolt Action",
+                              Handling(t.bolt, {t.bolt * 0.2f, t.bolt * 0.35f, t.bolt * 0.6f, t.bolt * 0.72f},
+                                       ring * 0.8f, seed + 9));
+    return set;
+}
+
+} // namespace
+
+AudioClipRef KeepClip(std::string name, std::vector<float> samples) {
+    // Process lifetime: weapons, state behaviours and the audio service hold only references.
+    static std::vector<std::unique_ptr<engine::AudioClip>> library;
+    library.push_back(
+        std::make_unique<engine::AudioClip>(std::move(name), std::move(samples), AudioSynth::kDefaultRate));
+    return AudioClipRef(library.back().get());
+}
+
+const WeaponSoundSet& SoundsOf(WeaponFamily family) {
+    static std::array<std::unique_ptr<WeaponSoundSet>, kWeaponFamilyCount> sets;
+    auto& set = sets[static_cast<size_t>(family)];
+    if (!set) {
+        set = std::make_unique<WeaponSoundSet>(MakeSet(family));
+    }
+    return *set;
+}
+
+} // namespace content

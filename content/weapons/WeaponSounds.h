@@ -1,0 +1,33 @@
+#pragma once
+
+// The weapons' and the character's synthesised sounds. Clips are engine objects owned here for
+// the whole process; everything else holds them by reference.
+
+#include <string>
+#include <vector>
+
+#include "content/weapons/WeaponFamily.h"
+#include "game/core/AssetRefs.h"
+
+namespace content {
+
+struct WeaponSoundSet {
+    AudioClipRef fire;
+    AudioClipRef fireEmpty;
+    AudioClipRef reload;
+    AudioClipRef reloadEmpty;
+    AudioClipRef reloadOpen;
+    AudioClipRef reloadInsert;
+    AudioClipRef reloadClose;
+    AudioClipRef holster;
+    AudioClipRef unholster;
+    AudioClipRef boltAction;
+};
+
+// Made on first use, once per family.
+const WeaponSoundSet& SoundsOf(WeaponFamily family);
+
+// Keeps a clip of these samples (44.1 kHz mono) alive for the process.
+AudioClipRef KeepClip(std::string name, std::vector<float> samples);
+
+} // namespace content
