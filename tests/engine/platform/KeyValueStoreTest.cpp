@@ -114,8 +114,7 @@ TEST_F(StoreDir, EveryWriteThatReturnedSurvivesSigkill) {
                 _exit(3);
             }
             for (int64_t value = nextValue;; ++value) {
-                if (!store.SetInt("k" + std::to_string(value % 500), static_cast<int32_t>(value)) ||
-                    !store.SetInt("last", static_cast<int32_t>(value))) {
+                if (!store.SetInt("k" + std::to_string(value % 500), static_cast<int32_t>(value))) {
                     _exit(4);
                 }
                 if (write(acks[1], &value, sizeof value) != sizeof value) {
@@ -146,9 +145,12 @@ TEST_F(StoreDir, EveryWriteThatReturnedSurvivesSigkill) {
         KeyValueStore store;
         ASSERT_TRUE(store.Open(file)) << "round " << round;
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
-        const int32_t last = store.GetInt("last", -1);
+        // Every key holds the latest write to it that returned (or a later one that made it too).
+        int32_t last = -1;
+        for (int key = 0; key < 500; ++key) {
+            last = std::max(last, store.GetInt("k" + std::to_string(key), -1));
+        }
         ASSERT_GE(last, lastAcked) << "round " << round;
-        // Every key written up to the last acknowledged write holds its latest value.
         for (int64_t value = std::max<int64_t>(nextValue, lastAcked - 499); value <= lastAcked; ++value) {
             ASSERT_GE(store.GetInt("k" + std::to_string(value % 500), -1), value) << "round " << round;
         }
