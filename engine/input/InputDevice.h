@@ -65,7 +65,7 @@ public:
     void ResetAll();
 
     // Devices of the desktop and the gamepad layout used everywhere, with the control names the
-    // action map's paths use (see engine/input/DEVICES.md).
+    // action map's paths use (see docs/input-devices.md).
     static std::unique_ptr<InputDevice> MakeKeyboard();
     static std::unique_ptr<InputDevice> MakeMouse();
     static std::unique_ptr<InputDevice> MakeGamepad(std::string name);

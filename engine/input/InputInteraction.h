@@ -12,7 +12,7 @@ namespace engine {
 struct InputInteraction {
     enum class Kind { None, Press, Hold, Tap };
 
-    // Used when the document gives no parameter (engine/input/DEVICES.md).
+    // Used when the document gives no parameter (docs/input-devices.md).
     static constexpr float kDefaultPressPoint = 0.5f;
     static constexpr float kDefaultHoldTime = 0.4f;
     static constexpr float kDefaultTapTime = 0.2f;

@@ -679,11 +679,11 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
 std::string InputSystem::CheckScript(const ScriptEvent& event) {
     const auto& a = event.args;
     if (event.device == "key" && a.size() == 2 && KeyNames::Scancode(a[1]) < 0) {
-        return fmt::format("unknown key \"{}\" (see engine/input/DEVICES.md)", a[1]);
+        return fmt::format("unknown key \"{}\" (see docs/input-devices.md)", a[1]);
     }
     if (event.device == "gamepad" && a.size() == 2 && (a[0] == "down" || a[0] == "up") &&
         !IsGamepadButton(a[1])) {
-        return fmt::format("unknown gamepad control \"{}\" (see engine/input/DEVICES.md)", a[1]);
+        return fmt::format("unknown gamepad control \"{}\" (see docs/input-devices.md)", a[1]);
     }
     if (event.device == "touch" && a.size() == 4 && ParseScriptNumber(a[1]) > kMaxScriptFingerId) {
         return fmt::format("a touch id is at most {}", kMaxScriptFingerId);

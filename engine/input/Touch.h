@@ -14,7 +14,7 @@ struct Touch {
     Vec2 position{0.0f};
     Vec2 deltaPosition{0.0f}; // pixels moved since the previous frame
     TouchPhase phase = TouchPhase::Began;
-    int tapCount = 1; // landings in quick succession near the same spot (engine/input/DEVICES.md)
+    int tapCount = 1; // landings in quick succession near the same spot (docs/input-devices.md)
 };
 
 } // namespace engine
