@@ -127,10 +127,12 @@ WeaponSoundSet MakeSet(WeaponFamily family) {
 
 AudioClipRef KeepClip(std::string name, std::vector<float> samples) {
     // Process lifetime: weapons, state behaviours and the audio service hold only references.
-    static std::vector<std::unique_ptr<engine::AudioClip>> library;
-    library.push_back(
+    // Never destroyed, not even at exit, where the object registry the clips leave on
+    // destruction may already be gone (statics end in reverse order of their making).
+    static auto* library = new std::vector<std::unique_ptr<engine::AudioClip>>();
+    library->push_back(
         std::make_unique<engine::AudioClip>(std::move(name), std::move(samples), AudioSynth::kDefaultRate));
-    return AudioClipRef(library.back().get());
+    return AudioClipRef(library->back().get());
 }
 
 const WeaponSoundSet& SoundsOf(WeaponFamily family) {
