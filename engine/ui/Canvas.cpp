@@ -20,7 +20,10 @@ float Canvas::ScaleFactor(Vec2 screen) const {
 
 // The first canvas brings the system that lays it out and draws it.
 void Canvas::OnActivate() {
-    UiSystem::Get(GetEngine());
+    UiSystem::Get(GetEngine()).Register(*this);
+}
+void Canvas::OnDeactivate() {
+    UiSystem::Get(GetEngine()).Unregister(*this);
 }
 
 } // namespace engine

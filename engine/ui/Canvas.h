@@ -22,6 +22,7 @@ public:
 
 protected:
     void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 } // namespace engine

@@ -74,10 +74,10 @@ const std::vector<UiSystem::Element>& UiSystem::Layout() {
     elements_.clear();
     const RenderSystem& render = RenderSystem::Get(engine_);
     const Vec2 screen(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight()));
-    std::vector<Canvas*> canvases = engine_.FindAll<Canvas>();
-    std::stable_sort(canvases.begin(), canvases.end(),
+    sortedCanvases_.assign(canvases_.begin(), canvases_.end());
+    std::stable_sort(sortedCanvases_.begin(), sortedCanvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* canvas : canvases) {
+    for (Canvas* canvas : sortedCanvases_) {
         if (canvas->GetGameObject().GetTransform().GetParent() && canvas->GetGameObject()
                                                                       .GetTransform()
                                                                       .GetParent()
@@ -120,12 +120,21 @@ void UiSystem::Walk(Transform& transform, const UiRect& parent, float canvasHeig
     }
 }
 
+void UiSystem::Register(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) {
+        canvases_.push_back(&canvas);
+    }
+}
+
+void UiSystem::Unregister(Canvas& canvas) {
+    std::erase(canvases_, &canvas);
+}
+
 void UiSystem::Draw(UiDrawList& list) {
-    std::vector<Graphic*> graphics;
     for (const Element& element : Layout()) {
-        graphics.clear();
-        element.object->GetComponents(graphics);
-        for (Graphic* graphic : graphics) {
+        graphics_.clear();
+        element.object->GetComponents(graphics_);
+        for (Graphic* graphic : graphics_) {
             if (graphic->IsEnabled()) {
                 graphic->Draw(list, element.rect, element.scale, element.alpha);
             }
@@ -135,14 +144,13 @@ void UiSystem::Draw(UiDrawList& list) {
 
 GameObject* UiSystem::HitTest(Vec2 pixel) {
     const auto& elements = Layout();
-    std::vector<Graphic*> graphics;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!it->blocksRaycasts || !it->rect.Contains(pixel)) {
             continue;
         }
-        graphics.clear();
-        it->object->GetComponents(graphics);
-        if (std::any_of(graphics.begin(), graphics.end(),
+        graphics_.clear();
+        it->object->GetComponents(graphics_);
+        if (std::any_of(graphics_.begin(), graphics_.end(),
                         [](const Graphic* g) { return g->IsEnabled() && g->raycastTarget; })) {
             return it->object;
         }

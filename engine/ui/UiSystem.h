@@ -15,6 +15,8 @@ namespace engine {
 class Engine;
 class GameObject;
 class Button;
+class Canvas;
+class Graphic;
 class Slider;
 class Transform;
 struct UiDrawList;
@@ -50,6 +52,9 @@ public:
     std::string ClickPath(const std::string& path);
 
     void OnEndOfFrame() override;
+    // Canvases while active (they call these themselves).
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
 
 private:
     void Walk(Transform& transform, const UiRect& parent, float canvasHeight, float scale, float alpha,
@@ -62,6 +67,10 @@ private:
     int windowToken_ = 0;
     int overlayToken_ = 0;
     std::vector<Element> elements_;
+    // Reused every frame: laying out and drawing allocate nothing once warmed up.
+    std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> sortedCanvases_;
+    std::vector<Graphic*> graphics_;
     Ref<Button> pressedButton_;
     Ref<Slider> draggedSlider_;
 };
