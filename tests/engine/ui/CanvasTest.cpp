@@ -414,7 +414,7 @@ TEST_F(CanvasFixture, WindowMouseAndTouchEventsClickUnlessTheCursorIsLocked) {
     finger(SDL_FINGERUP, 0.05f, 0.05f);
     EXPECT_EQ(clicks, 2);
     render.SetPixelsPerPoint(Vec2(2.0f)); // a high-density screen: 50 points are 100 pixels
-    mouse(SDL_MOUSEBUTTONDOWN, 70, 20); // 140 pixels: right of the button
+    mouse(SDL_MOUSEBUTTONDOWN, 70, 20);   // 140 pixels: right of the button
     mouse(SDL_MOUSEBUTTONUP, 70, 20);
     EXPECT_EQ(clicks, 2);
     mouse(SDL_MOUSEBUTTONDOWN, 50, 40);
