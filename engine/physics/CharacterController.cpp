@@ -234,7 +234,8 @@ void CharacterController::NoteHit(const SweepResult& result, Vec3 direction, flo
     hit.moveLength = length;
 }
 
-Vec3 CharacterController::SlideAlong(Vec3 centre, Vec3 delta, int iterations, bool upward, bool downward) {
+Vec3 CharacterController::SlideAlong(Vec3 centre, Vec3 delta, int iterations, bool upward, bool downward,
+                                     bool report) {
     const float cosSlope = std::cos(glm::radians(slopeLimit_));
     const float capHalf = 0.5f * std::max(height_, 2.0f * radius_) - radius_; // centre to cap centres
     const Vec3 requested = delta;
@@ -256,6 +257,9 @@ Vec3 CharacterController::SlideAlong(Vec3 centre, Vec3 delta, int iterations, bo
         const float hitDistance = result.fraction * (length + skinWidth_);
         const float moved = std::clamp(hitDistance - skinWidth_, 0.0f, length);
         centre += direction * moved;
+        if (!report) {
+            break;
+        }
         NoteHit(result, requestedDirection, requestedLength);
         if (result.point.y < centre.y - capHalf - 0.5f * radius_) {
             flags_ |= kCollisionBelow;
@@ -321,15 +325,16 @@ unsigned CharacterController::Move(Vec3 displacement) {
     float climbed = 0.0f;
     if (stepUp + rise > 0.0f) {
         const Vec3 before = centre;
-        centre = SlideAlong(centre, Vec3(0.0f, stepUp + rise, 0.0f), 1, true, false);
+        // Only a real rise reports what it meets: the step probe touching a low ceiling is no hit.
+        centre = SlideAlong(centre, Vec3(0.0f, stepUp + rise, 0.0f), 1, true, false, rise > 0.0f);
         climbed = centre.y - before.y;
     }
     if (walking) {
-        centre = SlideAlong(centre, sideways, 4, false, false);
+        centre = SlideAlong(centre, sideways, 4, false, false, true);
     }
     const float descend = std::min(climbed, stepUp) + fall;
     if (descend > 0.0f) {
-        centre = SlideAlong(centre, Vec3(0.0f, -descend, 0.0f), 3, false, true);
+        centre = SlideAlong(centre, Vec3(0.0f, -descend, 0.0f), 3, false, true, true);
     }
 
     GetTransform().SetPosition(centre - GetCenter());

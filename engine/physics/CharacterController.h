@@ -71,7 +71,8 @@ private:
     bool Sweep(Vec3 from, Vec3 to, SweepResult& result) const;
     void Depenetrate(Vec3& centre);
     // Moves along `delta`, sliding on what it meets; returns the new capsule centre.
-    Vec3 SlideAlong(Vec3 centre, Vec3 delta, int iterations, bool upward, bool downward);
+    // `report`: touched colliders are reported and set the collision flags.
+    Vec3 SlideAlong(Vec3 centre, Vec3 delta, int iterations, bool upward, bool downward, bool report);
     void NoteHit(const SweepResult& result, Vec3 direction, float length);
     void RebuildSweepShape();
 

@@ -59,7 +59,7 @@ Rigidbody* Collider::GetAttachedRigidbody() const {
 }
 
 bool Collider::IsStatic() const {
-    return inWorld_ && object_ && body_ == nullptr && object_->getUserIndex() == 1;
+    return inWorld_ && object_ && (object_->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT);
 }
 
 Mat4 Collider::GetWorldMatrix() const {

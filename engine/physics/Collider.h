@@ -18,8 +18,8 @@ class Rigidbody;
 // Base of the box, sphere, capsule and triangle-mesh colliders and of CharacterController.
 // A collider belongs to the nearest Rigidbody on its object or an ancestor; without one it is
 // static (it still follows its object when code moves it, at the next physics step). Tag and
-// layer are its object's. Settings may be written right after AddComponent; later changes go
-// through the setters, which rebuild the shape.
+// layer are its object's; a layer change applies to pairs that meet after it. Settings may be written right
+// after AddComponent; later changes go through the setters, which rebuild the shape.
 //
 // Shapes are scaled by the object's lossy scale (absolute values); a sphere takes the largest
 // axis, a capsule its largest horizontal axis for the radius and Y for the height.

@@ -38,6 +38,10 @@ enum class QueryTriggers { Ignore, Collide };
 //
 // Pairs that are never tested: two static colliders; a static solid and a kinematic body or a
 // controller (they cannot push each other). Volumes see only what moves (bodies, controllers).
+// Solid contacts are reported for every other pair, so two kinematic bodies, or a controller
+// and a kinematic body (a character touching a navigation agent's hit zone), report their
+// contact too although neither pushes the other. Objects that move without a body are static:
+// give moving characters a kinematic Rigidbody to have their contacts reported.
 class PhysicsWorld final : public EngineSystem {
 public:
     // The engine's world, added on first use.

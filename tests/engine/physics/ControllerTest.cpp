@@ -151,6 +151,19 @@ TEST_P(FrameRates, FallingNeverPassesThroughAThinFloor) {
 INSTANTIATE_TEST_SUITE_P(Controller, FrameRates, ::testing::Values(1.0f / 60.0f, 1.0f / 30.0f),
                          [](const auto& param) { return param.param > 0.02f ? "Fps30" : "Fps60"; });
 
+TEST_F(ControllerTest, WalkingUnderALowCeilingReportsNoCeilingHit) {
+    Floor();
+    StaticBox("ceiling", Vec3(0.0f, 2.35f, 0.0f), Vec3(20.0f, 0.2f, 20.0f)); // 0.17 m above the head
+    auto& c = Controller("player", Vec3(0.0f, 0.1f, 0.0f));
+    auto& journal = With<Journal>(c.GetGameObject());
+    Walk(c, Vec3(0.0f), 5);
+    Walk(c, Vec3(3.0f, 0.0f, 0.0f), 30);
+    EXPECT_GT(c.GetTransform().GetPosition().x, 1.0f);
+    EXPECT_TRUE(c.IsGrounded());
+    EXPECT_EQ(journal.Count("hit", "ceiling"), 0u) << "the step probe is not a move upwards";
+    EXPECT_FALSE(c.GetCollisionFlags() & engine::kCollisionAbove);
+}
+
 TEST_F(ControllerTest, HitsReportTheBodyTouchedOncePerMove) {
     Floor();
     engine::Rigidbody& crate = BodyBox("crate", Vec3(0.0f, 0.5f, 2.0f));
