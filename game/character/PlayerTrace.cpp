@@ -1,0 +1,66 @@
+#include "game/character/PlayerTrace.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/character/Character.h"
+#include "game/character/InventoryBehaviour.h"
+#include "game/character/Movement.h"
+#include "game/weapons/WeaponBehaviour.h"
+
+namespace Vantor::Tessark {
+
+namespace {
+nlohmann::json Vector(engine::Vec3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+} // namespace
+
+void PlayerTrace::OnCreate() {
+    engine::Ref<engine::GameObject> self(&GetGameObject());
+    token_ = GetEngine().GetTrace().Add([self](nlohmann::json& frame) {
+        if (!self) {
+            return;
+        }
+        const Character* character = self->GetComponent<Character>();
+        const Movement* movement = self->GetComponent<Movement>();
+        if (!character) {
+            return;
+        }
+        nlohmann::json player;
+        player["pos"] = Vector(self->GetTransform().GetPosition());
+        player["velocity"] = Vector(movement ? movement->GetVelocity() : engine::Vec3(0.0f));
+        player["grounded"] = movement && movement->IsGrounded();
+        player["flying"] = character->Flying;
+        player["flyEnergy"] = character->FlyEnergy;
+        player["aiming"] = character->IsAiming();
+        player["running"] = character->IsRunning();
+        player["holstered"] = character->IsHolstered();
+        const engine::Ref<InventoryBehaviour> inventory = character->GetInventory();
+        player["weaponIndex"] = inventory ? inventory->GetEquippedIndex() : -1;
+        const engine::Ref<WeaponBehaviour> weapon = character->GetEquippedWeapon();
+        player["ammo"] = weapon ? weapon->GetAmmunitionCurrent() : 0;
+        player["ammoTotal"] = weapon ? weapon->GetAmmunitionTotal() : 0;
+        player["shotsFired"] = character->GetShotsFired();
+        const engine::Camera* world = character->GetCameraWorld().Get();
+        const engine::Camera* depth = character->GetCameraDepth().Get();
+        player["fovWorld"] = world ? world->fieldOfView : 0.0f;
+        player["fovWeapon"] = depth ? depth->fieldOfView : 0.0f;
+        player["cursorLocked"] = character->IsCursorLocked();
+        player["reloading"] = character->IsReloading();
+        player["inspecting"] = character->IsInspecting();
+        player["throwingGrenade"] = character->IsThrowingGrenade();
+        player["meleeing"] = character->IsMeleeing();
+        player["holstering"] = character->IsHolstering();
+        player["bolting"] = character->IsBolting();
+        player["grenades"] = character->GetGrenadesCurrent();
+        frame["player"] = std::move(player);
+    });
+}
+
+void PlayerTrace::OnDestroy() {
+    GetEngine().GetTrace().Remove(token_);
+}
+
+} // namespace Vantor::Tessark
