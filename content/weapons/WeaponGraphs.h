@@ -14,7 +14,7 @@ namespace content {
 // eye. The arms' clips write absolute poses of the holder around it.
 inline constexpr engine::Vec3 kHolderRest{0.16f, -0.17f, 0.32f};
 // Where aiming brings the holder: the sight on the centre of view.
-inline constexpr engine::Vec3 kHolderAim{0.0f, -0.105f, 0.28f};
+inline constexpr engine::Vec3 kHolderAim{0.0f, -0.06f, 0.34f};
 
 // Length of one knife attack and one grenade throw, seconds (the same for every weapon).
 inline constexpr float kKnifeAttackLength = 0.7f;

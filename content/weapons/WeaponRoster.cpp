@@ -1,0 +1,372 @@
+#include "content/weapons/WeaponRoster.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "content/weapons/GrenadeFuse.h"
+#include "content/weapons/ProjectileLifetime.h"
+#include "content/weapons/ReloadInsertSound.h"
+#include "content/weapons/WeaponFamily.h"
+#include "content/weapons/WeaponGraphs.h"
+#include "content/weapons/WeaponModels.h"
+#include "content/weapons/WeaponSounds.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSynth.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/weapons/Magazine.h"
+#include "game/weapons/Muzzle.h"
+#include "game/weapons/Scope.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponAnimationEventHandler.h"
+#include "game/weapons/WeaponAttachmentManager.h"
+
+namespace content {
+
+namespace {
+
+using namespace Vantor::Tessark;
+using F = WeaponFamily;
+
+// One slot of the roster. Rates in rounds per minute, spread in degrees per axis, speeds in m/s.
+struct RosterEntry {
+    const char* name;
+    WeaponFamily family;
+    bool automatic;
+    int roundsPerMinutes;
+    std::vector<int> magazines; // capacities; more than one: a random one at each activation
+    float spread = 0.25f;
+    int shotCount = 1;
+    bool boltAction = false;
+    bool cycledReload = false;
+    bool canReloadWhenFull = true;
+    bool canReloadAimed = true;
+    float projectileImpulse = 400.0f;
+    float multiplierMovementSpeed = 1.0f;
+    float fieldOfViewMultiplierAim = 0.0f; // 0: the family's sight
+};
+
+const std::array<RosterEntry, kRosterSize>& Roster() {
+    static const std::array<RosterEntry, kRosterSize> roster = {{
+        {"Vesper Compact", F::Pistol, false, 320, {12}},
+        {"Warden Revolver", F::Pistol, false, 140, {6}, 0.2f, 1, false, false, false, true, 450.0f},
+        {"Hornet Machine Pistol", F::MachinePistol, true, 900, {20, 30}, 0.6f},
+        {"Kestrel SMG", F::Submachine, true, 800, {30, 40}, 0.45f},
+        {"Falcon Assault Rifle", F::Rifle, true, 720, {30, 40}, 0.15f, 1, false, false, true, true, 450.0f},
+        {"Ridge Carbine", F::Rifle, true, 650, {30}, 0.3f},
+        {"Granite Battle Rifle", F::Marksman, false, 300, {20}, 0.2f, 1, false, false, true, true, 500.0f},
+        {"Longreach Marksman",
+         F::Marksman,
+         false,
+         240,
+         {10, 15},
+         0.12f,
+         1,
+         false,
+         false,
+         true,
+         true,
+         550.0f,
+         0.95f,
+         0.42f},
+        {"Thunder Pump Shotgun",
+         F::Shotgun,
+         false,
+         70,
+         {8},
+         3.0f,
+         8,
+         false,
+         true,
+         false,
+         true,
+         300.0f,
+         0.95f},
+        {"Needle Sniper", F::Sniper, false, 45, {5}, 0.05f, 1, true, false, true, false, 650.0f, 0.9f},
+        {"Titan Heavy Sniper",
+         F::Sniper,
+         false,
+         35,
+         {5},
+         0.05f,
+         1,
+         true,
+         false,
+         true,
+         false,
+         750.0f,
+         0.85f,
+         0.18f},
+        {"Anvil Machine Gun",
+         F::MachineGun,
+         true,
+         600,
+         {100},
+         0.5f,
+         1,
+         false,
+         false,
+         true,
+         false,
+         420.0f,
+         0.8f},
+        {"Storm Auto Shotgun", F::Shotgun, true, 240, {10}, 3.5f, 8, false, false, true, true, 300.0f, 0.9f},
+        // The physics gun: no rounds, nothing to reload; its fire is its own (a grab, later).
+        {"Physics Gun", F::PhysicsGun, false, 600, {0}, 0.0f, 0, false, false, false, true},
+        {"Viper Bullpup", F::Rifle, true, 780, {30}, 0.25f},
+        {"Wasp PDW", F::Submachine, true, 950, {40}, 0.5f},
+        {"Bulldog Heavy Pistol", F::Pistol, false, 200, {8}, 0.25f, 1, false, false, true, true, 430.0f},
+        {"Sentinel Auto Sniper",
+         F::Sniper,
+         false,
+         150,
+         {10},
+         0.08f,
+         1,
+         false,
+         false,
+         true,
+         false,
+         600.0f,
+         0.9f,
+         0.3f},
+        {"Service Pistol", F::Pistol, false, 260, {15}},
+    }};
+    return roster;
+}
+
+// The default sight of each family: field-of-view multipliers of the world and weapon cameras
+// while aiming, spread while aiming, look sensitivity while aiming.
+struct SightSettings {
+    float fieldOfViewMultiplierAim;
+    float fieldOfViewMultiplierAimWeapon;
+    float multiplierSpread;
+    float multiplierMouseSensitivity;
+};
+
+SightSettings SightOf(WeaponFamily family) {
+    switch (family) {
+    case F::Pistol:
+    case F::MachinePistol:
+        return {0.9f, 0.8f, 0.3f, 0.85f};
+    case F::Submachine:
+        return {0.85f, 0.75f, 0.3f, 0.8f};
+    case F::Rifle:
+    case F::MachineGun:
+        return {0.8f, 0.7f, 0.2f, 0.75f};
+    case F::Marksman:
+        return {0.55f, 0.6f, 0.1f, 0.6f};
+    case F::Shotgun:
+        return {0.9f, 0.8f, 0.7f, 0.85f};
+    case F::Sniper:
+        return {0.25f, 0.5f, 0.02f, 0.35f};
+    case F::PhysicsGun:
+        return {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    return {0.9f, 0.7f, 0.1f, 0.8f};
+}
+
+engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vec3 position) {
+    engine::GameObject& child = parent.GetEngine().CreateObject(name, &parent.GetTransform());
+    child.GetTransform().SetLocalPosition(position);
+    return child;
+}
+
+Scope& BuildScope(engine::GameObject& weapon, const RosterEntry& entry) {
+    const WeaponLook& look = LookOf(entry.family);
+    engine::GameObject& object = Child(weapon, "Scope Default", SightPointOf(entry.family));
+    const engine::Vec3 dark{0.06f, 0.06f, 0.07f};
+    if (look.longSight) {
+        AddModelPart(object, "Tube", UnitCylinder(), {0.0f, 0.0f, 0.0f}, {0.034f, 0.17f, 0.034f}, dark,
+                     {90.0f, 0.0f, 0.0f});
+        AddModelPart(object, "Lens", UnitSphere(), {0.0f, 0.0f, 0.085f}, {0.03f, 0.03f, 0.006f},
+                     {0.3f, 0.6f, 0.9f}, engine::Vec3(0.0f), true);
+        AddModelPart(object, "Mount", UnitBox(), {0.0f, -0.022f, 0.0f}, {0.014f, 0.016f, 0.06f}, dark);
+    } else {
+        const float half = look.bodySize.z * 0.5f;
+        AddModelPart(object, "Rear Sight", UnitBox(), {0.0f, 0.0f, -half * 0.85f}, {0.014f, 0.012f, 0.008f},
+                     dark);
+        AddModelPart(object, "Front Sight", UnitBox(), {0.0f, 0.0f, half * 0.9f}, {0.005f, 0.012f, 0.006f},
+                     {0.95f, 0.85f, 0.2f}, engine::Vec3(0.0f), true);
+    }
+    const SightSettings sight = SightOf(entry.family);
+    auto& scope = object.AddComponent<Scope>();
+    scope.fieldOfViewMultiplierAim = entry.fieldOfViewMultiplierAim > 0.0f ? entry.fieldOfViewMultiplierAim
+                                                                           : sight.fieldOfViewMultiplierAim;
+    scope.fieldOfViewMultiplierAimWeapon = sight.fieldOfViewMultiplierAimWeapon;
+    scope.multiplierSpread = sight.multiplierSpread;
+    scope.multiplierMouseSensitivity = sight.multiplierMouseSensitivity;
+    scope.sprite = SpritesOf(entry.family).scope;
+    return scope;
+}
+
+Muzzle& BuildMuzzle(engine::GameObject& weapon, const RosterEntry& entry) {
+    const WeaponLook& look = LookOf(entry.family);
+    engine::GameObject& object = Child(weapon, "Muzzle", MuzzlePointOf(entry.family));
+    const float d = look.barrelRadius * 3.0f;
+    AddModelPart(object, "Muzzle Device", UnitCylinder(), {0.0f, 0.0f, 0.0125f}, {d, 0.025f, d},
+                 look.accentColor * 0.6f, {90.0f, 0.0f, 0.0f});
+    engine::GameObject& socket = Child(object, "Socket", {0.0f, 0.0f, 0.03f});
+    auto& muzzle = object.AddComponent<Muzzle>();
+    muzzle.socket = &socket;
+    muzzle.audioClipFire = SoundsOf(entry.family).fire;
+    muzzle.sprite = SpritesOf(entry.family).muzzle;
+    muzzle.flashLightDuration = 0.05f;
+    return muzzle;
+}
+
+std::vector<engine::Ref<MagazineBehaviour>> BuildMagazines(engine::GameObject& weapon,
+                                                           const RosterEntry& entry) {
+    const WeaponLook& look = LookOf(entry.family);
+    const engine::Vec3 colour = look.accentColor * 1.4f;
+    std::vector<engine::Ref<MagazineBehaviour>> magazines;
+    for (size_t i = 0; i < entry.magazines.size(); ++i) {
+        engine::GameObject& object =
+            Child(weapon, i == 0 ? "Magazine" : "Magazine Extended", MagazinePointOf(entry.family));
+        if (look.magazineLength > 0.0f) {
+            // Longer for each larger magazine, hanging below its well.
+            const float length = look.magazineLength * (1.0f + 0.35f * static_cast<float>(i));
+            AddModelPart(object, "Case", UnitBox(), {0.0f, -length * 0.5f, 0.0f},
+                         {look.bodySize.x * 0.7f, length, 0.03f}, colour, {-8.0f, 0.0f, 0.0f});
+        } else {
+            const float length = look.barrelLength * 0.8f;
+            AddModelPart(object, "Tube", UnitCylinder(), {0.0f, 0.0f, 0.0f}, {0.022f, length, 0.022f}, colour,
+                         {90.0f, 0.0f, 0.0f});
+        }
+        auto& magazine = object.AddComponent<Magazine>();
+        magazine.ammunitionTotal = entry.magazines[i];
+        magazine.sprite = SpritesOf(entry.family).magazine;
+        magazines.emplace_back(&magazine);
+    }
+    return magazines;
+}
+
+void BuildWeapon(engine::Engine& engine, engine::GameObject& inventory, const RosterEntry& entry) {
+    const WeaponSoundSet& sounds = SoundsOf(entry.family);
+    engine::GameObject& object = engine.CreateObject(entry.name, &inventory.GetTransform());
+    auto& animator = object.AddComponent<engine::Animator>();
+    BuildHeldModel(object, entry.family);
+
+    auto& manager = object.AddComponent<WeaponAttachmentManager>();
+    manager.scopeDefaultBehaviour = &BuildScope(object, entry);
+    manager.muzzleArray = {&BuildMuzzle(object, entry)};
+    manager.magazineArray = BuildMagazines(object, entry);
+    manager.magazineIndexRandom = entry.magazines.size() > 1;
+
+    auto& weapon = object.AddComponent<Weapon>();
+    weapon.GravityGun = entry.family == F::PhysicsGun;
+    weapon.weaponName = entry.name;
+    weapon.multiplierMovementSpeed = entry.multiplierMovementSpeed;
+    weapon.automatic = entry.automatic;
+    weapon.boltAction = entry.boltAction;
+    weapon.shotCount = entry.shotCount;
+    weapon.spread = entry.spread;
+    weapon.projectileImpulse = entry.projectileImpulse;
+    weapon.roundsPerMinutes = entry.roundsPerMinutes;
+    weapon.cycledReload = entry.cycledReload;
+    weapon.canReloadWhenFull = entry.canReloadWhenFull;
+    weapon.canReloadAimed = entry.canReloadAimed;
+    weapon.prefabProjectile = &ProjectileTemplate();
+    weapon.controller = ArmsGraphOf(entry.family);
+    weapon.spriteBody = SpritesOf(entry.family).body;
+    weapon.audioClipHolster = sounds.holster;
+    weapon.audioClipUnholster = sounds.unholster;
+    weapon.audioClipReload = sounds.reload;
+    weapon.audioClipReloadEmpty = sounds.reloadEmpty;
+    weapon.audioClipReloadOpen = sounds.reloadOpen;
+    weapon.audioClipReloadInsert = sounds.reloadInsert;
+    weapon.audioClipReloadClose = sounds.reloadClose;
+    weapon.audioClipFireEmpty = sounds.fireEmpty;
+    weapon.audioClipBoltAction = sounds.boltAction;
+    if (entry.cycledReload) {
+        object.AddComponent<ReloadInsertSound>();
+    }
+    object.AddComponent<WeaponAnimationEventHandler>();
+    // Last: the graph binds its curves to the children that exist when it is installed.
+    animator.SetController(WeaponGraphOf(entry.family));
+}
+
+// A rush of air: band-limited noise that swells and fades, its brightness set by `cutoffHz`.
+std::vector<float> Swish(float seconds, float cutoffHz, uint64_t seed) {
+    std::vector<float> swish = engine::AudioSynth::Noise(seconds, seed);
+    engine::AudioSynth::HighPass(swish, 300.0f);
+    engine::AudioSynth::LowPass(swish, cutoffHz);
+    engine::AudioSynth::Envelope(swish, seconds * 0.45f, seconds * 0.2f, 0.4f, seconds * 0.35f);
+    engine::AudioSynth::Normalize(swish, 0.7f);
+    return swish;
+}
+
+} // namespace
+
+void BuildWeaponRoster(engine::Engine& engine, engine::GameObject& inventoryObject) {
+    engine::Engine::BuildBatch batch(engine);
+    for (const RosterEntry& entry : Roster()) {
+        BuildWeapon(engine, inventoryObject, entry);
+    }
+}
+
+const AudioClips& MeleeSounds() {
+    static const AudioClips clips = {
+        KeepClip("Melee Swish 1", Swish(0.3f, 3500.0f, 71)),
+        KeepClip("Melee Swish 2", Swish(0.26f, 4500.0f, 72)),
+        KeepClip("Melee Swish 3", Swish(0.34f, 2800.0f, 73)),
+    };
+    return clips;
+}
+
+const AudioClips& GrenadeThrowSounds() {
+    static const AudioClips clips = [] {
+        AudioClips made;
+        for (uint64_t i = 0; i < 2; ++i) {
+            // The pin's ping, then the arm's swing.
+            std::vector<float> sound = engine::AudioSynth::Tone(engine::AudioSynth::Wave::Triangle,
+                                                                2900.0f + 300.0f * i, 2700.0f, 0.12f);
+            engine::AudioSynth::Decay(sound, 0.03f);
+            engine::AudioSynth::MixInto(sound, Swish(0.4f, 2200.0f, 80 + i), 0.9f, 0.25f);
+            engine::AudioSynth::Clip(sound);
+            made.push_back(KeepClip("Grenade Throw " + std::to_string(i + 1), std::move(sound)));
+        }
+        return made;
+    }();
+    return clips;
+}
+
+const engine::Template& ProjectileTemplate() {
+    static const engine::Template projectile{
+        "Projectile", [](engine::GameObject& root) {
+            AddModelPart(root, "Tracer", UnitSphere(), engine::Vec3(0.0f), {0.02f, 0.02f, 0.08f},
+                         {1.0f, 0.85f, 0.4f}, engine::Vec3(0.0f), true);
+            root.AddComponent<engine::SphereCollider>().SetRadius(0.01f);
+            auto& body = root.AddComponent<engine::Rigidbody>();
+            body.SetMass(0.01f);
+            body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
+            body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+            body.SetAngularDrag(0.0f);
+            root.AddComponent<ProjectileLifetime>();
+        }};
+    return projectile;
+}
+
+const engine::Template& GrenadeTemplate() {
+    static const engine::Template grenade{
+        "Grenade", [](engine::GameObject& root) {
+            const engine::Vec3 olive{0.24f, 0.3f, 0.16f};
+            AddModelPart(root, "Body", UnitSphere(), engine::Vec3(0.0f), {0.11f, 0.12f, 0.11f}, olive);
+            AddModelPart(root, "Lever", UnitBox(), {0.0f, 0.055f, 0.02f}, {0.016f, 0.012f, 0.06f},
+                         {0.5f, 0.5f, 0.45f});
+            root.AddComponent<engine::SphereCollider>().SetRadius(0.055f);
+            auto& body = root.AddComponent<engine::Rigidbody>();
+            body.SetMass(0.4f);
+            body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
+            body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+            body.SetDrag(0.05f);
+            body.SetAngularDrag(0.4f);
+            root.AddComponent<GrenadeFuse>();
+        }};
+    return grenade;
+}
+
+} // namespace content

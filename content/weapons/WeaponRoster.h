@@ -1,0 +1,30 @@
+#pragma once
+
+#include "game/core/AssetRefs.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+struct Template;
+} // namespace engine
+
+namespace content {
+
+// Builds the 19 weapons (slots 0-18, in this order) as children of `inventoryObject`, each
+// with Weapon, WeaponAttachmentManager, its own Animator (the weapon graph) and a
+// WeaponAnimationEventHandler, its attachments as children, and its held model.
+void BuildWeaponRoster(engine::Engine& engine, engine::GameObject& inventoryObject);
+// Sounds the character itself plays (melee swishes, grenade throws).
+const AudioClips& MeleeSounds();
+const AudioClips& GrenadeThrowSounds();
+// Templates the weapons and the character spawn; they live for the whole process.
+const engine::Template& ProjectileTemplate();
+const engine::Template& GrenadeTemplate();
+
+// Slots the rest of the game relies on.
+inline constexpr int kRosterSize = 19;
+inline constexpr int kPurchasedWeaponSlot = 4;
+inline constexpr int kPhysicsGunSlot = 13;
+inline constexpr int kDefaultWeaponSlot = 18;
+
+} // namespace content
