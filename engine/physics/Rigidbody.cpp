@@ -96,7 +96,9 @@ void Rigidbody::ApplySettings() {
         btVector3 inertia(0.0f, 0.0f, 0.0f);
         body_->getCollisionShape()->calculateLocalInertia(mass_, inertia);
         body_->setMassProps(mass_, inertia);
-        if (body_->getActivationState() == DISABLE_DEACTIVATION) {
+        if (vehicle_) {
+            body_->setActivationState(DISABLE_DEACTIVATION); // a parked car must still answer Move
+        } else if (body_->getActivationState() == DISABLE_DEACTIVATION) {
             body_->forceActivationState(ACTIVE_TAG);
         }
     }

@@ -183,6 +183,9 @@ void WheeledVehicle::Apply() {
         }
     }
     const float handImpulse = handBrake_ * handBrakeDeceleration * mass * step / 2.0f;
+    if (drive != 0.0f || steering_ != 0.0f) {
+        body_->WakeUp();
+    }
     steerAngle_ = steering_ * maxSteerAngle;
     for (int i = 0; i < 4; ++i) {
         const bool rear = i >= 2;

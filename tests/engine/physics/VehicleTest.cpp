@@ -68,6 +68,16 @@ TEST_F(VehicleTest, AcceleratesForwardBrakesToAStopAndReverses) {
     EXPECT_LT(Position().z, stopZ - 2.0f);
 }
 
+TEST_F(VehicleTest, ParkedCarStillDrivesAfterItsBodyIsReshaped) {
+    Drive(0.0f, 0.0f, 4.0f); // long enough for a body to fall asleep
+    car->GetGameObject().AddComponent<engine::SphereCollider>().SetCenter(Vec3(0.0f, 0.5f, 0.0f));
+    auto* body = car->GetGameObject().GetComponent<engine::Rigidbody>();
+    body->SetMass(1000.0f);
+    body->Sleep();
+    Drive(0.0f, 1.0f, 2.0f);
+    EXPECT_GT(car->GetForwardSpeed(), 5.0f);
+}
+
 TEST_F(VehicleTest, PositiveSteeringTurnsRight) {
     Drive(0.0f, 0.0f, 1.0f);
     Drive(1.0f, 0.6f, 3.0f);
