@@ -2,6 +2,7 @@
 
 #include "content/scenes/FrameTestScene.h"
 #include "content/scenes/ShowcaseScene.h"
+#include "content/scenes/TestMapScene.h"
 #include "engine/core/Engine.h"
 
 namespace content {
@@ -10,6 +11,7 @@ void RegisterContent(engine::Engine& engine) {
     engine::SceneManager& scenes = engine.GetScenes();
     RegisterFrameTestScenes(scenes); // "frametest" (index 0 until the menu exists), "frametest_next"
     RegisterShowcaseScene(scenes);
+    RegisterTestMapScene(scenes);
 }
 
 } // namespace content

@@ -8,6 +8,8 @@
 #include "app/AppModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Cursor.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
@@ -46,6 +48,8 @@ public:
             ParseSize(windowSize_, width, height);
         }
         render.SetScreenSize(width, height);
+        engine::InputSystem::Get(context.engine)
+            .SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
         render.SetQualityLevel(quality_);
         engine::UiSystem::Get(context.engine); // scripted "ui click" works before any canvas
         if (headless_) {
@@ -65,9 +69,12 @@ public:
 
     bool ProvidesWindow() const override { return true; }
 
-    void BeforeFrame(AppContext&) override {
+    void BeforeFrame(AppContext& context) override {
         if (window_) {
             window_->PollEvents();
+            // In a window, mouse motion turns the view only while the cursor is locked to it.
+            engine::InputSystem::Get(context.engine)
+                .SetCursorCaptured(engine::Cursor::Get(context.engine).IsLocked());
         }
     }
 

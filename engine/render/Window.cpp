@@ -16,6 +16,10 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const Settings& settings) {
         EngineLog::Error("Window: no video ({})", SDL_GetError());
         return nullptr;
     }
+    // Game controllers are opened by the input devices once this subsystem runs.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        EngineLog::Warning("Window: no game controllers ({})", SDL_GetError());
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -1,0 +1,156 @@
+#include "content/player/PlayerTemplate.h"
+
+#include "content/player/CursorLock.h"
+
+#include "content/scenes/SceneKit.h"
+#include "content/weapons/WeaponRoster.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/character/CameraHeight.h"
+#include "game/character/CameraLook.h"
+#include "game/character/Character.h"
+#include "game/character/CharacterAnimationEventHandler.h"
+#include "game/character/Inventory.h"
+#include "game/character/Movement.h"
+#include "game/character/PlayerTrace.h"
+
+namespace content {
+
+namespace {
+
+using namespace Vantor::Tessark;
+
+void SetLayerRecursively(engine::GameObject& object, int layer) {
+    object.SetLayer(layer);
+    for (engine::Transform* child : object.GetTransform().GetChildren()) {
+        SetLayerRecursively(child->GetGameObject(), layer);
+    }
+}
+
+engine::GameObject& BuildKnife(engine::Engine& engine, engine::Transform& arms) {
+    engine::GameObject& knife = engine.CreateObject("Knife", &arms);
+    knife.GetTransform().SetLocalPosition({-0.22f, -0.18f, 0.42f});
+    knife.GetTransform().SetLocalEulerAngles({-20.0f, 10.0f, 0.0f});
+    auto addPart = [&](const char* name, engine::Vec3 position, engine::Vec3 size, engine::Vec3 rgb) {
+        engine::GameObject& part = engine.CreateObject(name, &knife.GetTransform());
+        part.GetTransform().SetLocalPosition(position);
+        part.GetTransform().SetLocalScale(size);
+        auto& renderer = part.AddComponent<engine::MeshRenderer>();
+        renderer.mesh = engine::Mesh::Box();
+        renderer.material = SolidMaterial(rgb);
+    };
+    addPart("Blade", {0.0f, 0.0f, 0.12f}, {0.012f, 0.035f, 0.2f}, {0.78f, 0.8f, 0.84f});
+    addPart("Handle", {0.0f, -0.005f, -0.02f}, {0.025f, 0.035f, 0.1f}, {0.12f, 0.1f, 0.09f});
+    return knife;
+}
+
+void ConnectInput(engine::PlayerInput& input, Character& character) {
+    input.Connect("Look", character, &Character::OnLook);
+    input.Connect("Movement", character, &Character::OnMove);
+    input.Connect("Fire", character, &Character::OnTryFire);
+    input.Connect("Aim", character, &Character::OnTryAiming);
+    input.Connect("Reload", character, &Character::OnTryPlayReload);
+    input.Connect("Holster", character, &Character::OnTryHolster);
+    input.Connect("Jump", character, &Character::OnTryJump);
+    input.Connect("Grenade", character, &Character::OnTryThrowGrenade);
+    input.Connect("Melee", character, &Character::OnTryMelee);
+    input.Connect("Run", character, &Character::OnTryRun);
+    input.Connect("Inspect", character, &Character::OnTryInspect);
+    input.Connect("Lock Cursor", character, &Character::OnLockCursor);
+    input.Connect("Inventory Next", character, &Character::OnTryInventoryNext);
+    input.Connect("Inventory Next Wheel", character, &Character::OnTryInventoryNext);
+    input.Connect("Tutorial", character, &Character::OnUpdateTutorial);
+}
+
+void BuildPlayer(engine::GameObject& player) {
+    engine::Engine& engine = player.GetEngine();
+    player.SetTag("Player");
+
+    auto& capsule = player.AddComponent<engine::CharacterController>();
+    capsule.SetHeight(2.0f);
+    capsule.SetRadius(0.4f);
+    capsule.SetCenter({0.0f, 1.0f, 0.0f});
+    capsule.SetStepOffset(0.35f);
+    capsule.SetSlopeLimit(45.0f);
+
+    engine::GameObject& anchor = engine.CreateObject("Hunman Anchor", &player.GetTransform());
+    anchor.GetTransform().SetLocalPosition({0.0f, 1.8f, 0.0f});
+    engine::GameObject& nextbotAnchor = engine.CreateObject("Nextbots Anchor", &player.GetTransform());
+    nextbotAnchor.GetTransform().SetLocalPosition({0.0f, 2.6f, 0.0f});
+
+    engine::GameObject& holder = engine.CreateObject("Camera Holder", &player.GetTransform());
+    holder.GetTransform().SetLocalPosition({0.0f, 1.8f, 0.0f});
+    holder.AddComponent<CameraHeight>().characterController = &capsule;
+
+    engine::GameObject& pivot = engine.CreateObject("Camera Pivot", &holder.GetTransform());
+    pivot.AddComponent<CameraLook>();
+
+    engine::GameObject& worldCameraObject = engine.CreateObject("World Camera", &pivot.GetTransform());
+    auto& worldCamera = worldCameraObject.AddComponent<engine::Camera>();
+    worldCamera.fieldOfView = 100.0f;
+    worldCamera.nearClip = 0.05f;
+    worldCamera.depth = 0.0f;
+    worldCamera.cullingMask = ~(1u << kWeaponLayer);
+
+    engine::GameObject& weaponCameraObject = engine.CreateObject("Weapon Camera", &pivot.GetTransform());
+    auto& weaponCamera = weaponCameraObject.AddComponent<engine::Camera>();
+    weaponCamera.fieldOfView = 55.0f;
+    weaponCamera.nearClip = 0.01f;
+    weaponCamera.farClip = 10.0f;
+    weaponCamera.depth = 1.0f;
+    weaponCamera.clearDepthOnly = true;
+    weaponCamera.cullingMask = 1u << kWeaponLayer;
+
+    engine::GameObject& arms = engine.CreateObject("Arms", &pivot.GetTransform());
+    auto& armsAnimator = arms.AddComponent<engine::Animator>();
+    arms.AddComponent<CharacterAnimationEventHandler>();
+
+    engine::GameObject& weaponHolder = engine.CreateObject("Weapon Holder", &arms.GetTransform());
+    weaponHolder.GetTransform().SetLocalPosition({0.16f, -0.17f, 0.32f});
+    BuildWeaponRoster(engine, weaponHolder);
+    engine::GameObject& knife = BuildKnife(engine, arms.GetTransform());
+    SetLayerRecursively(arms, kWeaponLayer);
+
+    // The gameplay panel's two paid controls; slot 18 hides them.
+    engine::GameObject& panel = engine.CreateObject("Gameplay Panel", &player.GetTransform());
+    engine::GameObject& ads = engine.CreateObject("Ads", &panel.GetTransform());
+    engine::GameObject& hard = engine.CreateObject("Hard", &panel.GetTransform());
+
+    auto& inventory = weaponHolder.AddComponent<Inventory>();
+    inventory.Ads = &ads;
+    inventory.Hard = &hard;
+
+    auto& movement = player.AddComponent<Movement>();
+    movement.CamTrans = &holder;
+    movement.HunmanCamTrans = &anchor;
+    movement.NextbotsCamTrans = &nextbotAnchor;
+
+    auto& character = player.AddComponent<Character>();
+    character.inventory = &inventory;
+    character.cameraWorld = &worldCamera;
+    character.cameraDepth = &weaponCamera;
+    character.characterAnimator = &armsAnimator;
+    character.knife = &knife;
+    character.grenadePrefab = &GrenadeTemplate();
+    character.audioClipsMelee = MeleeSounds();
+    character.audioClipsGrenadeThrow = GrenadeThrowSounds();
+
+    ConnectInput(player.AddComponent<engine::PlayerInput>(), character);
+    player.AddComponent<PlayerTrace>();
+    player.AddComponent<CursorLock>();
+}
+
+} // namespace
+
+const engine::Template& PlayerTemplate() {
+    static const engine::Template player{"Player", BuildPlayer};
+    return player;
+}
+
+} // namespace content
