@@ -127,6 +127,10 @@ void BuildPlayer(engine::GameObject& player) {
     inventory.Hard = &hard;
 
     auto& movement = player.AddComponent<Movement>();
+    // A first-person jump of about 0.8 m and a firm fall; the component's defaults are far floatier.
+    movement.gravity = 22.0f;     // m/s^2 falling
+    movement.jumpGravity = 18.0f; // m/s^2 rising; the jump leaves at sqrt(jumpForce x jumpGravity)
+    movement.jumpForce = 1.6f;
     movement.CamTrans = &holder;
     movement.HunmanCamTrans = &anchor;
     movement.NextbotsCamTrans = &nextbotAnchor;
