@@ -1,6 +1,7 @@
 #include "content/player/PlayerTemplate.h"
 
 #include "content/player/CursorLock.h"
+#include "content/player/GameplayPanel.h"
 
 #include "content/scenes/SceneKit.h"
 #include "content/weapons/WeaponRoster.h"
@@ -117,14 +118,7 @@ void BuildPlayer(engine::GameObject& player) {
     engine::GameObject& knife = BuildKnife(engine, arms.GetTransform());
     SetLayerRecursively(arms, kWeaponLayer);
 
-    // The gameplay panel's two paid controls; slot 18 hides them.
-    engine::GameObject& panel = engine.CreateObject("Gameplay Panel", &player.GetTransform());
-    engine::GameObject& ads = engine.CreateObject("Ads", &panel.GetTransform());
-    engine::GameObject& hard = engine.CreateObject("Hard", &panel.GetTransform());
-
     auto& inventory = weaponHolder.AddComponent<Inventory>();
-    inventory.Ads = &ads;
-    inventory.Hard = &hard;
 
     auto& movement = player.AddComponent<Movement>();
     // A first-person jump of about 0.8 m and a firm fall; the component's defaults are far floatier.
@@ -144,6 +138,11 @@ void BuildPlayer(engine::GameObject& player) {
     character.grenadePrefab = &GrenadeTemplate();
     character.audioClipsMelee = MeleeSounds();
     character.audioClipsGrenadeThrow = GrenadeThrowSounds();
+
+    // The gameplay panel's two paid controls; slot 18 hides them.
+    engine::GameObject& panel = BuildGameplayPanel(player, character);
+    inventory.Ads = &panel.GetTransform().Find("Ads")->GetGameObject();
+    inventory.Hard = &panel.GetTransform().Find("Hard")->GetGameObject();
 
     ConnectInput(player.AddComponent<engine::PlayerInput>(), character);
     player.AddComponent<PlayerTrace>();

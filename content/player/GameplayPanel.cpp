@@ -1,0 +1,97 @@
+#include "content/player/GameplayPanel.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/character/Character.h"
+#include "game/weapons/WeaponBehaviour.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec4;
+
+template <class T>
+T& Element(engine::Engine& engine, const char* name, engine::Transform& parent, Vec2 anchor, Vec2 position,
+           Vec2 size) {
+    engine::GameObject& object = engine.CreateObject(name, &parent);
+    object.AddComponent<engine::RectTransform>().SetAnchored(anchor, position, size);
+    return object.AddComponent<T>();
+}
+
+// Shows "rounds / capacity" of the weapon in hand.
+class AmmoReadout final : public engine::Component {
+public:
+    engine::Ref<Vantor::Tessark::Character> character;
+    engine::Ref<engine::Text> label;
+
+protected:
+    void OnAfterFrame() override {
+        if (!character || !label) {
+            return;
+        }
+        const auto weapon = character->GetEquippedWeapon();
+        const std::string text =
+            weapon ? fmt::format("{} / {}", weapon->GetAmmunitionCurrent(), weapon->GetAmmunitionTotal())
+                   : "";
+        if (label->text != text) {
+            label->text = text;
+        }
+    }
+};
+
+engine::GameObject& PaidControl(engine::Engine& engine, engine::Transform& canvas, const char* name,
+                                const char* caption, Vec2 position, std::function<void()> onClick) {
+    auto& face = Element<engine::Image>(engine, name, canvas, {1.0f, 0.0f}, position, {230.0f, 64.0f});
+    face.color = Vec4(0.85f, 0.45f, 0.1f, 0.9f);
+    face.GetGameObject().AddComponent<engine::Button>().AddListener(std::move(onClick));
+    auto& label = Element<engine::Text>(engine, "Label", face.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                        {230.0f, 64.0f});
+    label.text = caption;
+    label.fontSize = 26.0f;
+    label.alignment = engine::Text::Align::MiddleCenter;
+    return face.GetGameObject();
+}
+
+} // namespace
+
+engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessark::Character& character) {
+    engine::Engine& engine = player.GetEngine();
+    engine::GameObject& root = engine.CreateObject("Gameplay Panel", &player.GetTransform());
+    root.AddComponent<engine::Canvas>().referenceResolution = {1280.0f, 720.0f};
+    engine::Transform& canvas = root.GetTransform();
+
+    auto& dot = Element<engine::Image>(engine, "Crosshair", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {6.0f, 6.0f});
+    dot.color = Vec4(1.0f, 1.0f, 1.0f, 0.85f);
+    dot.raycastTarget = false;
+
+    auto& ammo =
+        Element<engine::Text>(engine, "Ammo", canvas, {1.0f, 0.0f}, {-30.0f, 24.0f}, {220.0f, 44.0f});
+    ammo.fontSize = 34.0f;
+    ammo.alignment = engine::Text::Align::LowerRight;
+    auto& readout = root.AddComponent<AmmoReadout>();
+    readout.character = &character;
+    readout.label = &ammo;
+
+    engine::Ref<Vantor::Tessark::Character> owner(&character);
+    PaidControl(engine, canvas, "Ads", "看视频换武器 Weapon", {-30.0f, 150.0f}, [owner] {
+        if (owner) {
+            owner->AdsRanmanWeapon();
+        }
+    });
+    PaidControl(engine, canvas, "Hard", "看视频换弹 Reload", {-30.0f, 80.0f}, [owner] {
+        if (owner) {
+            owner->AdsReload();
+        }
+    });
+    return root;
+}
+
+} // namespace content
