@@ -235,6 +235,26 @@ TEST_F(Player, FlightLastsTenSecondsOfGameTimeThenEnds) {
     EXPECT_FALSE(character->Flying);
 }
 
+TEST_F(Player, AShortJumpPressOnlyJumpsAndAReleaseEndsFlight) {
+    Seconds(0.5f); // settled on the floor
+    ASSERT_TRUE(movement->IsGrounded());
+    character->OnTryJump(kStarted);
+    EXPECT_TRUE(movement->IsJumping());
+    character->OnTryJump(Phase(InputActionPhase::Canceled, {}, engine::InputValueType::Float,
+                               engine::InputInteraction::Kind::Hold));
+    EXPECT_FALSE(character->Flying);
+    EXPECT_FALSE(movement->Flying);
+    Seconds(3.0f);
+    character->OnTryJump(kStarted);
+    character->OnTryJump(Phase(InputActionPhase::Performed, {1, 0}, engine::InputValueType::Float,
+                               engine::InputInteraction::Kind::Hold));
+    EXPECT_TRUE(movement->Flying);
+    character->OnTryJump(Phase(InputActionPhase::Canceled, {}, engine::InputValueType::Float,
+                               engine::InputInteraction::Kind::Hold));
+    EXPECT_FALSE(character->Flying);
+    EXPECT_FALSE(movement->Flying);
+}
+
 TEST_F(Player, FieldsOfViewFollowRunningAndAiming) {
     Move({0.0f, 1.0f});
     character->OnTryRun(kStarted);
