@@ -9,9 +9,10 @@ namespace content {
 
 void RegisterContent(engine::Engine& engine) {
     engine::SceneManager& scenes = engine.GetScenes();
-    RegisterFrameTestScenes(scenes); // "frametest" (index 0 until the menu exists), "frametest_next"
-    RegisterShowcaseScene(scenes);
-    RegisterTestMapScene(scenes);
+    // Index 0 is where a plain run starts: the test map until the menu exists.
+    RegisterTestMapScene(scenes);    // 0 "testmap"
+    RegisterFrameTestScenes(scenes); // 1 "frametest", 2 "frametest_next"
+    RegisterShowcaseScene(scenes);   // 3 "showcase"
 }
 
 } // namespace content

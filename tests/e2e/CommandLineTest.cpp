@@ -43,6 +43,9 @@ TEST(CommandLine, SecondsCountUnscaledTimeAndScenesAreChosenByNameOrIndex) {
     EXPECT_EQ(lines[0]["scene"]["name"], "frametest_next");
     const auto byIndex = e2e::RunGame("--headless --frames 1 --scene 1 --trace - " + DataDir());
     EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["index"], 1);
+    EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["name"], "frametest");
+    const auto byDefault = e2e::RunGame("--headless --frames 1 --trace - " + DataDir());
+    EXPECT_EQ(byDefault.traceLines().at(0)["scene"]["index"], 0);
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {
@@ -75,7 +78,7 @@ TEST(CommandLine, MalformedInputScriptNamesItsLine) {
 }
 
 TEST(CommandLine, FrameTestSceneShowsTheFrameOrderInItsTrace) {
-    const auto run = e2e::RunGame("--headless --frames 60 --seed 1 --trace - " + DataDir());
+    const auto run = e2e::RunGame("--headless --frames 60 --seed 1 --scene frametest --trace - " + DataDir());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> texts;
     for (const auto& frame : run.traceLines()) {
