@@ -182,9 +182,10 @@ void InputAction::Resolve(const std::vector<InputDevice*>& devices, const std::s
         } else {
             source.controls = controlsFor(binding.path);
         }
-        for (const InputPaths::ProcessorSpec& spec :
+        for (const InputPaths::ProcessorSetting& setting :
              InputPaths::ParseProcessors(binding.processors, nullptr)) {
-            source.processorList.push_back(Processor{static_cast<Processor::Kind>(spec.kind), spec.factor});
+            source.processorList.push_back(
+                Processor{static_cast<Processor::Kind>(setting.kind), setting.factor});
         }
         source.interaction = binding.interactions.empty()
                                  ? actionInteraction

@@ -77,9 +77,9 @@ int InputPaths::CompositePart(bool twoAxis, std::string_view partName) {
     return partName == "negative" ? 0 : partName == "positive" ? 1 : -1;
 }
 
-std::vector<InputPaths::ProcessorSpec> InputPaths::ParseProcessors(std::string_view text,
-                                                                   std::vector<std::string>* errors) {
-    std::vector<ProcessorSpec> out;
+std::vector<InputPaths::ProcessorSetting> InputPaths::ParseProcessors(std::string_view text,
+                                                                      std::vector<std::string>* errors) {
+    std::vector<ProcessorSetting> out;
     text = Trim(text);
     while (!text.empty()) {
         // Entries are separated by commas outside parentheses.
@@ -106,17 +106,17 @@ std::vector<InputPaths::ProcessorSpec> InputPaths::ParseProcessors(std::string_v
             name = Trim(entry.substr(0, open));
             parameters = entry.substr(open + 1, entry.size() - open - 2);
         }
-        ProcessorSpec spec{};
+        ProcessorSetting setting{};
         if (name == "ScaleVector2") {
-            spec.kind = static_cast<int>(ProcessorKind::ScaleVector2);
+            setting.kind = static_cast<int>(ProcessorKind::ScaleVector2);
         } else if (name == "Scale") {
-            spec.kind = static_cast<int>(ProcessorKind::Scale);
+            setting.kind = static_cast<int>(ProcessorKind::Scale);
         } else if (name == "Invert") {
-            spec.kind = static_cast<int>(ProcessorKind::Invert);
+            setting.kind = static_cast<int>(ProcessorKind::Invert);
         } else if (name == "InvertVector2") {
-            spec.kind = static_cast<int>(ProcessorKind::InvertVector2);
+            setting.kind = static_cast<int>(ProcessorKind::InvertVector2);
         } else if (name == "NormalizeVector2") {
-            spec.kind = static_cast<int>(ProcessorKind::NormalizeVector2);
+            setting.kind = static_cast<int>(ProcessorKind::NormalizeVector2);
         } else {
             if (errors) {
                 errors->push_back(fmt::format(
@@ -138,11 +138,11 @@ std::vector<InputPaths::ProcessorSpec> InputPaths::ParseProcessors(std::string_v
                 value = Trim(rawValue) == "true" ? 1.0f : 0.0f;
             }
             if (value && (key == "x" || key == "invertX")) {
-                spec.factor.x = *value;
+                setting.factor.x = *value;
             } else if (value && (key == "y" || key == "invertY")) {
-                spec.factor.y = *value;
+                setting.factor.y = *value;
             } else if (value && key == "factor") {
-                spec.factor = Vec2(*value);
+                setting.factor = Vec2(*value);
             } else {
                 ok = false;
                 if (errors) {
@@ -152,7 +152,7 @@ std::vector<InputPaths::ProcessorSpec> InputPaths::ParseProcessors(std::string_v
             }
         }
         if (ok) {
-            out.push_back(spec);
+            out.push_back(setting);
         }
     }
     return out;

@@ -27,13 +27,13 @@ public:
 
     // Same order as InputAction's processor kinds.
     enum class ProcessorKind { ScaleVector2, Scale, Invert, InvertVector2, NormalizeVector2 };
-    struct ProcessorSpec {
+    struct ProcessorSetting {
         int kind;
         Vec2 factor{1.0f};
     };
     // Unknown or malformed entries are skipped, each with a line in `errors`.
-    static std::vector<ProcessorSpec> ParseProcessors(std::string_view text,
-                                                      std::vector<std::string>* errors);
+    static std::vector<ProcessorSetting> ParseProcessors(std::string_view text,
+                                                         std::vector<std::string>* errors);
 
     // Layouts the input system knows; a path to another layout names a device that never exists.
     static bool IsKnownLayout(std::string_view layout);
