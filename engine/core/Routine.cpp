@@ -85,7 +85,7 @@ bool WaitForOperation::await_ready() const noexcept {
 
 void WaitForOperation::await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
     h.promise().BeginWait(WaitKind::Operation);
-    h.promise().operation = operation.get();
+    h.promise().operation = operation;
 }
 
 } // namespace engine

@@ -105,9 +105,12 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-// Resumes when an asynchronous operation (a background scene load) is done.
+// Resumes when an asynchronous operation (a background scene load) is done. The routine keeps
+// the operation alive (a local shared_ptr) while it waits. The awaiter itself owns nothing: an
+// awaiter with a destructor can be destroyed twice by the compilers we build with.
 struct WaitForOperation {
-    std::shared_ptr<AsyncOperation> operation; // kept alive while the routine waits
+    explicit WaitForOperation(const std::shared_ptr<AsyncOperation>& op) : operation(op.get()) {}
+    const AsyncOperation* operation;
     bool await_ready() const noexcept;
     void await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept;
     void await_resume() const noexcept {}
