@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/TextParse.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputInteraction.h"
 #include "engine/input/InputPaths.h"
@@ -63,21 +64,6 @@ void ExpectObject(const Json& value, const std::string& where) {
     if (!value.is_object()) {
         throw ShapeError{where, "expected an object"};
     }
-}
-
-// Line and column (from 1) of a byte offset, for parse errors.
-std::pair<size_t, size_t> LineColumn(std::string_view text, size_t byte) {
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
 }
 
 // Faults that leave the document usable: the binding keeps working without the bad part.

@@ -5,30 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/TextParse.h"
+
 namespace engine {
-namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::optional<float> ParseFloat(std::string_view text) {
-    text = Trim(text);
-    float value = 0.0f;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-} // namespace
 
 std::string_view InputInteraction::Name() const {
     switch (kind) {
@@ -46,7 +25,7 @@ std::string_view InputInteraction::Name() const {
 
 InputInteraction InputInteraction::Parse(std::string_view text, std::string* error) {
     InputInteraction result;
-    text = Trim(text);
+    text = TrimBlanks(text);
     if (text.empty()) {
         return result;
     }
@@ -59,7 +38,7 @@ InputInteraction InputInteraction::Parse(std::string_view text, std::string* err
             if (error) {
                 *error = fmt::format("only the first of the interactions \"{}\" is used", text);
             }
-            text = Trim(text.substr(0, split));
+            text = TrimBlanks(text.substr(0, split));
         }
     }
     std::string_view name = text;
@@ -71,7 +50,7 @@ InputInteraction InputInteraction::Parse(std::string_view text, std::string* err
             }
             return {};
         }
-        name = Trim(text.substr(0, open));
+        name = TrimBlanks(text.substr(0, open));
         parameters = text.substr(open + 1, text.size() - open - 2);
     }
     if (name == "Hold") {
@@ -88,19 +67,19 @@ InputInteraction InputInteraction::Parse(std::string_view text, std::string* err
         }
         return {};
     }
-    while (!Trim(parameters).empty()) {
+    while (!TrimBlanks(parameters).empty()) {
         const size_t comma = parameters.find(',');
         const std::string_view pair = parameters.substr(0, comma);
         parameters = comma == std::string_view::npos ? std::string_view{} : parameters.substr(comma + 1);
         const size_t equals = pair.find('=');
-        const std::string_view key = Trim(pair.substr(0, equals));
+        const std::string_view key = TrimBlanks(pair.substr(0, equals));
         const auto value =
             equals == std::string_view::npos ? std::nullopt : ParseFloat(pair.substr(equals + 1));
         if (!value || *value < 0.0f || (key != "duration" && key != "pressPoint")) {
             if (error) {
                 *error = fmt::format(
                     "bad parameter \"{}\" in interaction \"{}\" (duration=SECONDS, pressPoint=0..1)",
-                    Trim(pair), text);
+                    TrimBlanks(pair), text);
             }
             return {};
         }

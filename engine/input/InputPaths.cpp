@@ -5,28 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/TextParse.h"
+
 namespace engine {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::optional<float> ParseFloat(std::string_view text) {
-    text = Trim(text);
-    float value = 0.0f;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -80,7 +62,7 @@ int InputPaths::CompositePart(bool twoAxis, std::string_view partName) {
 std::vector<InputPaths::ProcessorSetting> InputPaths::ParseProcessors(std::string_view text,
                                                                       std::vector<std::string>* errors) {
     std::vector<ProcessorSetting> out;
-    text = Trim(text);
+    text = TrimBlanks(text);
     while (!text.empty()) {
         // Entries are separated by commas outside parentheses.
         size_t end = 0;
@@ -89,8 +71,8 @@ std::vector<InputPaths::ProcessorSetting> InputPaths::ParseProcessors(std::strin
             depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
             ++end;
         }
-        const std::string_view entry = Trim(text.substr(0, end));
-        text = end < text.size() ? Trim(text.substr(end + 1)) : std::string_view{};
+        const std::string_view entry = TrimBlanks(text.substr(0, end));
+        text = end < text.size() ? TrimBlanks(text.substr(end + 1)) : std::string_view{};
         if (entry.empty()) {
             continue;
         }
@@ -103,7 +85,7 @@ std::vector<InputPaths::ProcessorSetting> InputPaths::ParseProcessors(std::strin
                 }
                 continue;
             }
-            name = Trim(entry.substr(0, open));
+            name = TrimBlanks(entry.substr(0, open));
             parameters = entry.substr(open + 1, entry.size() - open - 2);
         }
         ProcessorSetting setting{};
@@ -126,16 +108,16 @@ std::vector<InputPaths::ProcessorSetting> InputPaths::ParseProcessors(std::strin
             continue;
         }
         bool ok = true;
-        while (ok && !Trim(parameters).empty()) {
+        while (ok && !TrimBlanks(parameters).empty()) {
             const size_t comma = parameters.find(',');
             const std::string_view pair = parameters.substr(0, comma);
             parameters = comma == std::string_view::npos ? std::string_view{} : parameters.substr(comma + 1);
             const size_t equals = pair.find('=');
-            const std::string_view key = Trim(pair.substr(0, equals));
+            const std::string_view key = TrimBlanks(pair.substr(0, equals));
             const std::string_view rawValue = equals == std::string_view::npos ? "" : pair.substr(equals + 1);
             std::optional<float> value = ParseFloat(rawValue);
-            if (!value && (Trim(rawValue) == "true" || Trim(rawValue) == "false")) {
-                value = Trim(rawValue) == "true" ? 1.0f : 0.0f;
+            if (!value && (TrimBlanks(rawValue) == "true" || TrimBlanks(rawValue) == "false")) {
+                value = TrimBlanks(rawValue) == "true" ? 1.0f : 0.0f;
             }
             if (value && (key == "x" || key == "invertX")) {
                 setting.factor.x = *value;
@@ -147,7 +129,7 @@ std::vector<InputPaths::ProcessorSetting> InputPaths::ParseProcessors(std::strin
                 ok = false;
                 if (errors) {
                     errors->push_back(
-                        fmt::format("bad parameter \"{}\" in processor \"{}\"", Trim(pair), entry));
+                        fmt::format("bad parameter \"{}\" in processor \"{}\"", TrimBlanks(pair), entry));
                 }
             }
         }

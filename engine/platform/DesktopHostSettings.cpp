@@ -8,26 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/TextParse.h"
 
 namespace engine {
-
-namespace {
-
-// Line and column (both from 1) of a byte offset in `text`.
-std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-} // namespace
 
 std::optional<DesktopHostSettings> DesktopHostSettings::WithRewardPolicy(DesktopHostSettings base,
                                                                          std::string_view text) {
