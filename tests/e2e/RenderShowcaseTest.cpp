@@ -25,21 +25,8 @@ bool HaveXvfbRun() {
 }
 
 e2e::RunResult RunInWindow(const std::string& arguments) {
-    const std::string command = "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                                (e2e::BinaryDir() / "paperchase").string() + " " + arguments + " 2>&1";
-    e2e::RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.out.append(buffer.data(), n);
-    }
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return e2e::RunShell("xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+                         (e2e::BinaryDir() / "paperchase").string() + " " + arguments + " 2>&1");
 }
 
 // The picture as RGB, with averages over pixel regions.

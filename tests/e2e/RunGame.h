@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,12 +53,8 @@ inline std::filesystem::path TempDir(const std::string& name) {
     return dir;
 }
 
-// `arguments` are appended to the game's path as they are (quote them yourself).
-inline RunResult RunGame(const std::string& arguments) {
-    const auto errFile =
-        std::filesystem::temp_directory_path() / ("paperchase-e2e-err-" + std::to_string(::getpid()));
-    const std::string command =
-        (BinaryDir() / "paperchase").string() + " " + arguments + " 2>" + errFile.string();
+// Runs a shell command and collects its standard output and exit code.
+inline RunResult RunShell(const std::string& command) {
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) {
@@ -69,12 +67,17 @@ inline RunResult RunGame(const std::string& arguments) {
     }
     const int status = ::pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* err = std::fopen(errFile.c_str(), "r")) {
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), err)) > 0) {
-            result.err.append(buffer.data(), n);
-        }
-        std::fclose(err);
-    }
+    return result;
+}
+
+// The game with `arguments` appended as they are (quote them yourself); stderr kept apart.
+inline RunResult RunGame(const std::string& arguments) {
+    const auto errFile =
+        std::filesystem::temp_directory_path() / ("paperchase-e2e-err-" + std::to_string(::getpid()));
+    RunResult result =
+        RunShell((BinaryDir() / "paperchase").string() + " " + arguments + " 2>" + errFile.string());
+    std::ifstream err(errFile);
+    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     std::filesystem::remove(errFile);
     return result;
 }
