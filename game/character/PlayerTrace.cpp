@@ -30,6 +30,12 @@ void PlayerTrace::OnCreate() {
         }
         nlohmann::json player;
         player["pos"] = Vector(self->GetTransform().GetPosition());
+        // Degrees: yaw of the player object (positive turns right), pitch of the world camera
+        // (positive looks down), both in -180..180.
+        player["yaw"] = engine::math::DeltaAngle(0.0f, self->GetTransform().GetEulerAngles().y);
+        if (const engine::Camera* camera = character->GetCameraWorld().Get()) {
+            player["pitch"] = engine::math::DeltaAngle(0.0f, camera->GetTransform().GetEulerAngles().x);
+        }
         player["velocity"] = Vector(movement ? movement->GetVelocity() : engine::Vec3(0.0f));
         player["grounded"] = movement && movement->IsGrounded();
         player["flying"] = character->Flying;
