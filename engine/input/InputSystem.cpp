@@ -286,6 +286,19 @@ void InputSystem::OnInput() {
             }
         }
     }
+    // A gamepad's right stick turns the view too: the look axes are per-frame amounts, so the
+    // stick's deflection is turned into an amount by the frame's real duration.
+    const float frameSeconds = static_cast<float>(engine_.GetTime().UnscaledDeltaTime());
+    for (InputDevice* device : deviceView_) {
+        if (!device->MatchesLayout("Gamepad")) {
+            continue;
+        }
+        if (const InputControl* stick = device->FindControl("rightStick");
+            stick && stick->value != Vec2(0.0f)) {
+            FindOrAddAxis("Mouse X").frame += stick->value.x * gamepadAxisPerSecond * frameSeconds;
+            FindOrAddAxis("Mouse Y").frame += stick->value.y * gamepadAxisPerSecond * frameSeconds;
+        }
+    }
     const double now = Now();
     // Index loop: a handler may destroy an asset (a player-input component going away).
     for (size_t a = 0; a < assets_.size(); ++a) {

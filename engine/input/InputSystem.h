@@ -86,6 +86,8 @@ public:
     void SetCursorCaptured(bool captured) { cursorCaptured_ = captured; }
     // "Mouse X"/"Mouse Y" per pixel of mouse motion.
     float mouseAxisPerPixel = 0.1f;
+    // Look axes per second at full right-stick deflection (about 90 degrees a second of yaw).
+    float gamepadAxisPerSecond = 45.0f;
     // Dead zone of physical sticks (share of full travel); scripted and on-screen sticks are
     // exact.
     float stickDeadZoneMin = 0.125f;

@@ -117,6 +117,17 @@ TEST_F(Devices, ScriptedGamepadIsConnectedOnFirstUseAndSticksStayInTheUnitCircle
     EXPECT_EQ(pad->FindControl("dpad")->ReadVector2(), engine::Vec2(-1.0f, 0.0f));
 }
 
+TEST_F(Devices, TheRightStickTurnsTheViewByTheFramesDuration) {
+    Script("gamepad stick right 0.6 -0.3");
+    Frames(1);
+    const float frame = engine.GetTime().UnscaledDeltaTime();
+    EXPECT_NEAR(input.GetAxis("Mouse X"), 0.6f * input.gamepadAxisPerSecond * frame, 1e-4f);
+    EXPECT_NEAR(input.GetAxis("Mouse Y"), -0.3f * input.gamepadAxisPerSecond * frame, 1e-4f);
+    Script("gamepad stick right 0 0");
+    Frames(1);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 0.0f);
+}
+
 TEST_F(Devices, TouchListKeepsPhasesTapsAndTheBottomLeftOrigin) {
     // Normalised top-left coordinates from the window become pixels from the bottom-left.
     engine.GetWindowEvents().Publish(FingerEvent(SDL_FINGERDOWN, 77, 0.25f, 0.25f));
