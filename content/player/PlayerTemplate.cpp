@@ -2,6 +2,7 @@
 
 #include "content/player/CursorLock.h"
 #include "content/player/GameplayPanel.h"
+#include "content/player/TouchControls.h"
 
 #include "content/scenes/SceneKit.h"
 #include "content/weapons/WeaponRoster.h"
@@ -143,6 +144,7 @@ void BuildPlayer(engine::GameObject& player) {
     engine::GameObject& panel = BuildGameplayPanel(player, character);
     inventory.Ads = &panel.GetTransform().Find("Ads")->GetGameObject();
     inventory.Hard = &panel.GetTransform().Find("Hard")->GetGameObject();
+    BuildTouchControls(player, panel);
 
     ConnectInput(player.AddComponent<engine::PlayerInput>(), character);
     player.AddComponent<PlayerTrace>();

@@ -49,6 +49,20 @@ TEST(PlayerScript, HoldingJumpForTwoSecondsFlies) {
     EXPECT_LT(last["flyEnergy"].get<double>(), 0.9);
 }
 
+TEST(PlayerScript, TouchStickWalksAndTheLookAreaTurns) {
+    // 1280x720 screen: the stick is the lower left, the look area the right.
+    const ScriptRun run =
+        PlayScript("touch",
+                   "0.5 touch down 0 200 150\n0.6 touch move 0 200 200\n1.5 touch up 0 200 200\n"
+                   "2.0 touch down 1 1000 360\n2.1 touch move 1 1100 360\n2.4 touch up 1 1100 360\n",
+                   3.0);
+    ASSERT_FALSE(run.frames.empty());
+    const auto& first = run.frames.front()["player"];
+    const auto& last = run.frames.back()["player"];
+    EXPECT_GT(last["pos"][2].get<double>() - first["pos"][2].get<double>(), 1.0) << "walked forward (+Z)";
+    EXPECT_GT(last["yaw"].get<double>(), 5.0) << "dragging right turns right";
+}
+
 TEST(PlayerScript, ReloadAfterHalfAMagazineRefillsAfterTheAnimation) {
     const ScriptRun run = PlayScript("reload", Clicks(0.5, 8, 0.4) + "4.0 key down r\n4.1 key up r\n", 6.0);
     int lowest = 1000;
