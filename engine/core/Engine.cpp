@@ -288,6 +288,12 @@ void Engine::OnEnabledChanged(Component& component) {
     }
 }
 
+void Engine::OnLayerChanged(GameObject& object) {
+    for (auto& system : systems_) {
+        system->OnLayerChanged(object);
+    }
+}
+
 void Engine::OnActiveChanged(GameObject& object) {
     const Transform* parent = object.transform_.GetParent();
     const bool nowActive = object.activeSelf_ && (!parent || parent->GetGameObject().activeInHierarchy_);

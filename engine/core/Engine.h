@@ -150,6 +150,7 @@ private:
     void OnComponentAttached(Component& component);
     void OnActiveChanged(GameObject& object);
     void OnEnabledChanged(Component& component);
+    void OnLayerChanged(GameObject& object);
     void Awaken(std::vector<Ref<Component>>& pending);
     void ActivateTree(GameObject& object);
     void DeactivateTree(GameObject& object);

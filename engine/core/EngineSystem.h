@@ -2,6 +2,7 @@
 
 namespace engine {
 
+class GameObject;
 class Scene;
 
 // An engine service that takes part in the frame (physics, navigation, animation, rendering,
@@ -26,6 +27,8 @@ public:
     // A scene was unloaded: every object of it is already destroyed.
     virtual void OnSceneUnloaded(Scene&) {}
     virtual void OnSceneLoaded(Scene&) {}
+    // An object's layer changed (what collides or renders with it may change).
+    virtual void OnLayerChanged(GameObject&) {}
 };
 
 } // namespace engine

@@ -20,7 +20,10 @@ void GameObject::SetLayer(int layer) {
                          layer_);
         return;
     }
-    layer_ = layer;
+    if (layer_ != layer) {
+        layer_ = layer;
+        engine_.OnLayerChanged(*this);
+    }
 }
 
 void GameObject::SetActive(bool active) {

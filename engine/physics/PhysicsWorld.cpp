@@ -527,6 +527,19 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     }
 }
 
+void PhysicsWorld::OnLayerChanged(GameObject& object) {
+    if (Rigidbody* body = object.GetComponent<Rigidbody>(); body && body->body_ && body->IsInWorld()) {
+        ReAddObject(*body->body_);
+    }
+    std::vector<Collider*> colliders;
+    object.GetComponents(colliders);
+    for (Collider* collider : colliders) {
+        if (collider->inWorld_ && collider->object_) {
+            ReAddObject(*collider->object_);
+        }
+    }
+}
+
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
         return false;

@@ -92,6 +92,8 @@ public:
 
     void OnFixedStep(float fixedDeltaSeconds) override;
     void OnFrame(float deltaSeconds) override;
+    // Pairs already formed are filtered again with the object's new layer.
+    void OnLayerChanged(GameObject& object) override;
 
     // Whether a controller's sweeps stop at `other`: layers, ignored pairs, never its own parts.
     // Engine code only, like the Bullet world below (the vehicle and the benchmark).

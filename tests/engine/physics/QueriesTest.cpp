@@ -136,6 +136,17 @@ TEST_F(QueryTest, LayerMatrixKeepsLayersApart) {
     EXPECT_TRUE(log.Contains("0..31"));
 }
 
+TEST_F(QueryTest, ChangingALayerRefiltersPairsAlreadyFormed) {
+    Floor().SetLayer(2);
+    world.IgnoreLayerCollision(2, 5);
+    engine::Rigidbody& crate = BodyBox("crate", Vec3(0.0f, 1.0f, 0.0f));
+    Frames(60);
+    ASSERT_NEAR(crate.GetTransform().GetPosition().y, 0.5f, 0.05f) << "rests on the floor first";
+    crate.GetGameObject().SetLayer(5); // now a layer the floor ignores
+    Frames(60);
+    EXPECT_LT(crate.GetTransform().GetPosition().y, -1.0f);
+}
+
 TEST_F(QueryTest, StaticCollidersAreListedWithOutwardTriangles) {
     engine::GameObject& box = StaticBox("box", Vec3(1.0f, 2.0f, 3.0f), Vec3(2.0f, 4.0f, 6.0f));
     box.GetTransform().SetEulerAngles(Vec3(0.0f, 30.0f, 0.0f));
