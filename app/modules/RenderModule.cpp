@@ -38,6 +38,7 @@ public:
             ->check(CLI::IsMember({"on", "off"}));
         cli.add_option("--quality", quality_, "Graphics quality level 0..5")->check(CLI::Range(0, 5));
         cli.add_flag("--fullscreen", fullscreen_, "Start fullscreen (F11 or Alt+Enter toggles)");
+        cli.add_flag("--gles", gles_, "Draw through OpenGL ES 3.0, as the phone does");
     }
 
     bool Start(AppContext& context) override {
@@ -63,6 +64,7 @@ public:
         settings.height = height;
         settings.fullscreen = fullscreen_;
         settings.vsync = vsync_ != "off";
+        settings.gles = gles_;
         window_ = engine::Window::Open(context.engine, settings);
         return window_ != nullptr;
     }
@@ -120,6 +122,7 @@ private:
     std::string vsync_ = "on";
     int quality_ = 3;
     bool fullscreen_ = false;
+    bool gles_ = false;
     bool headless_ = true;
     long frame_ = 0;
     std::unique_ptr<engine::Window> window_;

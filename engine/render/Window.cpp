@@ -21,8 +21,9 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const Settings& settings) {
         EngineLog::Warning("Window: no game controllers ({})", SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -39,7 +40,8 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const Settings& settings) {
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        EngineLog::Error("Window: no OpenGL 3.3 core context ({})", SDL_GetError());
+        EngineLog::Error("Window: no {} context ({})", settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core",
+                         SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -47,7 +49,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const Settings& settings) {
     std::unique_ptr<Window> result(new Window(engine, window, context));
     result->fullscreen_ = settings.fullscreen;
     result->SetVsync(settings.vsync);
-    auto renderer = std::make_unique<GlRenderer>(false);
+    auto renderer = std::make_unique<GlRenderer>(settings.gles);
     if (!renderer->IsReady()) {
         return nullptr; // the shader log says why
     }

@@ -20,6 +20,7 @@ public:
         int height = 720;
         bool fullscreen = false;
         bool vsync = true;
+        bool gles = false; // an OpenGL ES 3.0 context, as on the phone, instead of 3.3 core
         std::string title = "Paperchase";
     };
 
