@@ -31,7 +31,7 @@ endfunction()
 
 # A GoogleTest executable from every .cpp under tests/${dir}, registered with CTest test by test.
 function(paperchase_test_suite name dir)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
     if(NOT sources)
         return()
@@ -45,6 +45,12 @@ function(paperchase_test_suite name dir)
                                                PAPERCHASE_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # Also in the environment for code that prefers it (one entry: the discovery step can't
     # carry a list).
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
-                         "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    if(ARG_RESOURCE_LOCK)
+        # Tests that share something (a virtual X server per run) take turns.
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
+                             "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
+                             "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    endif()
 endfunction()

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/e2e/Picture.h"
 #include "tests/e2e/RunGame.h"
+#include "tests/e2e_window/Picture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tests/e2e/Picture.h"
 #include "tests/e2e/RunGame.h"
+#include "tests/e2e_window/Picture.h"
 
 namespace {
 

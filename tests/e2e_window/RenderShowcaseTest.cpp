@@ -13,8 +13,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include "tests/e2e/Picture.h"
 #include "tests/e2e/RunGame.h"
+#include "tests/e2e_window/Picture.h"
 
 namespace {
 
