@@ -181,14 +181,8 @@ public:
         }
         platform.Host().SetHost(std::move(desktop));
 
-        // "host <object> <operation> [text...]": a message as the host would send it.
-        engine.GetScriptRouter().Register("host", [&platform](const engine::ScriptEvent& event) {
-            std::string text;
-            for (size_t i = 2; i < event.args.size(); ++i) {
-                text += (i > 2 ? " " : "") + event.args[i];
-            }
-            platform.Host().SendToGame(event.args[0], event.args[1], std::move(text));
-        });
+        // Scripted "host <object> <operation> [text]" lines are the engine's own: they become
+        // engine messages, exactly what this host's answers become.
         return true;
     }
 

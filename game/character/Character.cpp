@@ -350,20 +350,15 @@ engine::Routine Character::TryReloadAutomatic() {
 }
 
 void Character::AdsRanmanWeapon() {
-    engine::Ref<Character> self(this);
-    ADManager::Instance(GetEngine()).SetAction(self, [self] {
-        if (self) {
-            self->StartEquip(engine::Random::Range(0, kRandomWeaponMax + 1));
-        }
+    // The reward slot skips an entry whose owner is gone, so the reward may use `this`.
+    ADManager::Instance(GetEngine()).SetAction(engine::Ref<Character>(this), [this] {
+        StartEquip(engine::Random::Range(0, kRandomWeaponMax + 1));
     });
 }
 
 void Character::AdsReload() {
-    engine::Ref<Character> self(this);
-    ADManager::Instance(GetEngine()).SetAction(self, [self] {
-        if (self) {
-            self->StartRoutine(self->TryReloadAutomatic());
-        }
+    ADManager::Instance(GetEngine()).SetAction(engine::Ref<Character>(this), [this] {
+        StartRoutine(TryReloadAutomatic());
     });
 }
 
