@@ -1,4 +1,9 @@
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "app/AppModule.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,7 +24,9 @@ engine::GameObject* ActiveWorldCamera(engine::Engine& engine) {
 }
 
 // The audio area's part of the executable: the sound device in a window run, the loopback mix
-// (same playing states, nothing heard) headless; the listener on the active camera.
+// (same playing states, nothing heard) headless; the listener on the active camera. Each trace
+// line names the clips that began to sound in the frame and, from the loopback mix, the
+// frame's output peak.
 class AudioModule final : public AppModule {
 public:
     const char* Name() const override { return "audio"; }
@@ -32,6 +39,17 @@ public:
                                                          : engine::AudioSystem::Output::Device);
         }
         audio->SetListenerFinder(ActiveWorldCamera);
+        context.engine.GetTrace().Add([audio](nlohmann::json& frame) {
+            nlohmann::json started = nlohmann::json::array();
+            for (const engine::Ref<engine::AudioClip>& clip : audio->ClipsStartedLastFrame()) {
+                started.push_back(clip ? clip->GetName() : std::string());
+            }
+            nlohmann::json field{{"started", std::move(started)}};
+            if (audio->IsLoopback()) {
+                field["peak"] = audio->LastRenderedPeak();
+            }
+            frame["audio"] = std::move(field);
+        });
         return true;
     }
 };

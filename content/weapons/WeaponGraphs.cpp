@@ -389,10 +389,14 @@ AnimatorControllerRef BuildArms(WeaponFamily family) {
         .Transition("Holstered", "Unholster")
         .IfNot("Holstered");
 
+    // Every shot and every dry click enters its state afresh (the character cross-fades into it
+    // from time 0), so the state sound plays once per trigger pull, also in automatic fire.
     b.Layer("Layer Overlay")
         .State("Default")
         .State("Fire", ArmsFire("Fire", t.fire, kick, pitch))
+        .Behaviour<PlaySoundCharacterBehaviour>(Sound(SoundType::Fire))
         .State("Fire Empty", ArmsFire("Fire Empty", 0.12f, 0.004f, 0.8f))
+        .Behaviour<PlaySoundCharacterBehaviour>(Sound(SoundType::FireEmpty))
         .Transition("Fire", "Default")
         .ExitTime(1.0f)
         .Transition("Fire Empty", "Default")

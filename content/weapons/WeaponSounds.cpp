@@ -125,14 +125,28 @@ WeaponSoundSet MakeSet(WeaponFamily family) {
 
 } // namespace
 
-AudioClipRef KeepClip(std::string name, std::vector<float> samples) {
-    // Process lifetime: weapons, state behaviours and the audio service hold only references.
-    // Never destroyed, not even at exit, where the object registry the clips leave on
-    // destruction may already be gone (statics end in reverse order of their making).
+namespace {
+// Process lifetime: weapons, state behaviours and the audio service hold only references.
+// Never destroyed, not even at exit, where the object registry the clips leave on destruction
+// may already be gone (statics end in reverse order of their making).
+std::vector<std::unique_ptr<engine::AudioClip>>& Library() {
     static auto* library = new std::vector<std::unique_ptr<engine::AudioClip>>();
-    library->push_back(
+    return *library;
+}
+} // namespace
+
+AudioClipRef KeepClip(std::string name, std::vector<float> samples) {
+    AudioSynth::FadeEnds(samples);
+    auto& library = Library();
+    library.push_back(
         std::make_unique<engine::AudioClip>(std::move(name), std::move(samples), AudioSynth::kDefaultRate));
-    return AudioClipRef(library->back().get());
+    return AudioClipRef(library.back().get());
+}
+
+void ForEachKeptClip(const std::function<void(const engine::AudioClip&)>& visit) {
+    for (const auto& clip : Library()) {
+        visit(*clip);
+    }
 }
 
 const WeaponSoundSet& SoundsOf(WeaponFamily family) {

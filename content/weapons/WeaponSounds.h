@@ -3,11 +3,16 @@
 // The weapons' and the character's synthesised sounds. Clips are engine objects owned here for
 // the whole process; everything else holds them by reference.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "content/weapons/WeaponFamily.h"
 #include "game/core/AssetRefs.h"
+
+namespace engine {
+class AudioClip;
+}
 
 namespace content {
 
@@ -27,7 +32,10 @@ struct WeaponSoundSet {
 // Made on first use, once per family.
 const WeaponSoundSet& SoundsOf(WeaponFamily family);
 
-// Keeps a clip of these samples (44.1 kHz mono) alive for the process.
+// Keeps a clip of these samples (44.1 kHz mono) alive for the process, faded in and out at
+// its ends (AudioSynth::FadeEnds) so that no generated sound starts or stops with a click.
 AudioClipRef KeepClip(std::string name, std::vector<float> samples);
+// Every clip kept so far, in the order they were made.
+void ForEachKeptClip(const std::function<void(const engine::AudioClip&)>& visit);
 
 } // namespace content

@@ -167,4 +167,20 @@ void AudioSynth::Clip(std::vector<float>& samples) {
     }
 }
 
+void AudioSynth::FadeEnds(std::vector<float>& samples, float seconds, int rate) {
+    if (samples.empty()) {
+        return;
+    }
+    // At least the end samples themselves go to 0, whatever `seconds` says.
+    const size_t fade =
+        std::clamp<size_t>(FrameCount(seconds, rate), 1, std::max<size_t>(samples.size() / 2, 1));
+    const size_t last = samples.size() - 1;
+    for (size_t i = 0; i < fade; ++i) {
+        const float gain =
+            static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / fade));
+        samples[i] *= gain;
+        samples[last - i] *= gain;
+    }
+}
+
 } // namespace engine

@@ -40,6 +40,12 @@ public:
                         float offsetSeconds = 0.0f, int rate = kDefaultRate);
     // Hard limit to -1..1 (after mixing).
     static void Clip(std::vector<float>& samples);
+
+    // Raised-cosine fade-in over the first `seconds` and fade-out over the last, so that the
+    // sound starts and ends at exactly 0: a jump at either end is heard as a click. The last
+    // step of making a sound. Sounds shorter than two fades fade over half their length each.
+    static constexpr float kEdgeFade = 0.005f;
+    static void FadeEnds(std::vector<float>& samples, float seconds = kEdgeFade, int rate = kDefaultRate);
 };
 
 } // namespace engine

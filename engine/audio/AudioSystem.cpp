@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -35,11 +38,27 @@ LPALCRENDERSAMPLESSOFT RenderFunction(void* pointer) {
     return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(pointer);
 }
 
+// The library that mixes, with its version ("OpenAL Soft 1.1 ALSOFT 1.19.1"); needs a current
+// context.
+std::string LibraryName() {
+    const char* renderer = alGetString(AL_RENDERER);
+    const char* version = alGetString(AL_VERSION);
+    return fmt::format("{} {}", renderer ? renderer : "OpenAL", version ? version : "");
+}
+
+int DeviceRate(void* device) {
+    ALCint rate = 0;
+    alcGetIntegerv(Dev(device), ALC_FREQUENCY, 1, &rate);
+    return rate;
+}
+
 } // namespace
 
 AudioSystem::AudioSystem(Engine& engine, Output output) : engine_(engine) {
     renderBuffer_.resize(static_cast<size_t>(kRenderChunkFrames) * 2);
     lastBlock_.reserve(static_cast<size_t>(kLoopbackRate) * 2);
+    starting_.reserve(kMaxStartsReported);
+    started_.reserve(kMaxStartsReported);
     if (output == Output::Device && OpenDevice()) {
         return;
     }
@@ -76,7 +95,9 @@ bool AudioSystem::OpenDevice() {
         return false;
     }
     alDistanceModel(AL_NONE); // distance gain is ours (see DistanceGain)
-    EngineLog::Info("Sound device: {}", alcGetString(Dev(device_), ALC_DEVICE_SPECIFIER));
+    const char* name = alcGetString(Dev(device_), ALC_DEVICE_SPECIFIER);
+    EngineLog::Info("Sound output: device \"{}\" at {} Hz, through {}", name ? name : "?",
+                    DeviceRate(device_), LibraryName());
     return true;
 }
 
@@ -114,6 +135,8 @@ bool AudioSystem::OpenLoopback() {
     }
     alDistanceModel(AL_NONE);
     loopback_ = true;
+    EngineLog::Info("Sound output: loopback mix into memory at {} Hz stereo (nothing is heard), through {}",
+                    kLoopbackRate, LibraryName());
     return true;
 }
 
@@ -224,6 +247,9 @@ unsigned AudioSystem::BufferFor(AudioClip& clip) {
 }
 
 void AudioSystem::StartVoice(AudioVoice& voice, AudioClip& clip, bool loop, float volumeScale) {
+    if (starting_.size() < starting_.capacity()) {
+        starting_.emplace_back(&clip);
+    }
     voice.clip = &clip;
     voice.loop = loop;
     voice.volumeScale = volumeScale;
@@ -431,6 +457,9 @@ void AudioSystem::OnEndOfFrame() {
     for (AudioSource* source : sources_) {
         UpdateSource(*source, listener, unscaledDelta);
     }
+    // Voices started since the last mix begin in this one.
+    started_.swap(starting_);
+    starting_.clear();
     if (context_) {
         if (frame_ % 60 == 0) {
             SweepBuffers();

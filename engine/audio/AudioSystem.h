@@ -81,6 +81,11 @@ public:
     const std::vector<float>& LastRenderedBlock() const { return lastBlock_; }
     float LastRenderedPeak() const { return lastPeak_; }
 
+    // Clips whose voices began in the last frame's mix (the frame that just ended), in the
+    // order they were started; at most kMaxStartsReported a frame. For the trace and tests.
+    static constexpr size_t kMaxStartsReported = 64;
+    const std::vector<Ref<AudioClip>>& ClipsStartedLastFrame() const { return started_; }
+
     static float DistanceGain(float metres);
 
     void OnEndOfFrame() override;
@@ -126,6 +131,7 @@ private:
     std::vector<float> renderBuffer_; // float stereo: no dither, so silence is exact
     std::vector<float> lastBlock_;
     float lastPeak_ = 0.0f;
+    std::vector<Ref<AudioClip>> starting_, started_; // capacity fixed at kMaxStartsReported
     uint64_t frame_ = 0;
 };
 

@@ -213,4 +213,28 @@ TEST(Synth, MixNormalizeAndClip) {
     EXPECT_EQ(Peak(silence), 0.0f);
 }
 
+TEST(Synth, FadeEndsRampsBothEdgesToSilenceAndLeavesTheMiddle) {
+    struct Case {
+        size_t length;
+        size_t fade; // samples of 1/100 s at 1000 Hz: 10, shortened for short sounds
+    };
+    for (const Case c : {Case{100, 10}, Case{12, 6}, Case{3, 1}, Case{1, 1}}) {
+        SCOPED_TRACE(c.length);
+        std::vector<float> samples(c.length, -0.6f);
+        AudioSynth::FadeEnds(samples, 0.01f, 1000);
+        EXPECT_EQ(samples.front(), 0.0f);
+        EXPECT_EQ(samples.back(), 0.0f);
+        for (size_t i = 1; i < c.fade && i < c.length / 2; ++i) {
+            EXPECT_LT(std::abs(samples[i - 1]), std::abs(samples[i])) << "rises steadily at " << i;
+            EXPECT_FLOAT_EQ(samples[i], samples[c.length - 1 - i]) << "the same ramp at both ends";
+        }
+        for (size_t i = c.fade; i + c.fade < c.length; ++i) {
+            EXPECT_EQ(samples[i], -0.6f) << "untouched between the fades, at " << i;
+        }
+    }
+    std::vector<float> empty;
+    AudioSynth::FadeEnds(empty);
+    EXPECT_TRUE(empty.empty());
+}
+
 } // namespace
