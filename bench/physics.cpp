@@ -1,6 +1,7 @@
 // The physics stage against bare Bullet on the same scene, in one process: 500 dynamic boxes,
 // 200 kinematic capsules moved every step (navigation agents) and 100 fast projectiles.
-// Compare BM_PhysicsStage with BM_BareStep and BM_PhysicsRaycast with BM_BareRaycast.
+// Compare BM_PhysicsStage with BM_BareStep, BM_PhysicsRaycast with BM_BareRaycast, and the
+// overlaps (BM_PhysicsOverlapSphere, BM_PhysicsOverlapBox) with BM_ScanEveryBody.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -232,6 +234,59 @@ void BM_BareRaycast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareRaycast);
+
+// A grenade's blast (6 m) in the box field: the overlap query against visiting every body and
+// keeping those whose centre is in reach, as the blast did before the query existed.
+engine::Vec3 BlastCentre(int i) {
+    return {static_cast<float>(i % 11) - 5.0f, 0.5f, static_cast<float>(i % 7) - 3.0f};
+}
+
+void BM_PhysicsOverlapSphere(benchmark::State& state) {
+    EngineScene scene;
+    for (int i = 0; i < kWarmSteps; ++i) {
+        scene.Step();
+    }
+    std::vector<engine::Collider*> found;
+    found.reserve(kBoxes + kCapsules + kProjectiles + 1);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.world.OverlapSphere(BlastCentre(i++), 6.0f, found));
+    }
+    state.counters["found"] = static_cast<double>(found.size());
+}
+BENCHMARK(BM_PhysicsOverlapSphere)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsOverlapBox(benchmark::State& state) {
+    EngineScene scene;
+    for (int i = 0; i < kWarmSteps; ++i) {
+        scene.Step();
+    }
+    std::vector<engine::Collider*> found;
+    found.reserve(kBoxes + kCapsules + kProjectiles + 1);
+    const engine::Quat turn = engine::math::FromEuler({0.0f, 30.0f, 0.0f});
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.world.OverlapBox(BlastCentre(i++), {3.0f, 2.0f, 3.0f}, turn, found));
+    }
+}
+BENCHMARK(BM_PhysicsOverlapBox)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanEveryBody(benchmark::State& state) {
+    EngineScene scene;
+    for (int i = 0; i < kWarmSteps; ++i) {
+        scene.Step();
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const engine::Vec3 centre = BlastCentre(i++);
+        int inReach = 0;
+        for (engine::Rigidbody* body : scene.engine.FindAll<engine::Rigidbody>()) {
+            inReach += glm::length(body->GetPosition() - centre) <= 6.0f;
+        }
+        benchmark::DoNotOptimize(inReach);
+    }
+}
+BENCHMARK(BM_ScanEveryBody)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

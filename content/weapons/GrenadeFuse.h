@@ -1,13 +1,21 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+} // namespace engine
 
 namespace content {
 
 // A thrown hand grenade: leaves along its own forward axis, bounces off what it hits, and after
-// its fuse pushes every rigid body within `blastRadius` away with an impulse that falls off
-// linearly with distance, logs where it went off and removes itself.
+// its fuse pushes every dynamic rigid body with a collider within `blastRadius` away with an
+// impulse that falls off linearly with the distance of the body's centre, logs where it went
+// off and removes itself.
 class GrenadeFuse : public engine::Component {
 public:
     float throwSpeed = 15.0f;   // m/s along the grenade's forward axis
@@ -26,6 +34,8 @@ protected:
 
 private:
     bool exploded = false;
+    std::vector<engine::Collider*> inBlast;
+    std::vector<engine::Rigidbody*> pushed;
 };
 
 } // namespace content

@@ -9,6 +9,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheeledVehicle.h"
 
@@ -17,113 +18,7 @@ namespace engine {
 using bullet::ToBt;
 using bullet::ToQuat;
 using bullet::ToVec3;
-
-namespace {
-
-// What a Bullet object's user pointer holds (its user index).
-enum ObjectRole : int { kRoleStatic = 1, kRoleBody = 2, kRoleController = 3, kRoleBodyVolume = 4 };
-
-// Contact points farther apart than this (metres) do not count as touching; Bullet keeps points
-// a little beyond touch to warm-start the solver.
-constexpr float kTouchDistance = 0.01f;
-// Queries never reach farther than this, whatever maxDistance says (metres).
-constexpr float kMaxQueryDistance = 100000.0f;
-
-uint64_t PairKey(const Collider& a, const Collider& b) {
-    uint64_t ia = a.GetId().index, ib = b.GetId().index;
-    if (ia > ib) {
-        std::swap(ia, ib);
-    }
-    return (ia << 32) | ib;
-}
-
-int LayerOfObject(const btCollisionObject& object) {
-    if (object.getUserIndex() == kRoleBody) {
-        return static_cast<const Rigidbody*>(object.getUserPointer())->GetGameObject().GetLayer();
-    }
-    return static_cast<const Collider*>(object.getUserPointer())->GetGameObject().GetLayer();
-}
-
-bool IsVolumeObject(const btCollisionObject& object) {
-    return (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0 &&
-           object.getUserIndex() != kRoleBody;
-}
-
-} // namespace
-
-struct PhysicsWorld::Impl : btOverlapFilterCallback {
-    explicit Impl(PhysicsWorld& owner)
-        : world(owner), dispatcher(&configuration),
-          dynamics(&dispatcher, &broadphase, &solver, &configuration) {
-        dynamics.getPairCache()->setOverlapFilterCallback(this);
-        // Only active objects get new bounds in a step; whatever else moves (statics, controllers,
-        // teleports outside a step) is updated where it is moved.
-        dynamics.setForceUpdateAllAabbs(false);
-        dynamics.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    }
-
-    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
-        const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
-        return a && b && world.ShouldCollide(*a, *b);
-    }
-
-    PhysicsWorld& world;
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
-};
-
-namespace {
-
-// Layer mask, trigger choice and (for the controller) one object left out: shared by every query.
-struct QueryFilter {
-    LayerMask mask = kAllLayers;
-    bool triggers = false;
-
-    bool Accepts(const btCollisionObject& object) const {
-        if (!triggers && IsVolumeObject(object)) {
-            return false;
-        }
-        if (object.getUserIndex() == kRoleBody &&
-            (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
-            return false; // a body without solid colliders
-        }
-        return ((mask >> LayerOfObject(object)) & 1u) != 0;
-    }
-};
-
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, QueryFilter queryFilter)
-        : ClosestRayResultCallback(from, to), filter(queryFilter) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-    QueryFilter filter;
-    int childIndex = -1;
-};
-
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, QueryFilter queryFilter)
-        : ClosestConvexResultCallback(from, to), filter(queryFilter) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-    QueryFilter filter;
-    int childIndex = -1;
-};
-
-} // namespace
+using namespace physics_detail;
 
 PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
     if (auto* world = engine.GetSystem<PhysicsWorld>()) {
@@ -553,59 +448,6 @@ void PhysicsWorld::ForEachStaticCollider(const std::function<void(const Collider
             visit(*collider);
         }
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Queries
-
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
-                           QueryTriggers triggers) const {
-    const float length = glm::length(direction);
-    if (!(length > 1e-6f) || !(maxDistance > 0.0f)) {
-        return false;
-    }
-    const float reach = std::min(maxDistance, kMaxQueryDistance);
-    const Vec3 unit = direction / length;
-    const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
-    RayCallback callback(from, to, QueryFilter{mask, triggers == QueryTriggers::Collide});
-    bulletWorld_->rayTest(from, to, callback);
-    if (!callback.hasHit()) {
-        return false;
-    }
-    hit.point = ToVec3(callback.m_hitPointWorld);
-    hit.normal = glm::normalize(ToVec3(callback.m_hitNormalWorld));
-    hit.distance = callback.m_closestHitFraction * reach;
-    hit.collider = ColliderOf(*callback.m_collisionObject, callback.childIndex);
-    hit.rigidbody = hit.collider ? hit.collider->GetAttachedRigidbody() : nullptr;
-    hit.transform = hit.rigidbody ? &hit.rigidbody->GetTransform()
-                                  : (hit.collider ? &hit.collider->GetTransform() : nullptr);
-    return hit.collider != nullptr;
-}
-
-bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
-                              LayerMask mask, QueryTriggers triggers) const {
-    const float length = glm::length(direction);
-    if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
-        return false;
-    }
-    const float reach = std::min(maxDistance, kMaxQueryDistance);
-    const Vec3 unit = direction / length;
-    const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
-    btSphereShape sphere(radius);
-    SweepCallback callback(from, to, QueryFilter{mask, triggers == QueryTriggers::Collide});
-    bulletWorld_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                  btTransform(btQuaternion::getIdentity(), to), callback);
-    if (!callback.hasHit()) {
-        return false;
-    }
-    hit.point = ToVec3(callback.m_hitPointWorld);
-    hit.normal = glm::normalize(ToVec3(callback.m_hitNormalWorld));
-    hit.distance = callback.m_closestHitFraction * reach;
-    hit.collider = ColliderOf(*callback.m_hitCollisionObject, callback.childIndex);
-    hit.rigidbody = hit.collider ? hit.collider->GetAttachedRigidbody() : nullptr;
-    hit.transform = hit.rigidbody ? &hit.rigidbody->GetTransform()
-                                  : (hit.collider ? &hit.collider->GetTransform() : nullptr);
-    return hit.collider != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btConvexShape;
+class btTransform;
 
 namespace engine {
 
@@ -68,6 +70,17 @@ public:
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
                     float maxDistance = std::numeric_limits<float>::infinity(), LayerMask mask = kAllLayers,
                     QueryTriggers triggers = QueryTriggers::Ignore) const;
+
+    // Every collider on the layers of `mask` whose shape overlaps (or touches) the sphere or the
+    // box, each once, in no fixed order: `results` is cleared and filled, and its size returned.
+    // Trigger volumes only when asked. A body's colliders count on the body's layer, as for the
+    // ray casts. Poses are those of the last physics step (SyncTransforms for a teleport since).
+    // Nothing is allocated while `results` has room. A radius or half extent that is not a
+    // positive finite number finds nothing.
+    size_t OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& results,
+                         LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
+    size_t OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& results,
+                      LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
 
     // Contacts, volume reports and controller sweeps between the two are skipped (or restored).
     void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
@@ -139,6 +152,9 @@ private:
     void Report();
     void DeliverEvent(const Event& event);
     void DropPairsOf(const Collider& collider, bool reportExits);
+
+    size_t Overlap(const btConvexShape& shape, const btTransform& pose, std::vector<Collider*>& results,
+                   LayerMask mask, QueryTriggers triggers) const;
 
     Kind KindOf(const btCollisionObject& object) const;
     bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;

@@ -1,0 +1,58 @@
+// The thrown grenade's blast, found through the physics world's overlap query: a body is pushed
+// once however many of its colliders the blast reaches, and kinematic bodies stay put.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/weapons/GrenadeFuse.h"
+#include "content/weapons/WeaponRoster.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+TEST(GrenadeBlast, PushesEachBodyOnceAndLeavesKinematicOnes) {
+    engine::Engine engine;
+    engine::GameObject& ground = engine.CreateObject("Ground");
+    ground.GetTransform().SetLocalScale({40.0f, 1.0f, 40.0f});
+    ground.GetTransform().SetLocalPosition({0.0f, -0.5f, 0.0f});
+    ground.AddComponent<engine::BoxCollider>();
+    // Two bodies of the same mass at the same distance either side of the blast: one with one
+    // collider, one with three (a crate made of slats).
+    auto body = [&](const char* name, engine::Vec3 position, int slats,
+                    bool kinematic) -> engine::Rigidbody& {
+        engine::Engine::BuildBatch batch(engine);
+        engine::GameObject& object = engine.CreateObject(name);
+        object.GetTransform().SetLocalPosition(position);
+        for (int i = 0; i < slats; ++i) {
+            engine::GameObject& slat = engine.CreateObject("Slat", &object.GetTransform());
+            slat.GetTransform().SetLocalPosition({0.0f, 0.0f, (i - (slats - 1) * 0.5f) * (1.0f / slats)});
+            slat.AddComponent<engine::BoxCollider>().SetSize({1.0f, 1.0f, 1.0f / slats});
+        }
+        auto& rigidbody = object.AddComponent<engine::Rigidbody>();
+        rigidbody.SetMass(2.0f);
+        rigidbody.SetKinematic(kinematic);
+        return rigidbody;
+    };
+    engine::Rigidbody& single = body("Single", {2.5f, 0.5f, 0.0f}, 1, false);
+    engine::Rigidbody& slatted = body("Slatted", {-2.5f, 0.5f, 0.0f}, 3, false);
+    engine::Rigidbody& fixed = body("Fixed", {0.0f, 0.5f, 2.5f}, 1, true);
+    engine::GameObject& grenade =
+        engine.Instantiate(content::GrenadeTemplate(), {0.0f, 0.3f, 0.0f}, engine::math::kIdentity);
+    grenade.GetComponent<engine::Rigidbody>()->SetVelocity(engine::Vec3(0.0f));
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    grenade.GetComponent<content::GrenadeFuse>()->Explode();
+    engine.RunFrame(kFrame);
+
+    const float pushedOut = single.GetVelocity().x;
+    EXPECT_GT(pushedOut, 1.0f);
+    EXPECT_NEAR(-slatted.GetVelocity().x, pushedOut, 0.15f * pushedOut) << "pushed once, not once per slat";
+    EXPECT_NEAR(fixed.GetTransform().GetPosition().z, 2.5f, 1e-4f);
+}
+
+} // namespace
