@@ -180,11 +180,7 @@ Scope& BuildScope(engine::GameObject& weapon, const RosterEntry& entry) {
     engine::GameObject& object = Child(weapon, "Scope Default", SightPointOf(entry.family));
     const engine::Vec3 dark{0.06f, 0.06f, 0.07f};
     if (look.longSight) {
-        AddModelPart(object, "Tube", UnitCylinder(), {0.0f, 0.0f, 0.0f}, {0.034f, 0.17f, 0.034f}, dark,
-                     {90.0f, 0.0f, 0.0f});
-        AddModelPart(object, "Lens", UnitSphere(), {0.0f, 0.0f, 0.085f}, {0.03f, 0.03f, 0.006f},
-                     {0.3f, 0.6f, 0.9f}, engine::Vec3(0.0f), true);
-        AddModelPart(object, "Mount", UnitBox(), {0.0f, -0.022f, 0.0f}, {0.014f, 0.016f, 0.06f}, dark);
+        AddTubeSightModel(object);
     } else {
         const float half = look.bodySize.z * 0.5f;
         AddModelPart(object, "Rear Sight", UnitBox(), {0.0f, 0.0f, -half * 0.85f}, {0.014f, 0.012f, 0.008f},
@@ -200,6 +196,11 @@ Scope& BuildScope(engine::GameObject& weapon, const RosterEntry& entry) {
     scope.multiplierSpread = sight.multiplierSpread;
     scope.multiplierMouseSensitivity = sight.multiplierMouseSensitivity;
     scope.sprite = SpritesOf(entry.family).scope;
+    if (look.longSight) {
+        // Iron sights have no lens: their renderers lack the slot, so they never swap.
+        scope.materialIndex = kTubeSightLensSlot;
+        scope.materialHidden = TubeSightLensHidden();
+    }
     return scope;
 }
 
