@@ -192,7 +192,7 @@ std::shared_ptr<engine::Texture> ReticlePicture() {
             const float radius = std::sqrt(u * u + v * v);
             float alpha = 0.1f;
             engine::Vec3 rgb{0.55f, 0.75f, 1.0f};
-            if (std::abs(u) < 0.012f || std::abs(v) < 0.012f) {
+            if (std::abs(u) < 0.03f || std::abs(v) < 0.03f) {
                 alpha = 0.9f;
                 rgb = engine::Vec3(0.0f);
             }
