@@ -1,4 +1,4 @@
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -43,16 +43,16 @@ public:
                        "Cap the window's frame rate (frames a second; 0: no cap; default: the display's "
                        "refresh rate, or 60)")
             ->check([](const std::string& text) {
-                try {
-                    size_t used = 0;
-                    const double value = std::stod(text, &used);
-                    if (used == text.size() && std::isfinite(value) && value >= 0.0 &&
-                        value <= kMaxFpsLimit) {
-                        return std::string();
-                    }
-                } catch (const std::exception&) {
+                // Plain decimals only ("60", "59.94"): no signs, exponents, hex or spaces.
+                const bool plain = !text.empty() && text.size() <= 16 && text.front() != '.' &&
+                                   text.find_first_not_of("0123456789.") == std::string::npos &&
+                                   std::count(text.begin(), text.end(), '.') <= 1;
+                // Below one a second the window would stop answering between frames.
+                const double value = plain ? std::stod(text) : -1.0;
+                if (value == 0.0 || (value >= 1.0 && value <= kMaxFpsLimit)) {
+                    return std::string();
                 }
-                return std::string("expected 0 (no cap) or frames a second up to 1000");
+                return std::string("expected 0 (no cap) or 1 to 1000 frames a second, e.g. 60 or 59.94");
             });
         cli.add_option("--quality", quality_, "Graphics quality level 0..5")->check(CLI::Range(0, 5));
         cli.add_flag("--fullscreen", fullscreen_, "Start fullscreen (F11 or Alt+Enter toggles)");

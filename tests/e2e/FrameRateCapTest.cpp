@@ -9,7 +9,8 @@
 namespace {
 
 TEST(FrameRateCap, BadRatesAreRefusedByName) {
-    for (const char* value : {"-1", "nan", "inf", "abc", "30x", "1e9", "\"\""}) {
+    for (const char* value :
+         {"-1", "nan", "inf", "abc", "30x", "1e9", "1001", "0.5", "0x1E", "\" 30\"", "\"\""}) {
         SCOPED_TRACE(value);
         const auto run = e2e::RunGame(std::string("--headless --frames 1 --max-fps ") + value);
         EXPECT_EQ(run.exitCode, 2);
