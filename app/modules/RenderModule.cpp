@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -10,6 +12,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Cursor.h"
+#include "engine/render/FrameLimiter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
@@ -36,6 +39,21 @@ public:
             ->check(CLI::PositiveNumber);
         cli.add_option("--vsync", vsync_, "Wait for the display's refresh: on|off")
             ->check(CLI::IsMember({"on", "off"}));
+        cli.add_option("--max-fps", maxFps_,
+                       "Cap the window's frame rate (frames a second; 0: no cap; default: the display's "
+                       "refresh rate, or 60)")
+            ->check([](const std::string& text) {
+                // Plain decimals only ("60", "59.94"): no signs, exponents, hex or spaces.
+                const bool plain = !text.empty() && text.size() <= 16 && text.front() != '.' &&
+                                   text.find_first_not_of("0123456789.") == std::string::npos &&
+                                   std::count(text.begin(), text.end(), '.') <= 1;
+                // Below one a second the window would stop answering between frames.
+                const double value = plain ? std::stod(text) : -1.0;
+                if (value == 0.0 || (value >= 1.0 && value <= kMaxFpsLimit)) {
+                    return std::string();
+                }
+                return std::string("expected 0 (no cap) or 1 to 1000 frames a second, e.g. 60 or 59.94");
+            });
         cli.add_option("--quality", quality_, "Graphics quality level 0..5")->check(CLI::Range(0, 5));
         cli.add_flag("--fullscreen", fullscreen_, "Start fullscreen (F11 or Alt+Enter toggles)");
         cli.add_flag("--gles", gles_, "Draw through OpenGL ES 3.0, as the phone does");
@@ -57,6 +75,9 @@ public:
             if (!screenshotPath_.empty()) {
                 engine::EngineLog::Warning("--screenshot needs a window; headless runs draw nothing");
             }
+            if (maxFps_) {
+                engine::EngineLog::Warning("--max-fps caps a window; headless runs are never held back");
+            }
             return true;
         }
         engine::Window::Settings settings;
@@ -66,7 +87,11 @@ public:
         settings.vsync = vsync_ != "off";
         settings.gles = gles_;
         window_ = engine::Window::Open(context.engine, settings);
-        return window_ != nullptr;
+        if (!window_) {
+            return false;
+        }
+        StartFrameLimiter(settings.vsync);
+        return true;
     }
 
     bool ProvidesWindow() const override { return true; }
@@ -93,6 +118,7 @@ public:
             }
         }
         window_->Present();
+        limiter_.Wait();
     }
 
     bool WantsQuit() const override { return window_ && window_->IsCloseRequested(); }
@@ -100,6 +126,29 @@ public:
     void Stop(AppContext&) override { window_.reset(); }
 
 private:
+    static constexpr double kMaxFpsLimit = 1000.0;
+    static constexpr int kFallbackFps = 60; // when the display does not say its refresh rate
+
+    // Software renderers and some drivers ignore vsync, so a window is capped even with it on.
+    // Then the display may pace frames already: the cap only keeps them a period apart.
+    void StartFrameLimiter(bool vsync) {
+        const int refresh = window_->RefreshRate();
+        const double fps = maxFps_ ? *maxFps_ : (refresh > 0 ? refresh : kFallbackFps);
+        limiter_ = engine::FrameLimiter(fps, vsync ? engine::FrameLimiter::Pacing::AfterLast
+                                                   : engine::FrameLimiter::Pacing::Steady);
+        if (!limiter_.IsCapped()) {
+            engine::EngineLog::Info("Frame rate: not capped");
+        } else if (maxFps_) {
+            engine::EngineLog::Info("Frame rate: capped at {:g} a second (--max-fps)", fps);
+        } else if (refresh > 0) {
+            engine::EngineLog::Info("Frame rate: capped at {} a second, the display's refresh rate", refresh);
+        } else {
+            engine::EngineLog::Info(
+                "Frame rate: capped at {} a second (the display does not say its refresh rate)",
+                kFallbackFps);
+        }
+    }
+
     static bool ParseSize(const std::string& text, int& width, int& height) {
         char x = 0, rest = 0;
         return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 &&
@@ -125,6 +174,8 @@ private:
     bool gles_ = false;
     bool headless_ = true;
     long frame_ = 0;
+    std::optional<double> maxFps_; // none: the display's refresh rate
+    engine::FrameLimiter limiter_;
     std::unique_ptr<engine::Window> window_;
 };
 

@@ -179,6 +179,97 @@ engine::GameObject& AddModelPart(engine::GameObject& parent, const char* name,
     return part;
 }
 
+namespace {
+
+// Transparent but for a faint blue tint, a thin black cross and a dark rim that fades inwards.
+std::shared_ptr<engine::Texture> ReticlePicture() {
+    constexpr int kSize = 128;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kSize * kSize * 4));
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
+            const float v = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
+            const float radius = std::sqrt(u * u + v * v);
+            float alpha = 0.1f;
+            engine::Vec3 rgb{0.55f, 0.75f, 1.0f};
+            if (std::abs(u) < 0.03f || std::abs(v) < 0.03f) {
+                alpha = 0.9f;
+                rgb = engine::Vec3(0.0f);
+            }
+            if (radius > 0.8f) {
+                alpha = std::max(alpha, std::min((radius - 0.8f) / 0.15f, 1.0f));
+                rgb = engine::Vec3(0.0f);
+            }
+            uint8_t* p = &pixels[static_cast<size_t>((y * kSize + x) * 4)];
+            p[0] = static_cast<uint8_t>(rgb.r * 255.0f);
+            p[1] = static_cast<uint8_t>(rgb.g * 255.0f);
+            p[2] = static_cast<uint8_t>(rgb.b * 255.0f);
+            p[3] = static_cast<uint8_t>(alpha * 255.0f);
+        }
+    }
+    return engine::Texture::FromPixels(kSize, kSize, std::move(pixels), "Sight Reticle");
+}
+
+engine::Mat4 Placed(engine::Vec3 position, float pitchDegrees, engine::Vec3 scale = engine::Vec3(1.0f)) {
+    return glm::translate(engine::Mat4(1.0f), position) *
+           glm::rotate(engine::Mat4(1.0f), glm::radians(pitchDegrees), engine::Vec3(1.0f, 0.0f, 0.0f)) *
+           glm::scale(engine::Mat4(1.0f), scale);
+}
+
+// Metres: the tube's radius and its half length along Z.
+constexpr float kTubeRadius = 0.017f;
+constexpr float kTubeHalf = 0.095f;
+
+std::shared_ptr<engine::Mesh> TubeSightMesh() {
+    static const auto mesh = [] {
+        auto made = std::make_shared<engine::Mesh>();
+        made->BeginSubMesh();
+        // Open at both ends so that the eye looks down it; only the glass closes it.
+        made->Append(*engine::Mesh::Cylinder(kTubeRadius, kTubeHalf * 2.0f, 20, false),
+                     Placed(engine::Vec3(0.0f), 90.0f));
+        made->Append(*engine::Mesh::Cylinder(0.007f, 0.012f, 12),
+                     Placed({0.0f, kTubeRadius + 0.004f, 0.0f}, 0.0f));
+        made->BeginSubMesh();
+        made->Append(*UnitBox(), Placed({0.0f, -0.022f, 0.0f}, 0.0f, {0.014f, 0.016f, 0.06f}));
+        made->BeginSubMesh();
+        made->Append(*engine::Mesh::Disc(kTubeRadius, 20), Placed({0.0f, 0.0f, kTubeHalf}, 90.0f));
+        made->BeginSubMesh();
+        made->Append(*engine::Mesh::Disc(kTubeRadius, 20), Placed({0.0f, 0.0f, -kTubeHalf}, -90.0f));
+        return made;
+    }();
+    return mesh;
+}
+
+} // namespace
+
+engine::GameObject& AddTubeSightModel(engine::GameObject& parent) {
+    static const auto tube = [] {
+        auto material = engine::Material::Make(engine::Vec4(0.06f, 0.06f, 0.07f, 1.0f));
+        material->twoSided = true; // its inside shows to the eye looking down it
+        return material;
+    }();
+    static const auto reticle = [] {
+        auto material = engine::Material::Make(engine::Vec4(1.0f), false);
+        material->texture = ReticlePicture();
+        material->alpha = engine::Material::Alpha::Blend;
+        material->fog = false;
+        return material;
+    }();
+    engine::GameObject& body = parent.GetEngine().CreateObject("Sight Body", &parent.GetTransform());
+    auto& renderer = body.AddComponent<engine::MeshRenderer>();
+    renderer.mesh = TubeSightMesh();
+    renderer.material = tube;
+    renderer.SetMaterial(1, WeaponMaterial({0.06f, 0.06f, 0.07f}));
+    renderer.SetMaterial(2, WeaponMaterial({0.3f, 0.6f, 0.9f}, true));
+    renderer.SetMaterial(kTubeSightLensSlot, reticle);
+    return body;
+}
+
+std::shared_ptr<engine::Material> TubeSightLensHidden() {
+    static const auto material = engine::Material::Make(engine::Vec4(0.05f, 0.08f, 0.12f, 1.0f));
+    return material;
+}
+
 engine::Vec3 MuzzlePointOf(WeaponFamily family) {
     const WeaponLook& look = LookOf(family);
     return {0.0f, look.bodySize.y * 0.15f, BodyFront(look) + look.barrelLength};

@@ -39,6 +39,15 @@ engine::GameObject& AddModelPart(engine::GameObject& parent, const char* name,
                                  engine::Vec3 rgb, engine::Vec3 euler = engine::Vec3(0.0f),
                                  bool glow = false);
 
+// A tube sight drawn by one renderer on a child "Sight Body" of `parent`, centred on it along +Z.
+// Its material slots, in sub-mesh order: the tube and its turret, the mount under it, the
+// objective glass at the front, and the eyepiece lens at the back (`kTubeSightLensSlot`), which
+// starts with its aiming look, glass with a reticle, that the world shows through.
+inline constexpr int kTubeSightLensSlot = 3;
+engine::GameObject& AddTubeSightModel(engine::GameObject& parent);
+// The eyepiece's look while not aiming: dark glass.
+std::shared_ptr<engine::Material> TubeSightLensHidden();
+
 // The fixed parts of the held model under the weapon object: "Body", "Grip", "Stock" on long
 // guns, "Barrel", and "Slide", the part the weapon's own graph moves.
 void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family);

@@ -32,11 +32,12 @@ using namespace Vantor::Tessark;
 using F = WeaponFamily;
 
 // One slot of the roster. Rates in rounds per minute, spread in degrees per axis, speeds in m/s.
+// Entries name what they set; the rest keep these defaults.
 struct RosterEntry {
-    const char* name;
-    WeaponFamily family;
-    bool automatic;
-    int roundsPerMinutes;
+    const char* name = "";
+    WeaponFamily family = WeaponFamily::Pistol;
+    bool automatic = false;
+    int roundsPerMinutes = 0;
     std::vector<int> magazines; // capacities; more than one: a random one at each activation
     float spread = 0.25f;
     int shotCount = 1;
@@ -51,89 +52,151 @@ struct RosterEntry {
 
 const std::array<RosterEntry, kRosterSize>& Roster() {
     static const std::array<RosterEntry, kRosterSize> roster = {{
-        {"Vesper Compact", F::Pistol, false, 320, {12}},
-        {"Warden Revolver", F::Pistol, false, 140, {6}, 0.2f, 1, false, false, false, true, 450.0f},
-        {"Hornet Machine Pistol", F::MachinePistol, true, 900, {20, 30}, 0.6f},
-        {"Kestrel SMG", F::Submachine, true, 800, {30, 40}, 0.45f},
-        {"Falcon Assault Rifle", F::Rifle, true, 720, {30, 40}, 0.15f, 1, false, false, true, true, 450.0f},
-        {"Ridge Carbine", F::Rifle, true, 650, {30}, 0.3f},
-        {"Granite Battle Rifle", F::Marksman, false, 300, {20}, 0.2f, 1, false, false, true, true, 500.0f},
-        {"Longreach Marksman",
-         F::Marksman,
-         false,
-         240,
-         {10, 15},
-         0.12f,
-         1,
-         false,
-         false,
-         true,
-         true,
-         550.0f,
-         0.95f,
-         0.42f},
-        {"Thunder Pump Shotgun",
-         F::Shotgun,
-         false,
-         70,
-         {8},
-         3.0f,
-         8,
-         false,
-         true,
-         false,
-         true,
-         300.0f,
-         0.95f},
-        {"Needle Sniper", F::Sniper, false, 45, {5}, 0.05f, 1, true, false, true, false, 650.0f, 0.9f},
-        {"Titan Heavy Sniper",
-         F::Sniper,
-         false,
-         35,
-         {5},
-         0.05f,
-         1,
-         true,
-         false,
-         true,
-         false,
-         750.0f,
-         0.85f,
-         0.18f},
-        {"Anvil Machine Gun",
-         F::MachineGun,
-         true,
-         600,
-         {100},
-         0.5f,
-         1,
-         false,
-         false,
-         true,
-         false,
-         420.0f,
-         0.8f},
-        {"Storm Auto Shotgun", F::Shotgun, true, 240, {10}, 3.5f, 8, false, false, true, true, 300.0f, 0.9f},
+        {.name = "Vesper Compact",
+         .family = F::Pistol,
+         .automatic = false,
+         .roundsPerMinutes = 320,
+         .magazines = {12}},
+        {.name = "Warden Revolver",
+         .family = F::Pistol,
+         .automatic = false,
+         .roundsPerMinutes = 140,
+         .magazines = {6},
+         .spread = 0.2f,
+         .canReloadWhenFull = false,
+         .projectileImpulse = 450.0f},
+        {.name = "Hornet Machine Pistol",
+         .family = F::MachinePistol,
+         .automatic = true,
+         .roundsPerMinutes = 900,
+         .magazines = {20, 30},
+         .spread = 0.6f},
+        {.name = "Kestrel SMG",
+         .family = F::Submachine,
+         .automatic = true,
+         .roundsPerMinutes = 800,
+         .magazines = {30, 40},
+         .spread = 0.45f},
+        {.name = "Falcon Assault Rifle",
+         .family = F::Rifle,
+         .automatic = true,
+         .roundsPerMinutes = 720,
+         .magazines = {30, 40},
+         .spread = 0.15f,
+         .projectileImpulse = 450.0f},
+        {.name = "Ridge Carbine",
+         .family = F::Rifle,
+         .automatic = true,
+         .roundsPerMinutes = 650,
+         .magazines = {30},
+         .spread = 0.3f},
+        {.name = "Granite Battle Rifle",
+         .family = F::Marksman,
+         .automatic = false,
+         .roundsPerMinutes = 300,
+         .magazines = {20},
+         .spread = 0.2f,
+         .projectileImpulse = 500.0f},
+        {.name = "Longreach Marksman",
+         .family = F::Marksman,
+         .automatic = false,
+         .roundsPerMinutes = 240,
+         .magazines = {10, 15},
+         .spread = 0.12f,
+         .projectileImpulse = 550.0f,
+         .multiplierMovementSpeed = 0.95f,
+         .fieldOfViewMultiplierAim = 0.42f},
+        {.name = "Thunder Pump Shotgun",
+         .family = F::Shotgun,
+         .automatic = false,
+         .roundsPerMinutes = 70,
+         .magazines = {8},
+         .spread = 3.0f,
+         .shotCount = 8,
+         .cycledReload = true,
+         .canReloadWhenFull = false,
+         .projectileImpulse = 300.0f,
+         .multiplierMovementSpeed = 0.95f},
+        {.name = "Needle Sniper",
+         .family = F::Sniper,
+         .automatic = false,
+         .roundsPerMinutes = 45,
+         .magazines = {5},
+         .spread = 0.05f,
+         .boltAction = true,
+         .canReloadAimed = false,
+         .projectileImpulse = 650.0f,
+         .multiplierMovementSpeed = 0.9f},
+        {.name = "Titan Heavy Sniper",
+         .family = F::Sniper,
+         .automatic = false,
+         .roundsPerMinutes = 35,
+         .magazines = {5},
+         .spread = 0.05f,
+         .boltAction = true,
+         .canReloadAimed = false,
+         .projectileImpulse = 750.0f,
+         .multiplierMovementSpeed = 0.85f,
+         .fieldOfViewMultiplierAim = 0.18f},
+        {.name = "Anvil Machine Gun",
+         .family = F::MachineGun,
+         .automatic = true,
+         .roundsPerMinutes = 600,
+         .magazines = {100},
+         .spread = 0.5f,
+         .canReloadAimed = false,
+         .projectileImpulse = 420.0f,
+         .multiplierMovementSpeed = 0.8f},
+        {.name = "Storm Auto Shotgun",
+         .family = F::Shotgun,
+         .automatic = true,
+         .roundsPerMinutes = 240,
+         .magazines = {10},
+         .spread = 3.5f,
+         .shotCount = 8,
+         .projectileImpulse = 300.0f,
+         .multiplierMovementSpeed = 0.9f},
         // The physics gun: no rounds, nothing to reload; its fire is its own (a grab, later).
-        {"Physics Gun", F::PhysicsGun, false, 600, {0}, 0.0f, 0, false, false, false, true},
-        {"Viper Bullpup", F::Rifle, true, 780, {30}, 0.25f},
-        {"Wasp PDW", F::Submachine, true, 950, {40}, 0.5f},
-        {"Bulldog Heavy Pistol", F::Pistol, false, 200, {8}, 0.25f, 1, false, false, true, true, 430.0f},
-        {"Sentinel Auto Sniper",
-         F::Sniper,
-         false,
-         150,
-         {10},
-         0.08f,
-         1,
-         false,
-         false,
-         true,
-         false,
-         600.0f,
-         0.9f,
-         0.3f},
-        {"Service Pistol", F::Pistol, false, 260, {15}},
+        {.name = "Physics Gun",
+         .family = F::PhysicsGun,
+         .automatic = false,
+         .roundsPerMinutes = 600,
+         .magazines = {0},
+         .spread = 0.0f,
+         .shotCount = 0,
+         .canReloadWhenFull = false},
+        {.name = "Viper Bullpup",
+         .family = F::Rifle,
+         .automatic = true,
+         .roundsPerMinutes = 780,
+         .magazines = {30}},
+        {.name = "Wasp PDW",
+         .family = F::Submachine,
+         .automatic = true,
+         .roundsPerMinutes = 950,
+         .magazines = {40},
+         .spread = 0.5f},
+        {.name = "Bulldog Heavy Pistol",
+         .family = F::Pistol,
+         .automatic = false,
+         .roundsPerMinutes = 200,
+         .magazines = {8},
+         .projectileImpulse = 430.0f},
+        {.name = "Sentinel Auto Sniper",
+         .family = F::Sniper,
+         .automatic = false,
+         .roundsPerMinutes = 150,
+         .magazines = {10},
+         .spread = 0.08f,
+         .canReloadAimed = false,
+         .projectileImpulse = 600.0f,
+         .multiplierMovementSpeed = 0.9f,
+         .fieldOfViewMultiplierAim = 0.3f},
+        {.name = "Service Pistol",
+         .family = F::Pistol,
+         .automatic = false,
+         .roundsPerMinutes = 260,
+         .magazines = {15}},
     }};
     return roster;
 }
@@ -151,22 +214,46 @@ SightSettings SightOf(WeaponFamily family) {
     switch (family) {
     case F::Pistol:
     case F::MachinePistol:
-        return {0.9f, 0.8f, 0.3f, 0.85f};
+        return {.fieldOfViewMultiplierAim = 0.9f,
+                .fieldOfViewMultiplierAimWeapon = 0.8f,
+                .multiplierSpread = 0.3f,
+                .multiplierMouseSensitivity = 0.85f};
     case F::Submachine:
-        return {0.85f, 0.75f, 0.3f, 0.8f};
+        return {.fieldOfViewMultiplierAim = 0.85f,
+                .fieldOfViewMultiplierAimWeapon = 0.75f,
+                .multiplierSpread = 0.3f,
+                .multiplierMouseSensitivity = 0.8f};
     case F::Rifle:
     case F::MachineGun:
-        return {0.8f, 0.7f, 0.2f, 0.75f};
+        return {.fieldOfViewMultiplierAim = 0.8f,
+                .fieldOfViewMultiplierAimWeapon = 0.7f,
+                .multiplierSpread = 0.2f,
+                .multiplierMouseSensitivity = 0.75f};
     case F::Marksman:
-        return {0.55f, 0.6f, 0.1f, 0.6f};
+        return {.fieldOfViewMultiplierAim = 0.55f,
+                .fieldOfViewMultiplierAimWeapon = 0.6f,
+                .multiplierSpread = 0.1f,
+                .multiplierMouseSensitivity = 0.6f};
     case F::Shotgun:
-        return {0.9f, 0.8f, 0.7f, 0.85f};
+        return {.fieldOfViewMultiplierAim = 0.9f,
+                .fieldOfViewMultiplierAimWeapon = 0.8f,
+                .multiplierSpread = 0.7f,
+                .multiplierMouseSensitivity = 0.85f};
     case F::Sniper:
-        return {0.25f, 0.5f, 0.02f, 0.35f};
+        return {.fieldOfViewMultiplierAim = 0.25f,
+                .fieldOfViewMultiplierAimWeapon = 0.5f,
+                .multiplierSpread = 0.02f,
+                .multiplierMouseSensitivity = 0.35f};
     case F::PhysicsGun:
-        return {1.0f, 1.0f, 1.0f, 1.0f};
+        return {.fieldOfViewMultiplierAim = 1.0f,
+                .fieldOfViewMultiplierAimWeapon = 1.0f,
+                .multiplierSpread = 1.0f,
+                .multiplierMouseSensitivity = 1.0f};
     }
-    return {0.9f, 0.7f, 0.1f, 0.8f};
+    return {.fieldOfViewMultiplierAim = 0.9f,
+            .fieldOfViewMultiplierAimWeapon = 0.7f,
+            .multiplierSpread = 0.1f,
+            .multiplierMouseSensitivity = 0.8f};
 }
 
 engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vec3 position) {
@@ -180,11 +267,7 @@ Scope& BuildScope(engine::GameObject& weapon, const RosterEntry& entry) {
     engine::GameObject& object = Child(weapon, "Scope Default", SightPointOf(entry.family));
     const engine::Vec3 dark{0.06f, 0.06f, 0.07f};
     if (look.longSight) {
-        AddModelPart(object, "Tube", UnitCylinder(), {0.0f, 0.0f, 0.0f}, {0.034f, 0.17f, 0.034f}, dark,
-                     {90.0f, 0.0f, 0.0f});
-        AddModelPart(object, "Lens", UnitSphere(), {0.0f, 0.0f, 0.085f}, {0.03f, 0.03f, 0.006f},
-                     {0.3f, 0.6f, 0.9f}, engine::Vec3(0.0f), true);
-        AddModelPart(object, "Mount", UnitBox(), {0.0f, -0.022f, 0.0f}, {0.014f, 0.016f, 0.06f}, dark);
+        AddTubeSightModel(object);
     } else {
         const float half = look.bodySize.z * 0.5f;
         AddModelPart(object, "Rear Sight", UnitBox(), {0.0f, 0.0f, -half * 0.85f}, {0.014f, 0.012f, 0.008f},
@@ -200,6 +283,11 @@ Scope& BuildScope(engine::GameObject& weapon, const RosterEntry& entry) {
     scope.multiplierSpread = sight.multiplierSpread;
     scope.multiplierMouseSensitivity = sight.multiplierMouseSensitivity;
     scope.sprite = SpritesOf(entry.family).scope;
+    if (look.longSight) {
+        // Iron sights have no lens: their renderers lack the slot, so they never swap.
+        scope.materialIndex = kTubeSightLensSlot;
+        scope.materialHidden = TubeSightLensHidden();
+    }
     return scope;
 }
 

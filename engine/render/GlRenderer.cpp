@@ -368,7 +368,9 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, int width, int height, cons
             const DrawBatch& batch = frame.batches[b];
             const Material& material = *batch.material;
             GpuMesh& mesh = Upload(*batch.mesh);
-            if (mesh.indexCount == 0) {
+            const SubMesh range = batch.mesh->GetSubMesh(batch.subMesh);
+            if (range.indexCount == 0 ||
+                range.firstIndex + range.indexCount > static_cast<uint32_t>(mesh.indexCount)) {
                 continue;
             }
             Bind(material.texture.get(), quality.smoothTextures);
@@ -399,8 +401,10 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, int width, int height, cons
             }
             glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                                   reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(batch.instanceCount));
+            glDrawElementsInstanced(
+                GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)),
+                static_cast<GLsizei>(batch.instanceCount));
         }
     }
     glBindVertexArray(0);

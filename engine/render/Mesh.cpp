@@ -79,10 +79,13 @@ std::shared_ptr<Mesh> Mesh::Quad() {
     return mesh;
 }
 
-std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments, bool caps) {
     auto mesh = std::make_shared<Mesh>();
     const float h = height * 0.5f;
     AddLathe(*mesh, segments, 1, [&](float t) { return Ring{radius, -h + t * height, 0.0f}; });
+    if (!caps) {
+        return mesh;
+    }
     // Caps as flat fans.
     segments = std::max(segments, 3);
     for (const float side : {-1.0f, 1.0f}) {
@@ -102,6 +105,22 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
                 mesh->indices.insert(mesh->indices.end(), {centre, a + 1, a});
             }
         }
+    }
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Disc(float radius, int segments) {
+    auto mesh = std::make_shared<Mesh>();
+    segments = std::max(segments, 3);
+    mesh->vertices.push_back({Vec3(0.0f), {0, 1, 0}, {0.5f, 0.5f}});
+    for (int s = 0; s <= segments; ++s) {
+        const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+        mesh->vertices.push_back({{std::sin(a) * radius, 0.0f, std::cos(a) * radius},
+                                  {0, 1, 0},
+                                  {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+        mesh->indices.insert(mesh->indices.end(), {0u, s + 1, s + 2});
     }
     return mesh;
 }
@@ -153,6 +172,52 @@ std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vec3>& positions) {
         }
     }
     return mesh;
+}
+
+SubMesh Mesh::GetSubMesh(size_t index) const {
+    const auto total = static_cast<uint32_t>(indices.size());
+    if (subMeshes.empty()) {
+        return index == 0 ? SubMesh{0, total} : SubMesh{};
+    }
+    if (index >= subMeshes.size()) {
+        return {};
+    }
+    const uint32_t first = std::min(subMeshes[index].firstIndex, total);
+    return {first, std::min(subMeshes[index].indexCount, total - first)};
+}
+
+void Mesh::Append(const Mesh& part, const Mat4& transform) {
+    const auto base = static_cast<uint32_t>(vertices.size());
+    // Normals by the inverse transpose, so a squashed part still shades the right way.
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+    for (const MeshVertex& vertex : part.vertices) {
+        const Vec3 normal = normalMatrix * vertex.normal;
+        const float length = glm::length(normal);
+        vertices.push_back({Vec3(transform * Vec4(vertex.position, 1.0f)),
+                            length > 1e-12f ? normal / length : vertex.normal, vertex.uv});
+    }
+    // A mirroring transform turns every triangle inside out; swap two corners to keep them facing out.
+    const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
+    for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+        const uint32_t a = part.indices[i], b = part.indices[i + 1], c = part.indices[i + 2];
+        if (mirrored) {
+            indices.insert(indices.end(), {base + a, base + c, base + b});
+        } else {
+            indices.insert(indices.end(), {base + a, base + b, base + c});
+        }
+    }
+    if (!subMeshes.empty()) {
+        subMeshes.back().indexCount = static_cast<uint32_t>(indices.size()) - subMeshes.back().firstIndex;
+    }
+    MarkChanged();
+}
+
+void Mesh::BeginSubMesh() {
+    const auto total = static_cast<uint32_t>(indices.size());
+    if (subMeshes.empty() && total > 0) {
+        subMeshes.push_back({0, total}); // what came before is the first
+    }
+    subMeshes.push_back({total, 0});
 }
 
 } // namespace engine

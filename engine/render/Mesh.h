@@ -14,6 +14,12 @@ struct MeshVertex {
     Vec2 uv;
 };
 
+// A run of a mesh's indices that draws with one material slot of its renderer.
+struct SubMesh {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
 // Triangles on the CPU side. The renderer uploads a mesh the first time it draws it and again
 // whenever `GetVersion()` changes; meshes are shared (one box mesh for thousands of boxes is what
 // makes batching work).
@@ -21,13 +27,19 @@ class Mesh {
 public:
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices; // three per triangle
+    // Empty: the whole mesh is one sub-mesh. Otherwise in material-slot order.
+    std::vector<SubMesh> subMeshes;
 
     // Centred on the origin; `size` is the full extent in metres.
     static std::shared_ptr<Mesh> Box(Vec3 size = Vec3(1.0f));
     // In the XZ plane facing +Y; `size` x by z metres; uv repeats `tiles` times.
     static std::shared_ptr<Mesh> Plane(Vec2 size = Vec2(10.0f), Vec2 tiles = Vec2(1.0f));
     // Along Y, centred; `segments` around the axis (at least 3).
-    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    // `caps` false: an open tube, its wall seen from outside only.
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24,
+                                          bool caps = true);
+    // A flat disc in the XZ plane facing +Y, its uv spanning 0..1 across it.
+    static std::shared_ptr<Mesh> Disc(float radius = 0.5f, int segments = 24);
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     // Along Y; `height` includes both caps (at least 2 * radius).
     static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24);
@@ -38,6 +50,15 @@ public:
     static std::shared_ptr<Mesh> FromTriangles(const std::vector<Vec3>& positions);
 
     size_t TriangleCount() const { return indices.size() / 3; }
+    size_t SubMeshCount() const { return subMeshes.empty() ? 1 : subMeshes.size(); }
+    // Kept inside `indices`, so a range left stale by an edit never reads past them; none past
+    // the last sub-mesh.
+    SubMesh GetSubMesh(size_t index) const;
+
+    // Appends `part`, placed by `transform`, to the last sub-mesh.
+    void Append(const Mesh& part, const Mat4& transform = Mat4(1.0f));
+    // What is appended from now on is a new sub-mesh, drawn with the next material slot.
+    void BeginSubMesh();
     uint64_t GetVersion() const { return version_; }
     void MarkChanged() { ++version_; }
     // Unique for the process; the GPU side keys its copies by it (addresses get reused).

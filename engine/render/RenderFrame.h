@@ -18,10 +18,11 @@ struct DrawInstance {
     Vec4 color;
 };
 
-// One draw call: `instanceCount` copies of a mesh with one material.
+// One draw call: `instanceCount` copies of one sub-mesh of a mesh with one material.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
+    uint32_t subMesh = 0;
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
 };

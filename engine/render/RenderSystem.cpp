@@ -159,7 +159,7 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
     blended_.clear();
 
     for (const MeshRenderer* renderer : renderers_) {
-        if (!renderer->mesh || !renderer->material || !InMask(*renderer, camera.cullingMask)) {
+        if (!renderer->mesh || !InMask(*renderer, camera.cullingMask)) {
             continue;
         }
         const Mat4& model = renderer->GetTransform().LocalToWorld();
@@ -168,8 +168,21 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
         if (distance > farLimit + 50.0f) {
             continue; // well past the far plane even for a large object
         }
-        Item item{renderer->mesh.get(), renderer->material.get(), distance, {model, renderer->color}};
-        (renderer->material->alpha == Material::Alpha::Blend ? blended_ : opaque_).push_back(item);
+        const auto lastSubMesh = static_cast<uint32_t>(renderer->mesh->SubMeshCount() - 1);
+        const size_t slots = renderer->MaterialCount();
+        for (size_t slot = 0; slot < slots; ++slot) {
+            const Material* material =
+                slot == 0 ? renderer->material.get() : renderer->extraMaterials[slot - 1].get();
+            if (!material) {
+                continue;
+            }
+            Item item{renderer->mesh.get(),
+                      material,
+                      std::min(static_cast<uint32_t>(slot), lastSubMesh),
+                      distance,
+                      {model, renderer->color}};
+            (material->alpha == Material::Alpha::Blend ? blended_ : opaque_).push_back(item);
+        }
     }
     for (const SpriteRenderer* sprite : sprites_) {
         if (!sprite->material || !InMask(*sprite, camera.cullingMask)) {
@@ -198,7 +211,7 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
                      glm::scale(Mat4(1.0f), Vec3(sprite->size.x * scale.x * (sprite->flipX ? -1.0f : 1.0f),
                                                  sprite->size.y * scale.y, 1.0f)) *
                      glm::translate(Mat4(1.0f), Vec3(0.5f - sprite->pivot.x, 0.5f - sprite->pivot.y, 0.0f));
-        Item item{quad_.get(), sprite->material.get(), distance, {model, sprite->color}};
+        Item item{quad_.get(), sprite->material.get(), 0, distance, {model, sprite->color}};
         (sprite->material->alpha == Material::Alpha::Blend ? blended_ : opaque_).push_back(item);
     }
 
@@ -211,22 +224,27 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
 void RenderSystem::EmitBatches(std::vector<Item>& items, bool backToFront, size_t passFirstBatch) {
     if (backToFront) {
         // Far first so nearer glass draws over it; neighbours that share a look still merge.
-        std::sort(items.begin(), items.end(),
-                  [](const Item& a, const Item& b) { return a.distance > b.distance; });
+        // Stable: the coats of one renderer, all at its distance, keep their slot order.
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.distance > b.distance; });
     } else {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+            if (a.material != b.material) {
+                return a.material < b.material;
+            }
+            return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
         });
     }
     for (const Item& item : items) {
-        if (frame_.batches.size() == passFirstBatch || frame_.batches.back().mesh != item.mesh ||
-            frame_.batches.back().material != item.material) {
+        const DrawBatch* last = frame_.batches.size() == passFirstBatch ? nullptr : &frame_.batches.back();
+        if (!last || last->mesh != item.mesh || last->subMesh != item.subMesh ||
+            last->material != item.material) {
             frame_.batches.push_back(
-                {item.mesh, item.material, static_cast<uint32_t>(frame_.instances.size()), 0});
+                {item.mesh, item.material, item.subMesh, static_cast<uint32_t>(frame_.instances.size()), 0});
         }
         frame_.batches.back().instanceCount++;
         frame_.instances.push_back(item.instance);
-        frame_.stats.triangles += item.mesh->TriangleCount();
+        frame_.stats.triangles += item.mesh->GetSubMesh(item.subMesh).indexCount / 3;
     }
 }
 

@@ -28,7 +28,7 @@ public:
 };
 
 // Collects what the enabled cameras see into a RenderFrame each frame: renderers of the same
-// mesh and material become one instanced batch, sprites one batch per material. Renderers and
+// mesh, sub-mesh and material become one instanced batch, sprites one batch per material. Renderers and
 // cameras register themselves while active, so a frame walks only what can draw.
 class RenderSystem final : public EngineSystem {
 public:
@@ -84,6 +84,7 @@ private:
     struct Item {
         const Mesh* mesh;
         const Material* material;
+        uint32_t subMesh;
         float distance; // metres from the eye; blended items sort by it
         DrawInstance instance;
     };

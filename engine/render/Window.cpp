@@ -131,6 +131,14 @@ void Window::SetVsync(bool vsync) {
     }
 }
 
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 bool Window::SaveScreenshot(const std::filesystem::path& path) const {
     if (!renderer_) {
         return false;

@@ -38,6 +38,8 @@ public:
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const { return fullscreen_; }
     void SetVsync(bool vsync);
+    // The refresh rate of the display the window is on, in Hz; 0 when the display does not say.
+    int RefreshRate() const;
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Writes what the window shows now (after drawing, before Present) as PNG.

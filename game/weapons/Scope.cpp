@@ -5,19 +5,16 @@
 
 namespace Vantor::Tessark {
 
-namespace {
-constexpr int kMaterialSlots = 1; // our renderers hold one material
-}
-
 bool Scope::HasSlot() const {
-    return meshRenderer && materialIndex >= 0 && materialIndex < kMaterialSlots;
+    return meshRenderer && materialIndex >= 0 &&
+           static_cast<size_t>(materialIndex) < meshRenderer->MaterialCount();
 }
 
 void Scope::OnCreate() {
     const auto renderers = GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true);
     meshRenderer = renderers.empty() ? nullptr : renderers.front();
     if (HasSlot()) {
-        materialDefault = meshRenderer->material;
+        materialDefault = meshRenderer->GetMaterial(static_cast<size_t>(materialIndex));
     }
 }
 
@@ -27,13 +24,13 @@ void Scope::OnFirstFrame() {
 
 void Scope::OnAim() {
     if (HasSlot()) {
-        meshRenderer->material = materialDefault;
+        meshRenderer->SetMaterial(static_cast<size_t>(materialIndex), materialDefault);
     }
 }
 
 void Scope::OnAimStop() {
     if (HasSlot()) {
-        meshRenderer->material = materialHidden;
+        meshRenderer->SetMaterial(static_cast<size_t>(materialIndex), materialHidden);
     }
 }
 

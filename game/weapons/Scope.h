@@ -13,7 +13,7 @@ namespace Vantor::Tessark {
 
 // A sight. Its lens shows the real material only while aiming: the material in slot
 // `materialIndex` of the first renderer under the scope is swapped for `materialHidden` when
-// aiming stops. A renderer holds one material (slot 0); other slots never exist.
+// aiming stops. A renderer without that slot never swaps.
 class Scope : public ScopeBehaviour {
 public:
     float multiplierMouseSensitivity = 0.8f;

@@ -99,6 +99,50 @@ TEST_F(RenderFixture, CamerasDrawInDepthOrderAndLaterOnesKeepColour) {
     EXPECT_EQ(frame.batches[frame.passes[1].firstBatch].instanceCount, 1u);
 }
 
+// A mesh of two sub-meshes (a box, then a box beside it) under renderers with several slots.
+TEST_F(RenderFixture, EachMaterialSlotDrawsItsSubMesh) {
+    AddCamera("Camera", {0, 1, -10});
+    auto twoPart = std::make_shared<Mesh>();
+    twoPart->Append(*box);
+    twoPart->BeginSubMesh();
+    twoPart->Append(*box, glm::translate(Mat4(1.0f), Vec3(2, 0, 0)));
+    auto red = Material::Make(Vec4(1, 0, 0, 1));
+    auto glass = Material::Make(Vec4(1, 1, 1, 0.5f));
+    glass->alpha = Material::Alpha::Blend;
+    for (int i = 0; i < 2; ++i) {
+        MeshRenderer& renderer = AddBox({static_cast<float>(i) * 5.0f, 0, 0}, grey);
+        renderer.mesh = twoPart;
+        renderer.SetMaterial(1, red);
+    }
+    // An empty slot draws nothing; a slot past the last sub-mesh coats that one again.
+    MeshRenderer& coated = AddBox({0, 0, 5}, grey);
+    coated.mesh = twoPart;
+    coated.SetMaterial(2, glass);
+    EXPECT_EQ(coated.MaterialCount(), 3u);
+    EXPECT_FALSE(coated.GetMaterial(1));
+    EXPECT_FALSE(coated.GetMaterial(7));
+
+    const RenderFrame& frame = render.BuildFrame();
+    struct Expected {
+        const Material* material;
+        uint32_t subMesh;
+        uint32_t instances;
+    };
+    std::vector<Expected> expected = {{grey.get(), 0, 3}, {red.get(), 1, 2}};
+    std::sort(expected.begin(), expected.end(),
+              [](const Expected& a, const Expected& b) { return a.material < b.material; });
+    expected.push_back({glass.get(), 1, 1}); // blended, after the opaque ones
+    ASSERT_EQ(frame.batches.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame.batches[i].mesh, twoPart.get());
+        EXPECT_EQ(frame.batches[i].material, expected[i].material);
+        EXPECT_EQ(frame.batches[i].subMesh, expected[i].subMesh);
+        EXPECT_EQ(frame.batches[i].instanceCount, expected[i].instances);
+    }
+    EXPECT_EQ(frame.stats.triangles, 6u * 12u); // six boxes' worth, not six whole meshes
+}
+
 TEST_F(RenderFixture, DestroyedAndInactiveRenderersStopDrawing) {
     AddCamera("Camera", {0, 1, -10});
     MeshRenderer& a = AddBox({0, 0, 0}, grey);
@@ -244,11 +288,44 @@ TEST(MeshTest, ProceduralMeshesAreClosedOutwardAndUnit) {
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
         }
     }
-    const auto plane = Mesh::Plane(Vec2(2.0f));
-    const Vec3 a = plane->vertices[plane->indices[0]].position,
-               b = plane->vertices[plane->indices[1]].position,
-               d = plane->vertices[plane->indices[2]].position;
-    EXPECT_GT(glm::cross(b - a, d - a).y, 0.0f);
+    for (const auto& flat : {Mesh::Plane(Vec2(2.0f)), Mesh::Disc(1.0f, 8)}) {
+        const Vec3 a = flat->vertices[flat->indices[0]].position,
+                   b = flat->vertices[flat->indices[1]].position,
+                   d = flat->vertices[flat->indices[2]].position;
+        EXPECT_GT(glm::cross(b - a, d - a).y, 0.0f);
+    }
+    // An open tube is the cylinder's wall alone.
+    EXPECT_EQ(Mesh::Cylinder(0.5f, 2.0f, 12, false)->TriangleCount(), 24u);
+}
+
+TEST(MeshTest, AppendedPartsAreMovedAndSplitIntoSubMeshes) {
+    const auto unit = Mesh::Box();
+    Mesh mesh;
+    mesh.Append(*unit, glm::translate(Mat4(1.0f), Vec3(0, 0, 3)));
+    EXPECT_EQ(mesh.SubMeshCount(), 1u);
+    mesh.BeginSubMesh(); // what came before becomes the first
+    // Mirrored and squashed: still wound about outward normals of unit length.
+    const Vec3 centre(5, 0, 0);
+    mesh.Append(*unit, glm::translate(Mat4(1.0f), centre) * glm::scale(Mat4(1.0f), Vec3(-1, 0.5f, 2)));
+    ASSERT_EQ(mesh.SubMeshCount(), 2u);
+    const SubMesh first = mesh.GetSubMesh(0), second = mesh.GetSubMesh(1);
+    EXPECT_EQ(first.firstIndex, 0u);
+    EXPECT_EQ(first.indexCount, unit->indices.size());
+    EXPECT_EQ(second.firstIndex, unit->indices.size());
+    EXPECT_EQ(second.indexCount, unit->indices.size());
+    EXPECT_NEAR(mesh.vertices[0].position.z, unit->vertices[0].position.z + 3.0f, 1e-6f);
+    for (uint32_t t = second.firstIndex; t < second.firstIndex + second.indexCount; t += 3) {
+        const Vec3 a = mesh.vertices[mesh.indices[t]].position;
+        const Vec3 b = mesh.vertices[mesh.indices[t + 1]].position;
+        const Vec3 d = mesh.vertices[mesh.indices[t + 2]].position;
+        EXPECT_GT(glm::dot(glm::cross(b - a, d - a), (a + b + d) / 3.0f - centre), 0.0f) << t / 3;
+        EXPECT_NEAR(glm::length(mesh.vertices[mesh.indices[t]].normal), 1.0f, 1e-5f);
+    }
+    // A range left stale by an edit is kept inside the indices; past the last there is none.
+    mesh.subMeshes[1].indexCount = 1u << 30;
+    EXPECT_EQ(mesh.GetSubMesh(1).indexCount, unit->indices.size());
+    EXPECT_EQ(mesh.GetSubMesh(2).indexCount, 0u);
+    EXPECT_EQ(Mesh::Box()->GetSubMesh(1).indexCount, 0u);
 }
 
 TEST(MeshTest, TrianglesFromPositionsDropAnIncompleteTail) {

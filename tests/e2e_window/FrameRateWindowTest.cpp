@@ -1,0 +1,52 @@
+// The window's frame-rate cap: on by default, set or turned off from the command line.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/e2e/RunGame.h"
+
+namespace {
+
+bool HaveXvfbRun() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+TEST(FrameRateWindow, AWindowIsCappedUnlessToldOtherwise) {
+    if (!HaveXvfbRun()) {
+        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
+    }
+    const auto dir = e2e::TempDir("frame-rate");
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup{dir};
+    const struct {
+        const char* arguments;
+        const char* logged;
+    } cases[] = {
+        // The virtual display gives no refresh rate; a real one may, and is then followed.
+        {"", "Frame rate: capped at "},
+        {"--vsync off", "Frame rate: capped at "},
+        {"--max-fps 30", "Frame rate: capped at 30 a second (--max-fps)"},
+        {"--max-fps 59.94", "Frame rate: capped at 59.94 a second"},
+        {"--max-fps 0", "Frame rate: not capped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto trace = dir / "trace.jsonl";
+        const auto run = e2e::RunShell(
+            "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
+            " --scene frametest --frames 3 --window 320x180 --data-dir " + dir.string() + " --trace " +
+            trace.string() + " " + c.arguments + " 2>&1");
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        std::ifstream in(trace);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text.substr(0, 2000);
+    }
+}
+
+} // namespace
