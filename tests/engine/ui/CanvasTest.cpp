@@ -380,6 +380,36 @@ TEST_F(CanvasFixture, ChangedTextRedrawsIntoTheSamePicture) {
     EXPECT_TRUE(render.BuildFrame().ui.commands.empty());
 }
 
+TEST_F(CanvasFixture, ATextTallerThanAPictureIsCutToWholeLinesAndDrawnOnce) {
+    // A 3,000-character answer in a narrow box wraps to far more than a texture's height.
+    auto& text = Element("Mail", {0, 0}, {200, 720}).AddComponent<Text>();
+    text.fontSize = 32.0f;
+    for (int i = 0; i < 300; ++i) {
+        text.text += "support-" + std::to_string(1000 + i).substr(1) + " ";
+    }
+    ASSERT_GE(text.text.size(), 3000u);
+    LogCapture log;
+    for (int frame = 0; frame < 5; ++frame) {
+        const UiDrawList& list = render.BuildFrame().ui;
+        ASSERT_EQ(list.commands.size(), 1u) << "the part that fits is drawn, every frame";
+    }
+    ASSERT_NE(text.Picture(), nullptr);
+    EXPECT_LE(text.Picture()->height, Texture::kMaxDimension);
+    EXPECT_GT(text.Picture()->height, Texture::kMaxDimension - 2 * Font::Default()->LineHeight(32));
+    EXPECT_LE(text.Picture()->width, 200);
+    EXPECT_EQ(text.RasterCount(), 1) << "drawn once, not again every frame";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "the cut is said once";
+
+    // Unwrapped, one line wider than a picture keeps its left part.
+    text.wrap = false;
+    render.BuildFrame();
+    render.BuildFrame();
+    ASSERT_NE(text.Picture(), nullptr);
+    EXPECT_EQ(text.Picture()->width, Texture::kMaxDimension);
+    EXPECT_EQ(text.RasterCount(), 2);
+}
+
 } // namespace
 } // namespace engine
 
