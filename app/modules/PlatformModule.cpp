@@ -77,7 +77,11 @@ private:
     void Build() {
         engine::GameObject& root = engine_.CreateObject("Desktop Host Advert");
         root.MarkPersistent();
-        root.AddComponent<engine::Canvas>().sortOrder = 100000;
+        auto& canvas = root.AddComponent<engine::Canvas>();
+        canvas.sortOrder = 100000;
+        // As the phone's advert covers the game, the overlay has the mouse to itself: a click
+        // meant for its close button never fires the gun behind it.
+        canvas.takesPointer = true;
         engine::GameObject& shade = engine_.CreateObject("Shade", &root.GetTransform());
         shade.AddComponent<engine::RectTransform>().SetStretch();
         shade.AddComponent<engine::Image>().color =

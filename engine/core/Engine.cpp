@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/EngineLog.h"
 #include "engine/core/TypeName.h"
 
@@ -29,6 +31,13 @@ Engine::Engine() {
             text += (i > 2 ? " " : "") + event.args[i];
         }
         SendMessage(event.args[0], event.args[1], std::move(text));
+    });
+    // A frame whose log lines were cut says how many it lost, next to the lines it kept (the
+    // trace writer takes the lines before the fields run).
+    trace_.Add([](nlohmann::json& frame) {
+        if (const size_t dropped = EngineLog::DroppedAtLastTake(); dropped > 0) {
+            frame["logDropped"] = dropped;
+        }
     });
 }
 

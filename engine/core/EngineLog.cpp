@@ -15,6 +15,8 @@ struct LogState {
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
     std::vector<LogLine> pending;
+    size_t droppedPending = 0; // lines past the cap since the last take
+    size_t droppedAtTake = 0;  // what the last take left out
     std::vector<std::pair<int, EngineLog::Listener>> listeners;
     int nextToken = 1;
     bool consoleEnabled = true;
@@ -80,19 +82,29 @@ void EngineLog::Write(LogLevel level, std::string_view text) {
             listener(line);
         }
     }
-    // Keep a bounded backlog when nobody takes the lines (a run without a trace).
-    if (state.pending.size() >= 4096) {
-        state.pending.erase(state.pending.begin(), state.pending.begin() + 2048);
+    // Bounded, also when nobody takes the lines: the first lines of a flood say what started
+    // it, so those are kept and the rest only counted.
+    if (state.pending.size() >= kMaxPendingLines) {
+        ++state.droppedPending;
+        return;
     }
     state.pending.push_back(std::move(line));
 }
 
 std::vector<LogLine> EngineLog::TakePendingLines() {
-    return std::exchange(State().pending, {});
+    LogState& state = State();
+    state.droppedAtTake = std::exchange(state.droppedPending, 0);
+    return std::exchange(state.pending, {});
+}
+
+size_t EngineLog::DroppedAtLastTake() {
+    return State().droppedAtTake;
 }
 
 void EngineLog::DiscardPendingLines() {
-    State().pending.clear();
+    LogState& state = State();
+    state.pending.clear();
+    state.droppedAtTake = std::exchange(state.droppedPending, 0);
 }
 
 bool EngineLog::SetLogFile(const std::string& path) {

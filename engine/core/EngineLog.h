@@ -39,7 +39,12 @@ public:
     }
 
     // Lines written since the last call, oldest first; the trace takes them once per frame.
+    // At most kMaxPendingLines are kept between takes (the first ones); later lines still go to
+    // the console, the file and the listeners, and are counted.
+    static constexpr size_t kMaxPendingLines = 4096;
     static std::vector<LogLine> TakePendingLines();
+    // How many lines the last take (or discard) left out; the trace's "logDropped".
+    static size_t DroppedAtLastTake();
     static void DiscardPendingLines();
     // Also write to this file (the state directory's log). Returns false when it can't be opened.
     static bool SetLogFile(const std::string& path);

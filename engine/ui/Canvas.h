@@ -14,6 +14,10 @@ public:
     Vec2 referenceResolution{1920.0f, 1080.0f}; // canvas units
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
+    // While this canvas is active it holds the pointer (an advert over the game): mouse clicks
+    // and motion go to it alone, also while the cursor is locked for mouse look (the canvas then
+    // shows a pointer of its own), and the game's mouse reads as untouched.
+    bool takesPointer = false;
 
     // Window pixels per canvas unit.
     float ScaleFactor(Vec2 screenPixels) const;

@@ -104,12 +104,26 @@ std::shared_ptr<Texture> Font::Render(std::string_view text, int pixelSize, int 
     if (!rgba) {
         return nullptr;
     }
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4u);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy(row, row + rgba->w * 4, pixels.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
+    // A picture can be no larger than a texture: a text taller than that keeps the whole lines
+    // that fit, one wider (a long line without wrapping) its left part.
+    const int width = std::min(rgba->w, Texture::kMaxDimension);
+    int height = rgba->h;
+    if (height > Texture::kMaxDimension) {
+        const int line = std::max(1, TTF_FontLineSkip(font));
+        height = std::max(line, Texture::kMaxDimension / line * line);
+        height = std::min(height, Texture::kMaxDimension);
     }
-    auto texture = Texture::FromPixels(rgba->w, rgba->h, std::move(pixels), "text");
+    if (width < rgba->w || height < rgba->h) {
+        EngineLog::Warning("Font \"{}\": a text of {} bytes is {}x{} pixels, more than a picture can hold; "
+                           "only its first {}x{} are shown",
+                           path_, copy.size(), rgba->w, rgba->h, width, height);
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4u);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        std::copy(row, row + width * 4, pixels.begin() + static_cast<ptrdiff_t>(y) * width * 4);
+    }
+    auto texture = Texture::FromPixels(width, height, std::move(pixels), "text");
     SDL_FreeSurface(rgba);
     if (texture) {
         texture->repeat = false;

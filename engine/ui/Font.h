@@ -33,6 +33,8 @@ public:
     int LineHeight(int pixelSize);
     bool HasGlyph(char32_t codepoint, int pixelSize);
     // The text as a white RGBA picture, wrapped at `wrapWidth` pixels (0: one line per '\n').
+    // A text larger than a texture may be (Texture::kMaxDimension a side) is cut to the whole
+    // lines that fit, and to that width; the cut is logged as a warning.
     std::shared_ptr<Texture> Render(std::string_view text, int pixelSize, int wrapWidth = 0);
     const std::string& Path() const { return path_; }
 

@@ -25,10 +25,15 @@ void Text::Draw(UiDrawList& list, const UiRect& rect, float scale, float alpha) 
     }
     const int pixels = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.size.x)) : 0;
-    // Rasterised again only when what it shows changes, not every frame.
-    if (!picture_ || pictureText_ != text || picturePixels_ != pixels || pictureWrap_ != wrapWidth) {
+    // Rasterised again only when what it shows changes, not every frame; a failure counts as a
+    // result, so that a text that cannot be drawn costs one try, not one a frame.
+    if (!rasterised_ || pictureText_ != text || picturePixels_ != pixels || pictureWrap_ != wrapWidth) {
         auto fresh = f->Render(text, pixels, wrapWidth);
-        if (fresh && picture_) {
+        ++rasterCount_;
+        rasterised_ = true;
+        if (!fresh) {
+            picture_.reset(); // the old text must not stand in for the new one
+        } else if (picture_) {
             // Same picture object, new pixels: the GPU copy is updated in place instead of a
             // new texture for every change of a readout.
             picture_->width = fresh->width;

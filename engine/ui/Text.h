@@ -36,13 +36,20 @@ public:
     // Size in canvas units of `text` as one line at `fontSize`.
     Vec2 PreferredSize();
     void Draw(UiDrawList& list, const UiRect& rect, float scale, float alpha) override;
+    // How many times the picture was rasterised: once per change of what it shows, also when
+    // that fails (a text that cannot be drawn is not tried again every frame).
+    int RasterCount() const { return rasterCount_; }
+    // What the last rasterising made; none when it failed.
+    const Texture* Picture() const { return picture_.get(); }
 
 private:
     Font* GetFont();
     std::shared_ptr<Texture> picture_;
+    bool rasterised_ = false; // the picture (or its failure) matches the three below
     std::string pictureText_;
     int picturePixels_ = 0;
     int pictureWrap_ = -1;
+    int rasterCount_ = 0;
 };
 
 } // namespace engine

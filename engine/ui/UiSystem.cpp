@@ -6,7 +6,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/input/InputDevice.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -38,6 +41,9 @@ std::vector<std::string> SplitPath(const std::string& path) {
 } // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    // The input devices hear every window event before the canvas does, so that a canvas that
+    // holds the pointer can take back from the game's mouse what an event gave it.
+    InputSystem::Get(engine);
     RenderSystem& render = RenderSystem::Get(engine);
     overlayToken_ = render.AddOverlay([this](UiDrawList& list, int, int) { Draw(list); });
     windowToken_ = engine.GetWindowEvents().Add([this](const SDL_Event& event) { HandleEvent(event); });
@@ -123,11 +129,43 @@ void UiSystem::Walk(Transform& transform, const UiRect& parent, float canvasHeig
 void UiSystem::Register(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) {
         canvases_.push_back(&canvas);
+        UpdatePointerHold();
+    }
+}
+
+bool UiSystem::IsPointerTaken() const {
+    return std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->takesPointer; });
+}
+
+// Checked at every mouse event, every frame and on every new canvas, so that a canvas whose
+// flag is set after it became active holds the pointer before anything reaches the game.
+bool UiSystem::UpdatePointerHold() {
+    const bool taken = IsPointerTaken();
+    if (taken && !pointerHeld_) {
+        // The pointer starts in the middle of the screen, and a button the game held (a fire
+        // held down) lets go: from now on the game's mouse is at rest.
+        const RenderSystem& render = RenderSystem::Get(engine_);
+        heldPointer_ =
+            Vec2(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight())) * 0.5f;
+        QuietGameMouse();
+    }
+    pointerHeld_ = taken;
+    return taken;
+}
+
+void UiSystem::OnInput() {
+    UpdatePointerHold();
+}
+
+void UiSystem::QuietGameMouse() {
+    if (InputDevice* mouse = InputSystem::Get(engine_).GetMouse()) {
+        mouse->ResetAll();
     }
 }
 
 void UiSystem::Unregister(Canvas& canvas) {
     std::erase(canvases_, &canvas);
+    UpdatePointerHold();
 }
 
 void UiSystem::Draw(UiDrawList& list) {
@@ -140,6 +178,29 @@ void UiSystem::Draw(UiDrawList& list) {
             }
         }
     }
+    if (UpdatePointerHold() && RenderSystem::Get(engine_).GetCursor().IsLocked()) {
+        DrawHeldPointer(list);
+    }
+}
+
+// The locked cursor is hidden by the window, so the canvas that holds the pointer shows where
+// it is: an arrow with a dark rim, its tip on the pointer, 32 pixels tall at 1080 lines.
+void UiSystem::DrawHeldPointer(UiDrawList& list) {
+    if (!pointerTexture_) {
+        pointerTexture_ = Texture::Solid(255, 255, 255, 255);
+    }
+    const RenderSystem& render = RenderSystem::Get(engine_);
+    const float size = std::max(16.0f, 32.0f * static_cast<float>(render.ScreenHeight()) / 1080.0f);
+    const Vec2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    const auto arrow = [&](float grow, Vec4 color) {
+        const Vec2 tip = heldPointer_ - Vec2(grow * 0.5f, grow);
+        const float s = size + 2.0f * grow;
+        const Vec2 corners[4] = {tip, tip + Vec2(0.7f * s, 0.7f * s), tip + Vec2(0.3f * s, 0.72f * s),
+                                 tip + Vec2(0.0f, s)};
+        list.AddQuad(pointerTexture_.get(), corners, uvs, color);
+    };
+    arrow(2.0f, Vec4(0.0f, 0.0f, 0.0f, 0.9f));
+    arrow(0.0f, Vec4(1.0f));
 }
 
 GameObject* UiSystem::HitTest(Vec2 pixel) {
@@ -253,11 +314,60 @@ std::string UiSystem::ClickPath(const std::string& path) {
     return {};
 }
 
+void UiSystem::HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio) {
+    const RenderSystem& render = RenderSystem::Get(engine_);
+    const Vec2 screen(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight()));
+    // With the cursor locked only the motion is real (the window keeps the cursor still); free,
+    // the cursor's own position is the pointer.
+    const auto place = [&](int x, int y) {
+        if (!locked) {
+            heldPointer_ = Vec2(static_cast<float>(x), static_cast<float>(y)) * ratio;
+        }
+    };
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        if (locked) {
+            heldPointer_ +=
+                Vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)) * ratio;
+            heldPointer_ = glm::clamp(heldPointer_, Vec2(0.0f), glm::max(screen - Vec2(1.0f), Vec2(0.0f)));
+        } else {
+            place(event.motion.x, event.motion.y);
+        }
+        PointerMove(heldPointer_);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        place(event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            PointerDown(heldPointer_);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        place(event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            PointerUp(heldPointer_);
+        }
+        break;
+    default:
+        break;
+    }
+    // Whatever the event gave the game's mouse (a press, motion that turns the view, a scroll
+    // that changes weapon) is taken back.
+    QuietGameMouse();
+}
+
 void UiSystem::HandleEvent(const SDL_Event& event) {
     RenderSystem& render = RenderSystem::Get(engine_);
     const bool locked = render.GetCursor().IsLocked();
     const Vec2 screen(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight()));
     const Vec2 ratio = render.PixelsPerPoint();
+    const bool mouseEvent = (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) ||
+                            ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                             event.button.which != SDL_TOUCH_MOUSEID) ||
+                            (event.type == SDL_MOUSEWHEEL && event.wheel.which != SDL_TOUCH_MOUSEID);
+    if (mouseEvent && UpdatePointerHold()) {
+        HandleHeldPointer(event, locked, ratio);
+        return;
+    }
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (!locked && event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {

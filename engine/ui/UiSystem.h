@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class Button;
 class Canvas;
 class Graphic;
 class Slider;
+class Texture;
 class Transform;
 struct UiDrawList;
 
@@ -47,10 +49,16 @@ public:
     bool PointerDown(Vec2 pixel);
     void PointerMove(Vec2 pixel);
     bool PointerUp(Vec2 pixel);
+    // Whether an active canvas holds the pointer (Canvas::takesPointer).
+    bool IsPointerTaken() const;
+    // Where the pointer is while a canvas holds it, window pixels (y down).
+    Vec2 GetHeldPointer() const { return heldPointer_; }
+
     // Clicks the button at a '/'-separated path of object names from a root object; an error
     // message when there is none or it can't be clicked now, else "".
     std::string ClickPath(const std::string& path);
 
+    void OnInput() override;
     void OnEndOfFrame() override;
     // Canvases while active (they call these themselves).
     void Register(Canvas& canvas);
@@ -62,6 +70,10 @@ private:
     void Draw(UiDrawList& list);
     void HandleEvent(const SDL_Event& event);
     bool CanClick(Button& button);
+    void HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio);
+    void QuietGameMouse();
+    bool UpdatePointerHold();
+    void DrawHeldPointer(UiDrawList& list);
 
     Engine& engine_;
     int windowToken_ = 0;
@@ -73,6 +85,9 @@ private:
     std::vector<Graphic*> graphics_;
     Ref<Button> pressedButton_;
     Ref<Slider> draggedSlider_;
+    Vec2 heldPointer_{0.0f};
+    bool pointerHeld_ = false;                // a canvas held the pointer when last looked
+    std::shared_ptr<Texture> pointerTexture_; // the pointer drawn while the cursor is locked
 };
 
 } // namespace engine

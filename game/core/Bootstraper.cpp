@@ -9,20 +9,16 @@
 
 namespace Vantor::Tessark {
 
-namespace {
-// Lives as long as the registry that points at it: replaced only by the next launch sequence.
-std::unique_ptr<GameModeService> g_gameModeService;
-} // namespace
-
 void Bootstraper::Initialize(engine::Engine& engine) {
-    ServiceLocator::Initialize();
-    g_gameModeService = std::make_unique<GameModeService>(engine);
-    ServiceLocator::Current()->Register<IGameModeService>(g_gameModeService.get());
+    ServiceLocator::Initialize(engine);
+    ServiceLocator& registry = *ServiceLocator::Current(engine);
+    // Owned by the registry: it lives as long as the registry that points at it.
+    registry.Register<IGameModeService>(std::make_unique<GameModeService>(engine));
 
     engine::GameObject& soundManager = engine.CreateObject("Sound Manager");
     auto& audio = soundManager.AddComponent<AudioManagerService>();
     soundManager.MarkPersistent();
-    ServiceLocator::Current()->Register<IAudioManagerService>(&audio);
+    registry.Register<IAudioManagerService>(&audio);
 }
 
 } // namespace Vantor::Tessark

@@ -2,54 +2,61 @@
 
 #include <unordered_map>
 
+#include "engine/platform/PlatformServices.h"
+#include "game/core/TransitionalEngine.h"
+
 namespace Vantor::Tessark {
-namespace {
 
-class MemoryBackend final : public PlayerPrefs::Backend {
-public:
-    int GetInt(const std::string& key, int defaultValue) override {
-        const auto it = values_.find(key);
-        return it == values_.end() ? defaultValue : it->second;
-    }
-    void SetInt(const std::string& key, int value) override { values_[key] = value; }
-    bool HasKey(const std::string& key) override { return values_.count(key) != 0; }
-    void Clear() { values_.clear(); }
-
-private:
-    std::unordered_map<std::string, int> values_;
-};
-
-MemoryBackend& Memory() {
-    static MemoryBackend memory;
-    return memory;
+int PlayerPrefs::GetInt(engine::Engine& engine, const std::string& key, int defaultValue) {
+    return engine::PlatformServices::Get(engine).Store().GetInt(key, defaultValue);
 }
 
-PlayerPrefs::Backend* g_backend = nullptr;
+void PlayerPrefs::SetInt(engine::Engine& engine, const std::string& key, int value) {
+    engine::PlatformServices::Get(engine).Store().SetInt(key, value);
+}
 
-PlayerPrefs::Backend& Current() {
-    return g_backend ? *g_backend : Memory();
+bool PlayerPrefs::HasKey(engine::Engine& engine, const std::string& key) {
+    return engine::PlatformServices::Get(engine).Store().HasKey(key);
+}
+
+// ---- TRANSITIONAL forms without an engine ----
+
+namespace {
+
+std::unordered_map<std::string, int>& Memory() {
+    static std::unordered_map<std::string, int> memory;
+    return memory;
 }
 
 } // namespace
 
-void PlayerPrefs::SetBackend(Backend* backend) {
-    g_backend = backend;
-}
+void PlayerPrefs::SetBackend(Backend*) {}
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-    return Current().GetInt(key, defaultValue);
+    if (engine::Engine* latest = LatestInitialisedEngine()) {
+        return GetInt(*latest, key, defaultValue);
+    }
+    const auto it = Memory().find(key);
+    return it == Memory().end() ? defaultValue : it->second;
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
-    Current().SetInt(key, value);
+    if (engine::Engine* latest = LatestInitialisedEngine()) {
+        SetInt(*latest, key, value);
+        return;
+    }
+    Memory()[key] = value;
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
-    return Current().HasKey(key);
+    if (engine::Engine* latest = LatestInitialisedEngine()) {
+        return HasKey(*latest, key);
+    }
+    return Memory().count(key) != 0;
 }
 
 void PlayerPrefs::ClearMemory() {
-    Memory().Clear();
+    Memory().clear();
 }
 
 } // namespace Vantor::Tessark

@@ -3,21 +3,33 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/TypeName.h"
 #include "game/core/Exceptions.h"
 #include "game/core/IGameService.h"
 #include "game/core/Log.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace Vantor::Tessark {
 
-// The process's service registry, keyed by the simple name of the interface a service is
-// registered under ("IGameModeService"). Filled once at launch by Bootstraper; frame thread only.
+// An engine's service registry, keyed by the simple name of the interface a service is
+// registered under ("IGameModeService"). Each engine holds its own (in its system registry), so
+// two engines in one process share nothing. Filled once at launch by Bootstraper; frame thread
+// only.
 class ServiceLocator {
 public:
-    static ServiceLocator* Current() { return current_.get(); }
-    // A fresh, empty registry becomes Current. Bootstraper only.
-    static void Initialize();
+    // The engine's registry; none before the launch sequence ran on that engine.
+    static ServiceLocator* Current(engine::Engine& engine);
+    // A fresh, empty registry becomes the engine's Current. Bootstraper only.
+    static void Initialize(engine::Engine& engine);
+
+    // TRANSITIONAL: the registry of the engine most recently initialised (none when that engine
+    // is gone). Only for callers not yet converted to Current(engine); to be deleted with them.
+    static ServiceLocator* Current();
 
     template <class T> void Register(T* service) {
         const std::string key = engine::SimpleTypeName<T>();
@@ -28,6 +40,15 @@ public:
             return;
         }
         services.emplace(key, service);
+    }
+    // The same, and the registry keeps the service alive as long as itself (the game-mode
+    // service). A refused duplicate is dropped.
+    template <class T> void Register(std::unique_ptr<T> service) {
+        const size_t before = services.size();
+        Register<T>(service.get());
+        if (services.size() != before) {
+            owned_.push_back(std::move(service));
+        }
     }
 
     // Logs and throws InvalidOperationException when nothing is registered under T.
@@ -56,10 +77,9 @@ public:
     size_t Count() const { return services.size(); }
 
 private:
-    // Services are owned elsewhere: the game-mode service by Bootstraper, the audio service by
-    // its scene object.
+    // Not owned unless in owned_: the audio service belongs to its scene object.
     std::unordered_map<std::string, IGameService*> services;
-    static std::unique_ptr<ServiceLocator> current_;
+    std::vector<std::unique_ptr<IGameService>> owned_;
 };
 
 } // namespace Vantor::Tessark

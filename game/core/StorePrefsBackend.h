@@ -5,7 +5,8 @@
 
 namespace Vantor::Tessark {
 
-// PlayerPrefs over the engine's store on disk. Lives as long as the store it reads.
+// TRANSITIONAL: PlayerPrefs reads the engine's store by itself now; this adapter only keeps the
+// old launch code compiling until it stops calling PlayerPrefs::SetBackend.
 class StorePrefsBackend final : public PlayerPrefs::Backend {
 public:
     explicit StorePrefsBackend(engine::KeyValueStore& store) : store_(store) {}

@@ -8,16 +8,19 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "game/host/HostCall.h"
+#include "game/host/HostState.h"
 #include "game/host/RewardCallBackScripts.h"
 
-engine::Ref<ADManager> ADManager::instance;
-
 ADManager& ADManager::Instance(engine::Engine& engine) {
-    if (!instance) {
+    HostState& state = HostState::Get(engine);
+    if (!state.bridge) {
         engine::GameObject& object = engine.CreateObject("ShowADManager");
-        instance = &object.AddComponent<ADManager>();
+        // Persistent before anything can be asked of it: a first use in a frame that switches
+        // scenes would otherwise end with the old scene, and the host's answer with it.
+        object.MarkPersistent();
+        state.bridge = &object.AddComponent<ADManager>();
     }
-    return *instance;
+    return *state.bridge;
 }
 
 void ADManager::OnCreate() {
@@ -25,7 +28,6 @@ void ADManager::OnCreate() {
 }
 
 void ADManager::OnFirstFrame() {
-    GetGameObject().MarkPersistent();
     engine::EngineLog::Info("不可删除单例广告类生成完毕");
 }
 
@@ -50,8 +52,8 @@ void ADManager::ShowVideo(const std::string& name, const std::string&, const std
 }
 
 void ADManager::SetAction(engine::Ref<engine::Object> owner, std::function<void()> action) {
-    RewardCallBackScripts::MyRewardCallBack.push_back(
-        RewardCallBackScripts::Entry{owner, !owner.GetId().IsNull(), std::move(action)});
+    RewardCallBackScripts::MyRewardCallBack(GetEngine())
+        .push_back(RewardCallBackScripts::Entry{owner, !owner.GetId().IsNull(), std::move(action)});
     ShowVideo("ShowVideo", "ShowADManager", "RewardCallBack");
 }
 
@@ -63,7 +65,7 @@ void ADManager::RewardCallBack() {
     // Take the whole list first: every entry runs at most once, whatever the others do, and a
     // reward that asks for another video queues it for the next answer.
     std::vector<RewardCallBackScripts::Entry> due;
-    due.swap(RewardCallBackScripts::MyRewardCallBack);
+    due.swap(RewardCallBackScripts::MyRewardCallBack(GetEngine()));
     for (RewardCallBackScripts::Entry& entry : due) {
         if (entry.hasOwner && !entry.owner) {
             engine::EngineLog::Warning("A reward was dropped: the object it was for is gone");

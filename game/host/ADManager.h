@@ -11,8 +11,8 @@ class Engine;
 }
 
 // The bridge to the host app for adverts, rewarded videos and host functions: one persistent
-// object "ShowADManager", created on first use. The host answers a rewarded video by sending
-// "RewardCallBack" to that object.
+// object "ShowADManager" per engine, created on first use and surviving scene changes from its
+// creation on. The host answers a rewarded video by sending "RewardCallBack" to that object.
 class ADManager : public engine::Component {
 public:
     int32_t ShowTime = 1676458800; // 2023-02-15 11:00:00 UTC; nothing reads it
@@ -26,8 +26,8 @@ public:
     void ShowVideo(const std::string& name, const std::string& str, const std::string& str1);
     void ShowVideo(const std::string& name, const std::string& str, const std::string& str1,
                    const std::string& arg);
-    // Queues `action` (on `owner`, which must still be alive when the reward comes) and asks
-    // the host for a rewarded video.
+    // Queues `action` (on `owner`, which must still be alive when the reward comes) in this
+    // engine's reward slot and asks the host for a rewarded video.
     void SetAction(engine::Ref<engine::Object> owner, std::function<void()> action);
     void SetAction(std::function<void()> action);
     void RewardCallBack();
@@ -50,7 +50,4 @@ public:
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;
-
-private:
-    static engine::Ref<ADManager> instance;
 };

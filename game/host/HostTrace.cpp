@@ -3,24 +3,32 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "game/host/RewardCallBackScripts.h"
+#include "game/host/HostState.h"
 
-namespace {
-// Calls since the last trace line; bounded so that a run without a trace does not grow it.
-std::vector<nlohmann::json> g_calls;
-constexpr size_t kMaxCallsKept = 256;
-} // namespace
-
-void HostTrace::RecordCall(const std::string& method, const std::vector<std::string>& arguments) {
-    if (g_calls.size() < kMaxCallsKept) {
-        g_calls.push_back({{"method", method}, {"args", arguments}});
+void HostTrace::RecordCall(engine::Engine& engine, const std::string& method,
+                           const std::vector<std::string>& arguments) {
+    HostState& state = HostState::Get(engine);
+    // Bounded, so that a run without a trace (nobody takes them) does not grow it.
+    if (state.calls.size() < HostState::kMaxCallsKept) {
+        state.calls.push_back({method, arguments});
+    } else {
+        ++state.callsDropped;
     }
 }
 
 void HostTrace::Register(engine::Engine& engine) {
-    g_calls.clear();
-    engine.GetTrace().Add([](nlohmann::json& frame) {
-        frame["host"] = {{"calls", std::exchange(g_calls, {})},
-                         {"pending", RewardCallBackScripts::MyRewardCallBack.size()}};
+    HostState& state = HostState::Get(engine);
+    state.calls.clear();
+    state.callsDropped = 0;
+    engine.GetTrace().Add([&state](nlohmann::json& frame) {
+        nlohmann::json calls = nlohmann::json::array();
+        for (HostState::Call& call : state.calls) {
+            calls.push_back({{"method", std::move(call.method)}, {"args", std::move(call.arguments)}});
+        }
+        state.calls.clear();
+        frame["host"] = {{"calls", std::move(calls)}, {"pending", state.rewards.size()}};
+        if (state.callsDropped > 0) {
+            frame["hostCallsDropped"] = std::exchange(state.callsDropped, 0);
+        }
     });
 }

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+namespace engine {
+class Engine;
+}
+
 // The rewarded-video slot: the call-backs waiting for the host to report a video as watched.
-// It belongs to the process and survives scene changes. Each entry holds a weak reference to
-// the object it works on, so a reward whose owner died with its scene is skipped, not run.
+// Each engine has its own; it survives scene changes. Each entry holds a weak reference to the
+// object it works on, so a reward whose owner died with its scene is skipped, not run.
+//
+//     RewardCallBackScripts::MyRewardCallBack(engine).size()
 class RewardCallBackScripts {
 public:
     struct Entry {
@@ -17,5 +24,16 @@ public:
         std::function<void()> reward;
     };
 
-    static std::vector<Entry> MyRewardCallBack;
+    class Slot {
+    public:
+        // The engine's waiting rewards, oldest first.
+        std::vector<Entry>& operator()(engine::Engine& engine) const;
+
+        // TRANSITIONAL, for callers that do not pass their engine yet: the slot of the engine
+        // most recently initialised (Bootstraper); with none, an empty slot. Deleted with them.
+        void clear() const;
+        size_t size() const;
+        bool empty() const;
+    };
+    static constexpr Slot MyRewardCallBack{};
 };

@@ -4,6 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/input/InputDevice.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Cursor.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -380,6 +383,36 @@ TEST_F(CanvasFixture, ChangedTextRedrawsIntoTheSamePicture) {
     EXPECT_TRUE(render.BuildFrame().ui.commands.empty());
 }
 
+TEST_F(CanvasFixture, ATextTallerThanAPictureIsCutToWholeLinesAndDrawnOnce) {
+    // A 3,000-character answer in a narrow box wraps to far more than a texture's height.
+    auto& text = Element("Mail", {0, 0}, {200, 720}).AddComponent<Text>();
+    text.fontSize = 32.0f;
+    for (int i = 0; i < 300; ++i) {
+        text.text += "support-" + std::to_string(1000 + i).substr(1) + " ";
+    }
+    ASSERT_GE(text.text.size(), 3000u);
+    LogCapture log;
+    for (int frame = 0; frame < 5; ++frame) {
+        const UiDrawList& list = render.BuildFrame().ui;
+        ASSERT_EQ(list.commands.size(), 1u) << "the part that fits is drawn, every frame";
+    }
+    ASSERT_NE(text.Picture(), nullptr);
+    EXPECT_LE(text.Picture()->height, Texture::kMaxDimension);
+    EXPECT_GT(text.Picture()->height, Texture::kMaxDimension - 2 * Font::Default()->LineHeight(32));
+    EXPECT_LE(text.Picture()->width, 200);
+    EXPECT_EQ(text.RasterCount(), 1) << "drawn once, not again every frame";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "the cut is said once";
+
+    // Unwrapped, one line wider than a picture keeps its left part.
+    text.wrap = false;
+    render.BuildFrame();
+    render.BuildFrame();
+    ASSERT_NE(text.Picture(), nullptr);
+    EXPECT_EQ(text.Picture()->width, Texture::kMaxDimension);
+    EXPECT_EQ(text.RasterCount(), 2);
+}
+
 } // namespace
 } // namespace engine
 
@@ -424,6 +457,94 @@ TEST_F(CanvasFixture, WindowMouseAndTouchEventsClickUnlessTheCursorIsLocked) {
     mouse(SDL_MOUSEBUTTONDOWN, 50, 40);
     mouse(SDL_MOUSEBUTTONUP, 50, 40);
     EXPECT_EQ(clicks, 3);
+}
+
+// A full-screen advert over the game: a canvas that holds the pointer, with a close button in
+// its top left corner.
+struct HeldPointer : CanvasFixture {
+    InputSystem& input = InputSystem::Get(engine);
+    GameObject& overlay = engine.CreateObject("Advert");
+    int closes = 0;
+
+    HeldPointer() {
+        auto& advert = overlay.AddComponent<Canvas>();
+        advert.referenceResolution = {1280, 720};
+        advert.sortOrder = 100;
+        advert.takesPointer = true; // set once the canvas is already active, as a builder does
+        GameObject& shade = engine.CreateObject("Shade", &overlay.GetTransform());
+        shade.AddComponent<RectTransform>().SetStretch();
+        shade.AddComponent<Image>();
+        GameObject& close = engine.CreateObject("Close", &shade.GetTransform());
+        close.AddComponent<RectTransform>().SetAnchored({0, 0}, {0, 620}, {128, 100});
+        close.AddComponent<Image>();
+        close.AddComponent<Button>().AddListener([this] {
+            ++closes;
+            overlay.SetActive(false);
+        });
+    }
+    void Publish(SDL_Event event) { engine.GetWindowEvents().Publish(event); }
+    void Press(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        Publish(event);
+    }
+    void Motion(int x, int y, int dx, int dy) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = dx;
+        event.motion.yrel = dy;
+        Publish(event);
+    }
+    // What the game's mouse reads in the next frame.
+    float GameButton() {
+        engine.RunFrame(1.0f / 60.0f);
+        return input.GetMouse()->FindControl("leftButton")->ReadFloat();
+    }
+    Vec2 GameMotion() { return input.GetMouse()->FindControl("delta")->ReadVector2(); }
+};
+
+TEST_F(HeldPointer, ClicksAndMotionGoToTheAdvertNotToTheGameWithTheCursorFreeOrLocked) {
+    ASSERT_TRUE(ui.IsPointerTaken());
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "cursor locked" : "cursor free");
+        overlay.SetActive(true);
+        Cursor::Get(engine).SetLocked(locked);
+        // A click beside the button: the game's gun does not hear it.
+        Press(SDL_MOUSEBUTTONDOWN, 640, 360);
+        EXPECT_EQ(GameButton(), 0.0f);
+        Press(SDL_MOUSEBUTTONUP, 640, 360);
+        EXPECT_EQ(closes, locked ? 1 : 0);
+        // To the close button: the free cursor is where the window says, the locked one is
+        // moved by its motion from the middle of the screen.
+        Motion(50, 50, -590, -310);
+        EXPECT_EQ(GameMotion(), Vec2(0.0f)) << "the view does not turn behind the advert";
+        if (locked) {
+            EXPECT_EQ(ui.GetHeldPointer(), Vec2(50.0f, 50.0f));
+            EXPECT_FALSE(render.BuildFrame().ui.commands.empty()) << "the hidden cursor gets a stand-in";
+        }
+        Press(SDL_MOUSEBUTTONDOWN, 50, 50);
+        EXPECT_EQ(GameButton(), 0.0f);
+        Press(SDL_MOUSEBUTTONUP, 50, 50);
+        EXPECT_EQ(closes, locked ? 2 : 1);
+        EXPECT_FALSE(ui.IsPointerTaken());
+    }
+    // Without the advert the game has its mouse again.
+    Press(SDL_MOUSEBUTTONDOWN, 640, 360);
+    EXPECT_EQ(GameButton(), 1.0f);
+}
+
+TEST_F(HeldPointer, AButtonHeldWhenTheAdvertOpensLetsGoOfTheGame) {
+    overlay.SetActive(false);
+    Cursor::Get(engine).SetLocked(true);
+    Press(SDL_MOUSEBUTTONDOWN, 640, 360); // automatic fire held down
+    ASSERT_EQ(GameButton(), 1.0f);
+    overlay.SetActive(true);
+    EXPECT_EQ(GameButton(), 0.0f);
 }
 
 } // namespace

@@ -37,11 +37,11 @@ struct Launch : ::testing::Test {
         engine.GetScenes().LoadScene(0);
         engine.FlushSceneRequests();
     }
-    ServiceLocator& Registry() { return *ServiceLocator::Current(); }
+    ServiceLocator& Registry() { return *ServiceLocator::Current(engine); }
 };
 
 TEST_F(Launch, RegistryHoldsTheTwoServicesAcrossScenes) {
-    ASSERT_NE(ServiceLocator::Current(), nullptr);
+    ASSERT_NE(ServiceLocator::Current(engine), nullptr);
     EXPECT_EQ(Registry().Count(), 2u);
     IGameModeService* mode = &Registry().Get<IGameModeService>();
     IAudioManagerService* audio = &Registry().Get<IAudioManagerService>();
@@ -88,7 +88,7 @@ TEST_F(Launch, MissingServiceInAHookAbortsOnlyThatHook) {
     struct Asker : engine::Component {
         bool after = false;
         void OnFrame() override {
-            ServiceLocator::Current()->Get<INeverRegistered>();
+            ServiceLocator::Current(GetEngine())->Get<INeverRegistered>();
             after = true;
         }
     };

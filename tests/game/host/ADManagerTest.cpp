@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "game/host/ADManager.h"
@@ -12,7 +15,6 @@ namespace {
 struct Bridge : ::testing::Test {
     engine::Engine engine;
     Bridge() {
-        RewardCallBackScripts::MyRewardCallBack.clear();
         engine.GetScenes().AddToBuildList("a", [](engine::Engine&, engine::Scene&) {});
         engine.GetScenes().AddToBuildList("b", [](engine::Engine&, engine::Scene&) {});
         engine.GetScenes().LoadScene(0);
@@ -33,6 +35,35 @@ TEST_F(Bridge, OneSingletonThatSurvivesSceneChanges) {
     int named = 0;
     engine.ForEachLoadedObject([&](engine::GameObject& o) { named += o.GetName() == "ShowADManager"; });
     EXPECT_EQ(named, 1);
+}
+
+TEST_F(Bridge, FirstUsedInAFrameThatSwitchesScenesTheAnswerAndTheRewardStillArrive) {
+    // A paid press in the frame that leaves the scene: the bridge is made then, and the scene
+    // it was made in ends with that frame.
+    struct PressThenLeave : engine::Component {
+        std::function<void()> reward;
+        void OnFrame() override {
+            if (reward) {
+                ADManager::Instance(GetEngine()).SetAction(std::exchange(reward, {}));
+                GetEngine().GetScenes().LoadScene(1);
+            }
+        }
+    };
+    int paid = 0;
+    engine.CreateObject("Menu").AddComponent<PressThenLeave>().reward = [&] { ++paid; };
+    Frame();
+    ASSERT_EQ(engine.GetScenes().GetActiveScene()->GetBuildIndex(), 1);
+    engine::GameObject* bridge = engine.FindObject("ShowADManager");
+    ASSERT_NE(bridge, nullptr) << "the bridge outlives the scene it was first used in";
+    EXPECT_TRUE(bridge->IsPersistent());
+    EXPECT_EQ(RewardCallBackScripts::MyRewardCallBack(engine).size(), 1u);
+
+    // The desktop host pays a rewarded video after its few seconds of unscaled time.
+    for (int frame = 0; frame < 60 * 5 && paid == 0; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_TRUE(RewardCallBackScripts::MyRewardCallBack(engine).empty());
 }
 
 TEST_F(Bridge, HostCallsLogTheirFixedLinesEvenWithoutAHost) {
@@ -105,7 +136,7 @@ TEST_F(Bridge, AFailingOrOrphanedRewardNeitherBlocksTheOthersNorRunsAgain) {
     EXPECT_EQ(kept, 1);
     EXPECT_EQ(orphan, 0);
     EXPECT_TRUE(log.Contains("reward failed"));
-    EXPECT_TRUE(RewardCallBackScripts::MyRewardCallBack.empty());
+    EXPECT_TRUE(RewardCallBackScripts::MyRewardCallBack(engine).empty());
     bridge.RewardCallBack();
     EXPECT_EQ(kept, 1);
 }
