@@ -47,6 +47,46 @@ protected:
     }
 };
 
+// Shown while the cursor is free ("Lock Cursor"): gameplay input is off until a click into the
+// view (CursorLock) or the key again. Nothing in it takes the pointer, so the click goes through.
+class PausedSign final : public engine::Component {
+public:
+    engine::Ref<Vantor::Tessark::Character> character;
+    engine::Ref<engine::GameObject> sign;
+
+protected:
+    void OnAfterFrame() override {
+        if (!character || !sign) {
+            return;
+        }
+        const bool paused = !character->IsCursorLocked();
+        if (sign->IsActiveSelf() != paused) {
+            sign->SetActive(paused);
+        }
+    }
+};
+
+engine::GameObject& BuildPausedSign(engine::Engine& engine, engine::Transform& canvas) {
+    engine::GameObject& sign = engine.CreateObject("Paused", &canvas);
+    sign.AddComponent<engine::RectTransform>().SetStretch();
+    auto& shade = sign.AddComponent<engine::Image>();
+    shade.color = Vec4(0.0f, 0.0f, 0.0f, 0.45f);
+    shade.raycastTarget = false;
+
+    auto& title = Element<engine::Text>(engine, "Title", sign.GetTransform(), {0.5f, 0.5f}, {0.0f, 40.0f},
+                                        {900.0f, 90.0f});
+    title.text = "已暂停 PAUSED";
+    title.fontSize = 72.0f;
+    title.alignment = engine::Text::Align::MiddleCenter;
+    auto& hint = Element<engine::Text>(engine, "Hint", sign.GetTransform(), {0.5f, 0.5f}, {0.0f, -40.0f},
+                                       {900.0f, 44.0f});
+    hint.text = "点击继续 Click to resume";
+    hint.fontSize = 30.0f;
+    hint.alignment = engine::Text::Align::MiddleCenter;
+    sign.SetActive(false);
+    return sign;
+}
+
 engine::GameObject& PaidControl(engine::Engine& engine, engine::Transform& canvas, const char* name,
                                 const char* caption, Vec2 position, std::function<void()> onClick) {
     auto& face = Element<engine::Image>(engine, name, canvas, {1.0f, 0.0f}, position, {230.0f, 64.0f});
@@ -79,6 +119,11 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     auto& readout = root.AddComponent<AmmoReadout>();
     readout.character = &character;
     readout.label = &ammo;
+
+    // Under the paid controls, which stay clickable while play is paused.
+    auto& paused = root.AddComponent<PausedSign>();
+    paused.character = &character;
+    paused.sign = &BuildPausedSign(engine, canvas);
 
     engine::Ref<Vantor::Tessark::Character> owner(&character);
     PaidControl(engine, canvas, "Ads", "看视频换武器 Weapon", {-30.0f, 150.0f}, [owner] {

@@ -131,7 +131,100 @@ void Animator::Install(std::shared_ptr<const AnimatorController> graph,
             }
         }
     }
+    IndexReachableEvents();
     Rebind();
+}
+
+void Animator::IndexReachableEvents() {
+    reachableEvents_.clear();
+    if (!graph_) {
+        return;
+    }
+    const auto& graphLayers = graph_->Layers();
+    reachableEvents_.resize(graphLayers.size());
+    std::vector<char> seen;
+    std::vector<int> pending;
+    for (size_t l = 0; l < graphLayers.size(); ++l) {
+        const AnimatorLayer& layer = graphLayers[l];
+        const size_t count = layer.states.size();
+        reachableEvents_[l].resize(count);
+        auto follow = [&](const std::vector<AnimatorTransition>& transitions) {
+            for (const AnimatorTransition& transition : transitions) {
+                const int d = transition.destination;
+                if (d >= 0 && static_cast<size_t>(d) < count && !seen[static_cast<size_t>(d)]) {
+                    seen[static_cast<size_t>(d)] = 1;
+                    pending.push_back(d);
+                }
+            }
+        };
+        for (size_t s = 0; s < count; ++s) {
+            seen.assign(count, 0);
+            pending.clear();
+            // An any-state transition can fire from wherever the layer is.
+            follow(layer.anyStateTransitions);
+            follow(layer.states[s].transitions);
+            std::vector<int32_t>& events = reachableEvents_[l][s];
+            while (!pending.empty()) {
+                const int state = pending.back();
+                pending.pop_back();
+                if (const auto& clip = clips_[l][static_cast<size_t>(state)]) {
+                    for (const AnimationEvent& event : clip->Events()) {
+                        events.push_back(event.nameHash);
+                    }
+                }
+                follow(layer.states[static_cast<size_t>(state)].transitions);
+            }
+            std::sort(events.begin(), events.end());
+            events.erase(std::unique(events.begin(), events.end()), events.end());
+        }
+    }
+}
+
+bool Animator::EventAhead(int layer, const Playback& playback, int32_t eventHash) const {
+    const auto& clip = ClipOf(layer, playback.state);
+    if (!clip) {
+        return false;
+    }
+    const bool backward = speed_ * RateOf(layer, playback.state) < 0.0f;
+    for (const AnimationEvent& event : clip->Events()) {
+        if (event.nameHash != eventHash) {
+            continue;
+        }
+        if (clip->IsLooping() && clip->GetLength() > 0.0f) {
+            return true; // met again on the next loop
+        }
+        // Matches ForEachEventCrossed: the first update includes the start time.
+        const double t = playback.time;
+        const double e = event.time;
+        if (backward ? (e < t || (!playback.started && e <= t)) : (e > t || (!playback.started && e >= t))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Animator::CanStillRaise(int32_t eventHash) const {
+    if (!graph_) {
+        return false;
+    }
+    for (int l = 0; l < GetLayerCount(); ++l) {
+        const Layer& layer = layers_[static_cast<size_t>(l)];
+        for (int i = 0; i < layer.count; ++i) {
+            if (EventAhead(l, layer.playbacks[static_cast<size_t>(i)], eventHash)) {
+                return true;
+            }
+        }
+        if (layer.count == 0) {
+            continue;
+        }
+        // Transitions leave from the state a running fade leads to.
+        const int from = layer.playbacks[static_cast<size_t>(layer.fading ? layer.count - 1 : 0)].state;
+        const auto& reachable = reachableEvents_[static_cast<size_t>(l)][static_cast<size_t>(from)];
+        if (std::binary_search(reachable.begin(), reachable.end(), eventHash)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Animator::Rebind() {

@@ -141,6 +141,14 @@ public:
         return nullptr;
     }
 
+    // Whether a clip event of this name can still be raised: it lies ahead in a state that a
+    // layer plays (or fades in or out), or in the clip of a state that a layer's transitions can
+    // still lead to, whatever their conditions. False without a graph. Game code ends an action
+    // on this when its end event can no longer come (another graph installed, its state replaced
+    // by another or missing from the graph). Allocates nothing.
+    bool CanStillRaise(int32_t eventHash) const;
+    bool CanStillRaise(std::string_view eventName) const { return CanStillRaise(StringToHash(eventName)); }
+
     // Playback speed of every layer (1 normal, 0 frozen; negative runs backwards).
     float GetSpeed() const { return speed_; }
     void SetSpeed(float speed);
@@ -180,6 +188,8 @@ private:
 
     void Install(std::shared_ptr<const AnimatorController> graph,
                  std::shared_ptr<const AnimatorOverrideSet> overrides);
+    void IndexReachableEvents();
+    bool EventAhead(int layer, const Playback& playback, int32_t eventHash) const;
     // `name` (may be empty) only words the warnings.
     int Slot(int32_t id, std::string_view name, AnimatorParameterType type) const;
     int ResolveLayer(int32_t stateHash, std::string_view name, int layer, int& state) const;
@@ -203,6 +213,9 @@ private:
     std::vector<std::vector<std::shared_ptr<const AnimationClip>>>
         clips_;                                  // per layer and state, after overrides
     std::vector<std::vector<int>> clipBindings_; // the same, as binding indices
+    // Per layer and state: the event names (hashes, sorted) of the clips of every state its
+    // transitions and the layer's any-state transitions can lead to, in one step or more.
+    std::vector<std::vector<std::vector<int32_t>>> reachableEvents_;
     AnimationBinding binding_;
     float speed_ = 1.0f;
     mutable std::vector<int32_t> warned_;

@@ -22,6 +22,16 @@ namespace Vantor::Tessark {
 namespace {
 constexpr int kEmptiedWeaponSlot = 18;
 constexpr int kRandomWeaponMax = 16; // rewarded random weapon: 0..16, 0 refills flight
+
+using Phase = engine::InputActionPhase;
+
+// The clip events that end the actions (CharacterAnimationEventHandler forwards them).
+constexpr int32_t kEndedReload = engine::StringToHash("OnAnimationEndedReload");
+constexpr int32_t kEndedInspect = engine::StringToHash("OnAnimationEndedInspect");
+constexpr int32_t kEndedGrenadeThrow = engine::StringToHash("OnAnimationEndedGrenadeThrow");
+constexpr int32_t kEndedMelee = engine::StringToHash("OnAnimationEndedMelee");
+constexpr int32_t kEndedHolster = engine::StringToHash("OnAnimationEndedHolster");
+constexpr int32_t kEndedBolt = engine::StringToHash("OnAnimationEndedBolt");
 } // namespace
 
 float Character::Now() const {
@@ -56,6 +66,7 @@ void Character::OnFirstFrame() {
 }
 
 void Character::OnFrame() {
+    EndStrandedActions();
     const float dt = GetTime().DeltaTime();
     engine::InputSystem& input = engine::InputSystem::Get(GetEngine());
     axisLook.y = 2.0f * input.GetAxis("Mouse Y");
@@ -162,12 +173,56 @@ void Character::RefreshWeaponSetup() {
     if (characterAnimator) {
         characterAnimator->SetController(equippedWeapon->GetAnimatorController());
     }
+    // Another graph starts every layer afresh: what it cut short ends now, not never.
+    EndStrandedActions();
     weaponAttachmentManager = equippedWeapon->GetAttachmentManager();
     if (!weaponAttachmentManager) {
         return;
     }
     equippedWeaponScope = weaponAttachmentManager->GetEquippedScope();
     equippedWeaponMagazine = weaponAttachmentManager->GetEquippedMagazine();
+}
+
+// An action runs until its animation's end event. When that event can no longer come (another
+// arms graph was installed, its state was replaced on its layer or is missing from the graph,
+// there is no graph), the action ends here as the event would have ended it, and what it left
+// half-done is put back: the magazine in hand, the knife away, "Reloading" cleared.
+void Character::EndStrandedActions() {
+    if (!(reloading || inspecting || throwingGrenade || meleeing || holstering || bolting)) {
+        return;
+    }
+    const engine::Animator* animator = characterAnimator.Get();
+    auto stranded = [animator](int32_t endEvent) { return !animator || !animator->CanStillRaise(endEvent); };
+    if (reloading && stranded(kEndedReload)) {
+        if (reloadMagazine) {
+            reloadMagazine->GetGameObject().SetActive(true);
+        }
+        if (reloadWeapon) {
+            if (engine::Animator* weaponAnimator = reloadWeapon->GetAnimator().Get()) {
+                weaponAnimator->SetBool("Reloading", false);
+            }
+        }
+        if (characterAnimator) {
+            characterAnimator->SetBool(AHashes::Reloading, false);
+        }
+        AnimationEndedReload();
+    }
+    if (inspecting && stranded(kEndedInspect)) {
+        AnimationEndedInspect();
+    }
+    if (throwingGrenade && stranded(kEndedGrenadeThrow)) {
+        AnimationEndedGrenadeThrow();
+    }
+    if (meleeing && stranded(kEndedMelee)) {
+        SetActiveKnife(0);
+        AnimationEndedMelee();
+    }
+    if (holstering && stranded(kEndedHolster)) {
+        AnimationEndedHolster();
+    }
+    if (bolting && stranded(kEndedBolt)) {
+        AnimationEndedBolt();
+    }
 }
 
 bool Character::IsLowered() const {
@@ -270,6 +325,8 @@ void Character::PlayReloadAnimation() {
         characterAnimator->Play(state, layerActions, 0.0f);
     }
     reloading = true;
+    reloadWeapon = equippedWeapon;
+    reloadMagazine = equippedWeaponMagazine;
     if (characterAnimator) {
         characterAnimator->SetBool(AHashes::Reloading, true);
     }
@@ -408,80 +465,80 @@ void Character::SetActiveKnife(int active) {
 }
 
 // -------------------------------------------------------------------------------------------
-// Input handlers (phase numbers: 2 started, 3 performed, 4 canceled)
+// Input handlers
+//
+// While the cursor is free the handlers ignore their input, except that a release always ends
+// its hold (fire, aim, run, flight): a hold that began before "Lock Cursor" would otherwise
+// outlast the button, and an automatic weapon would empty itself.
 
 void Character::OnTryFire(const engine::InputActionContext& context) {
-    if (!cursorLocked) {
-        return;
-    }
-    switch (context.GetPhaseNumber()) {
-    case 2:
-        holdingButtonFire = true;
-        shotsFired = 0;
-        break;
-    case 3:
-        if (!CanPlayAnimationFire() || !equippedWeapon) {
-            break;
-        }
-        if (equippedWeapon->GravityGun) {
-            FireOnce();
-        } else if (!equippedWeapon->HasAmmunition()) {
-            FireEmpty();
-        } else if (equippedWeapon->IsAutomatic()) {
-            shotsFired = 0; // automatic fire comes from the frame step
-        } else if (Now() - lastShotTime > 60.0f / equippedWeapon->GetRateOfFire()) {
-            FireOnce();
-        }
-        break;
-    case 4:
+    if (context.phase == Phase::Canceled) {
         if (equippedWeapon && equippedWeapon->GravityGun) {
             equippedWeapon->OtherFireOver();
         }
         holdingButtonFire = false;
         shotsFired = 0;
-        break;
-    default:
-        break;
+        return;
+    }
+    if (!cursorLocked) {
+        return;
+    }
+    if (context.phase == Phase::Started) {
+        holdingButtonFire = true;
+        shotsFired = 0;
+        return;
+    }
+    if (context.phase != Phase::Performed || !CanPlayAnimationFire() || !equippedWeapon) {
+        return;
+    }
+    if (equippedWeapon->GravityGun) {
+        FireOnce();
+    } else if (!equippedWeapon->HasAmmunition()) {
+        FireEmpty();
+    } else if (equippedWeapon->IsAutomatic()) {
+        shotsFired = 0; // automatic fire comes from the frame step
+    } else if (Now() - lastShotTime > 60.0f / equippedWeapon->GetRateOfFire()) {
+        FireOnce();
     }
 }
 
 void Character::OnTryPlayReload(const engine::InputActionContext& context) {
-    if (cursorLocked && context.GetPhaseNumber() == 3 && CanPlayAnimationReload()) {
+    if (cursorLocked && context.phase == Phase::Performed && CanPlayAnimationReload()) {
         PlayReloadAnimation();
     }
 }
 
 void Character::OnTryInspect(const engine::InputActionContext& context) {
-    if (cursorLocked && context.GetPhaseNumber() == 3 && CanPlayAnimationInspect()) {
+    if (cursorLocked && context.phase == Phase::Performed && CanPlayAnimationInspect()) {
         Inspect();
     }
 }
 
 void Character::OnTryAiming(const engine::InputActionContext& context) {
-    if (!cursorLocked) {
+    if (context.phase == Phase::Canceled) {
+        if (holdToAim) {
+            holdingButtonAim = false;
+        }
+    } else if (!cursorLocked) {
         return;
-    }
-    const int phase = context.GetPhaseNumber();
-    if (phase == 2 && holdToAim) {
+    } else if (context.phase == Phase::Started && holdToAim) {
         holdingButtonAim = true;
-    } else if (phase == 3 && !holdToAim) {
+    } else if (context.phase == Phase::Performed && !holdToAim) {
         holdingButtonAim = !holdingButtonAim;
-    } else if (phase == 4 && holdToAim) {
-        holdingButtonAim = false;
     }
 }
 
 void Character::OnTryRun(const engine::InputActionContext& context) {
-    if (!cursorLocked) {
+    if (context.phase == Phase::Canceled) {
+        if (holdToRun) {
+            holdingButtonRun = false;
+        }
+    } else if (!cursorLocked) {
         return;
-    }
-    const int phase = context.GetPhaseNumber();
-    if (phase == 2 && holdToRun) {
+    } else if (context.phase == Phase::Started && holdToRun) {
         holdingButtonRun = true;
-    } else if (phase == 3 && !holdToRun) {
+    } else if (context.phase == Phase::Performed && !holdToRun) {
         holdingButtonRun = !holdingButtonRun;
-    } else if (phase == 4 && holdToRun) {
-        holdingButtonRun = false;
     }
 }
 
@@ -489,56 +546,49 @@ void Character::OnTryHolster(const engine::InputActionContext& context) {
     if (!cursorLocked) {
         return;
     }
-    const int phase = context.GetPhaseNumber();
-    if (phase == 2 && CanPlayAnimationHolster() && holstered) {
+    if (context.phase == Phase::Started && CanPlayAnimationHolster() && holstered) {
         SetHolstered(false);
         holstering = true;
-    } else if (phase == 3 && CanPlayAnimationHolster()) {
+    } else if (context.phase == Phase::Performed && CanPlayAnimationHolster()) {
         SetHolstered(!holstered);
         holstering = true;
     }
 }
 
 void Character::OnTryThrowGrenade(const engine::InputActionContext& context) {
-    if (cursorLocked && context.GetPhaseNumber() == 3 && CanPlayAnimationGrenadeThrow()) {
+    if (cursorLocked && context.phase == Phase::Performed && CanPlayAnimationGrenadeThrow()) {
         PlayGrenadeThrow();
     }
 }
 
 void Character::OnTryMelee(const engine::InputActionContext& context) {
-    if (cursorLocked && context.GetPhaseNumber() == 3 && CanPlayAnimationMelee()) {
+    if (cursorLocked && context.phase == Phase::Performed && CanPlayAnimationMelee()) {
         PlayMelee();
     }
 }
 
 void Character::OnTryJump(const engine::InputActionContext& context) {
-    if (!cursorLocked || !movementBehaviour) {
+    if (!movementBehaviour) {
         return;
     }
     const bool fromHold = context.interaction.kind == engine::InputInteraction::Kind::Hold;
-    switch (context.GetPhaseNumber()) {
-    case 2:
-        movementBehaviour->Jump();
-        break;
-    case 3:
-        if (fromHold && FlyEnergy > 0.0f) {
-            movementBehaviour->Fly();
-            Flying = true;
-        }
-        break;
-    case 4:
+    if (context.phase == Phase::Canceled) {
         if (fromHold) {
             Flying = false;
             movementBehaviour->FlyEnd();
         }
-        break;
-    default:
-        break;
+    } else if (!cursorLocked) {
+        return;
+    } else if (context.phase == Phase::Started) {
+        movementBehaviour->Jump();
+    } else if (context.phase == Phase::Performed && fromHold && FlyEnergy > 0.0f) {
+        movementBehaviour->Fly();
+        Flying = true;
     }
 }
 
 void Character::OnTryInventoryNext(const engine::InputActionContext& context) {
-    if (!cursorLocked || context.GetPhaseNumber() != 3 || !inventory) {
+    if (!cursorLocked || context.phase != Phase::Performed || !inventory) {
         return;
     }
     const bool forward = context.valueType != engine::InputValueType::Vector2 || context.value.y >= 0.0f;
@@ -549,7 +599,7 @@ void Character::OnTryInventoryNext(const engine::InputActionContext& context) {
 }
 
 void Character::OnLockCursor(const engine::InputActionContext& context) {
-    if (context.GetPhaseNumber() == 3) {
+    if (context.phase == Phase::Performed) {
         cursorLocked = !cursorLocked;
     }
 }
@@ -561,9 +611,9 @@ void Character::OnMove(const engine::InputActionContext& context) {
 void Character::OnLook(const engine::InputActionContext&) {}
 
 void Character::OnUpdateTutorial(const engine::InputActionContext& context) {
-    if (context.GetPhaseNumber() == 2) {
+    if (context.phase == Phase::Started) {
         tutorialTextVisible = true;
-    } else if (context.GetPhaseNumber() == 4) {
+    } else if (context.phase == Phase::Canceled) {
         tutorialTextVisible = false;
     }
 }

@@ -126,6 +126,10 @@ public:
     // Starts the weapon-change routine (loot pickups use it too).
     void StartEquip(int index);
 
+    // Gameplay input back on after "Lock Cursor" freed the cursor: a click into the gameplay
+    // view does this (CursorLock), without that click reaching any action.
+    void LockCursor() { cursorLocked = true; }
+
     // Read-outs for the trace and tests.
     bool IsHolstering() const { return holstering; }
     bool IsBolting() const { return bolting; }
@@ -154,6 +158,7 @@ private:
     engine::Routine Equip(int index);
     engine::Routine TryReloadAutomatic();
     float Now() const;
+    void EndStrandedActions();
 
     bool aiming = false;
     bool wasAiming = false;
@@ -185,6 +190,10 @@ private:
     bool tutorialTextVisible = false;
     bool cursorLocked = false;
     int shotsFired = 0;
+    // The weapon and magazine a running reload started on, to put right if it is cut short
+    // after another weapon came into hand.
+    engine::Ref<WeaponBehaviour> reloadWeapon;
+    engine::Ref<MagazineBehaviour> reloadMagazine;
 };
 
 } // namespace Vantor::Tessark

@@ -28,6 +28,20 @@ void Weapon::OnCreate() {
 }
 
 void Weapon::OnFirstFrame() {
+    BindAttachments();
+}
+
+// Runs once: before the first frame, or earlier when the character refills a weapon it has just
+// taken out (its first frame only comes next frame, after that frame's input): the refill must
+// see the magazine, or the weapon would read "0 / 0" and click empty for a frame.
+void Weapon::BindAttachments() {
+    if (attachmentsBound) {
+        return;
+    }
+    attachmentsBound = true;
+    if (!attachmentManager) {
+        attachmentManager = GetComponent<WeaponAttachmentManagerBehaviour>();
+    }
     if (attachmentManager) {
         scopeBehaviour = attachmentManager->GetEquippedScope();
         magazineBehaviour = attachmentManager->GetEquippedMagazine();
@@ -105,6 +119,7 @@ void Weapon::Reload() {
 }
 
 void Weapon::FillAmmunition(int amount) {
+    BindAttachments();
     const int total = std::max(0, GetAmmunitionTotal());
     ammunitionCurrent = amount == 0 ? total : std::clamp(ammunitionCurrent + amount, 0, total);
 }

@@ -84,6 +84,8 @@ protected:
     void OnCreate() override;
     void OnFirstFrame() override;
     virtual void OtherFire() {}
+    // The attachments in use and a full magazine (the first-frame step).
+    void BindAttachments();
 
     engine::Ref<engine::Animator> animator;
     engine::Ref<WeaponAttachmentManagerBehaviour> attachmentManager;
@@ -96,6 +98,9 @@ protected:
     IGameModeService* gameModeService = nullptr;
     engine::Ref<CharacterBehaviour> characterBehaviour;
     engine::Ref<engine::GameObject> playerCamera; // the world camera's object: shots start there
+    // A subclass with its own first-frame step that binds nothing (the physics gun) sets this
+    // at creation, so that a refill does not bind them either.
+    bool attachmentsBound = false;
 };
 
 } // namespace Vantor::Tessark

@@ -1,5 +1,6 @@
 // Scripted headless runs of the test map: flight on a held jump, a reload after half a magazine,
-// and the swap of an emptied weapon, read back from the trace.
+// the swap of an emptied weapon, the first equip of a weapon, and freeing and taking back the
+// cursor, read back from the trace.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,29 @@ struct ScriptRun {
 
 ScriptRun PlayScript(const std::string& name, const std::string& script, double seconds) {
     const auto dir = e2e::TempDir(name);
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    } cleanup{dir};
     std::ofstream(dir / "input.txt") << script;
     const auto run =
         e2e::RunGame("--headless --scene testmap --seed 3 --seconds " + std::to_string(seconds) +
                      " --input " + (dir / "input.txt").string() + " --trace - --data-dir " + dir.string());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return ScriptRun{run.traceLines()};
+}
+
+// The first frame at or after `seconds` of unscaled time (the last one if the run ends first).
+const nlohmann::json& At(const ScriptRun& run, double seconds) {
+    for (const auto& frame : run.frames) {
+        if (frame["unscaledTime"].get<double>() >= seconds - 1e-9) {
+            return frame;
+        }
+    }
+    return run.frames.back();
 }
 
 std::string Clicks(double start, int count, double every) {
@@ -99,6 +117,76 @@ TEST(PlayerScript, EmptyingTheDefaultWeaponSwapsAndRefillsIt) {
     EXPECT_TRUE(wasEmpty);
     EXPECT_TRUE(holstered);
     EXPECT_TRUE(refilledAfterEmpty);
+}
+
+// The first equip of a weapon refills it in the frame it comes into hand: the readout never reads
+// "0 / 0", and a click in the very next frame fires (it used to click empty).
+TEST(PlayerScript, AWeaponTakenOutForTheFirstTimeIsFullAtOnce) {
+    const ScriptRun change = PlayScript("first-equip", "0.5 mouse scroll -1\n", 2.0);
+    ASSERT_FALSE(change.frames.empty());
+    double equipped = -1.0;
+    for (const auto& frame : change.frames) {
+        const auto& player = frame["player"];
+        if (player["weaponIndex"] == 17) {
+            EXPECT_GT(player["ammoTotal"].get<int>(), 0) << "frame " << frame["frame"];
+            EXPECT_EQ(player["ammo"], player["ammoTotal"]) << "frame " << frame["frame"];
+            if (equipped < 0.0) {
+                equipped = frame["unscaledTime"].get<double>();
+            }
+        }
+    }
+    ASSERT_GT(equipped, 0.0) << "the scroll changes weapon";
+
+    // The same run with a click in the frame after the change (headless frames are 1/60 s).
+    const double next = equipped + 1.0 / 60.0;
+    const ScriptRun click =
+        PlayScript("first-equip-click",
+                   "0.5 mouse scroll -1\n" + std::to_string(next - 0.001) + " mouse down left\n" +
+                       std::to_string(next + 0.05) + " mouse up left\n",
+                   2.0);
+    const auto& player = At(click, next + 0.1)["player"];
+    ASSERT_EQ(player["weaponIndex"], 17);
+    EXPECT_EQ(player["ammo"].get<int>(), player["ammoTotal"].get<int>() - 1);
+}
+
+// Holding fire on an automatic weapon while "Lock Cursor" frees the cursor: the release still ends
+// the hold, so the magazine does not empty by itself.
+TEST(PlayerScript, ReleasingFireWhileTheCursorIsFreeStopsAnAutomaticWeapon) {
+    // Three slots down from 18 is the automatic in slot 15.
+    const ScriptRun run = PlayScript("release-unlocked",
+                                     "0.5 mouse scroll -1\n1.5 mouse scroll -1\n2.5 mouse scroll -1\n"
+                                     "3.5 mouse down left\n3.7 key down escape\n3.75 key up escape\n"
+                                     "3.9 mouse up left\n",
+                                     6.0);
+    const auto& held = At(run, 3.7)["player"];
+    ASSERT_EQ(held["weaponIndex"], 15);
+    ASSERT_LT(held["ammo"].get<int>(), held["ammoTotal"].get<int>()) << "it fires while held";
+    const auto& released = At(run, 4.0)["player"];
+    EXPECT_FALSE(released["cursorLocked"].get<bool>());
+    EXPECT_GT(released["ammo"].get<int>(), 0);
+    EXPECT_EQ(run.frames.back()["player"]["ammo"], released["ammo"]) << "no shot after the release";
+    EXPECT_EQ(run.frames.back()["player"]["weaponIndex"], 15);
+}
+
+// After Esc, a click into the gameplay view takes the cursor back without firing; a click over
+// one of the panel's buttons does not.
+TEST(PlayerScript, AClickIntoTheViewTakesTheCursorBackWithoutFiring) {
+    // Slot 17 shows the paid buttons; "Ads" is at the lower right of the 1280x720 view.
+    const ScriptRun run = PlayScript("click-to-lock",
+                                     "0.5 mouse scroll -1\n1.5 key down escape\n1.55 key up escape\n"
+                                     "2.0 mouse pos 1135 182\n2.1 mouse down left\n2.15 mouse up left\n"
+                                     "2.5 mouse pos 640 360\n2.6 mouse down left\n2.65 mouse up left\n"
+                                     "3.5 mouse down left\n3.55 mouse up left\n",
+                                     4.0);
+    const auto& paused = At(run, 2.0)["player"];
+    ASSERT_EQ(paused["weaponIndex"], 17);
+    const int rounds = paused["ammo"].get<int>();
+    EXPECT_FALSE(paused["cursorLocked"].get<bool>());
+    EXPECT_FALSE(At(run, 2.4)["player"]["cursorLocked"].get<bool>()) << "a click on a button keeps it free";
+    const auto& resumed = At(run, 3.0)["player"];
+    EXPECT_TRUE(resumed["cursorLocked"].get<bool>());
+    EXPECT_EQ(resumed["ammo"], rounds) << "the click that took the cursor back fired nothing";
+    EXPECT_EQ(run.frames.back()["player"]["ammo"].get<int>(), rounds - 1) << "the next click fires";
 }
 
 } // namespace

@@ -477,6 +477,67 @@ TEST_F(AnimatorFixture, SpeedsScaleTime) {
     EXPECT_FLOAT_EQ(animator.GetSpeed(), 1.0f);
 }
 
+// Whether an end event can still come: ahead in what a layer plays, or in a state that its
+// transitions can still reach (whatever their conditions); never after another graph starts
+// the layers afresh.
+TEST_F(AnimatorFixture, AnEventCanStillBeRaisedOnlyWhileItIsAheadOrReachable) {
+    auto ending = [](const char* name, float length) {
+        return AnimationClipBuilder(name).Length(length).EventAtEnd("Done").Build();
+    };
+    const auto graph =
+        AnimatorControllerBuilder("Actions")
+            .Bool("Loading")
+            .Layer("Base Layer")
+            .State("Idle", Plain("Idle", 1.0f))
+            .Layer("Actions")
+            .State("Default")
+            .State("Reload", ending("Reload", 1.0f))
+            .State("Open", Plain("Open", 0.5f, false))
+            .State("Insert", Plain("Insert", 0.4f))
+            .State("Close", ending("Close", 0.5f))
+            .State("Spin", AnimationClipBuilder("Spin").Length(0.5f).Loop().Event(0.2f, "Done").Build())
+            .Transition("Reload", "Default")
+            .ExitTime(1.0f)
+            .Transition("Open", "Insert")
+            .ExitTime(1.0f)
+            .Transition("Insert", "Close")
+            .If("Loading")
+            .Transition("Close", "Default")
+            .ExitTime(1.0f)
+            .Build();
+    Animator& animator = Make(graph);
+    const int actions = animator.GetLayerIndex("Actions");
+    EXPECT_FALSE(animator.CanStillRaise("Done")) << "nothing leads from Default to it";
+
+    animator.Play("Reload", actions, 0.0f);
+    EXPECT_TRUE(animator.CanStillRaise("Done")) << "at once, before the update";
+    Run(0.5f);
+    EXPECT_TRUE(animator.CanStillRaise("Done"));
+    EXPECT_FALSE(animator.CanStillRaise("Other"));
+    Run(0.6f);
+    EXPECT_FALSE(animator.CanStillRaise("Done")) << "raised, and back in Default";
+
+    animator.Play("Open", actions, 0.0f);
+    Run(1.0f); // in the looping Insert, whose way out waits for a bool
+    ASSERT_TRUE(animator.GetCurrentStateInfo(actions).IsName("Insert"));
+    EXPECT_TRUE(animator.CanStillRaise("Done")) << "Close is still reachable";
+
+    animator.Play("Spin", actions, 0.0f);
+    Run(2.0f);
+    EXPECT_TRUE(animator.CanStillRaise("Done")) << "a looping clip meets it again";
+
+    animator.Play("Reload", actions, 0.0f);
+    Run(0.2f);
+    animator.SetSpeed(-1.0f);
+    EXPECT_FALSE(animator.CanStillRaise("Done")) << "running backwards, its end lies behind";
+    animator.SetSpeed(1.0f);
+    ASSERT_TRUE(animator.CanStillRaise("Done"));
+    animator.SetController(AnimatorControllerBuilder("Other").Layer("Base Layer").State("Idle").Build());
+    EXPECT_FALSE(animator.CanStillRaise("Done")) << "another graph started afresh";
+    animator.SetController(nullptr);
+    EXPECT_FALSE(animator.CanStillRaise("Done"));
+}
+
 TEST_F(AnimatorFixture, MissingNamesWarnOnceAndDoNothing) {
     auto graph = AnimatorControllerBuilder("g").Float("X").Layer("Base").State("S").Build();
     auto& animator = Make(graph);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimationClipBuilder.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
 #include "engine/core/Engine.h"
@@ -19,6 +20,7 @@
 #include "game/host/ADManager.h"
 #include "game/host/RewardCallBackScripts.h"
 #include "game/weapons/AttachmentBehaviours.h"
+#include "game/weapons/Magazine.h"
 #include "tests/game/TestDoubles.h"
 
 namespace {
@@ -44,15 +46,21 @@ struct CountingScope final : ScopeBehaviour {
 
 struct ScopeOnlyManager final : WeaponAttachmentManagerBehaviour {
     engine::Ref<ScopeBehaviour> scope;
+    engine::Ref<MagazineBehaviour> magazine;
     engine::Ref<ScopeBehaviour> GetEquippedScope() const override { return scope; }
     engine::Ref<ScopeBehaviour> GetEquippedScopeDefault() const override { return scope; }
-    engine::Ref<MagazineBehaviour> GetEquippedMagazine() const override { return {}; }
+    engine::Ref<MagazineBehaviour> GetEquippedMagazine() const override { return magazine; }
     engine::Ref<MuzzleBehaviour> GetEquippedMuzzle() const override { return {}; }
     engine::Ref<LaserBehaviour> GetEquippedLaser() const override { return {}; }
     engine::Ref<GripBehaviour> GetEquippedGrip() const override { return {}; }
 };
 
-std::shared_ptr<const engine::AnimatorController> ArmsGraph() {
+// A long clip that ends with `endEvent`: the action waits for it (or for the test to end it).
+std::shared_ptr<const engine::AnimationClip> Ending(const char* name, const char* endEvent) {
+    return engine::AnimationClipBuilder(name).Length(60.0f).EventAtEnd(endEvent).Build();
+}
+
+AnimatorControllerRef ArmsGraph() {
     static const auto graph = engine::AnimatorControllerBuilder("Test Arms")
                                   .Float("Aiming")
                                   .Float("Movement")
@@ -69,14 +77,46 @@ std::shared_ptr<const engine::AnimatorController> ArmsGraph() {
                                   .State("Fire Empty")
                                   .Layer("Layer Actions")
                                   .State("Default")
-                                  .State("Reload")
-                                  .State("Reload Empty")
-                                  .State("Reload Open")
-                                  .State("Inspect")
+                                  .State("Reload", Ending("Reload", "OnAnimationEndedReload"))
+                                  .State("Reload Empty", Ending("Reload Empty", "OnAnimationEndedReload"))
+                                  .State("Reload Open", Ending("Reload Open", "OnAnimationEndedReload"))
+                                  .State("Inspect", Ending("Inspect", "OnAnimationEndedInspect"))
+                                  .Layer("Layer Actions Arm Left")
+                                  .State("Default")
+                                  .State("Grenade Throw", Ending("Grenade", "OnAnimationEndedGrenadeThrow"))
+                                  .State("Knife Attack", Ending("Knife", "OnAnimationEndedMelee"))
                                   .Layer("Layer Holster")
                                   .State("Default")
-                                  .State("Unholster")
+                                  .State("Unholster", Ending("Unholster", "OnAnimationEndedHolster"))
+                                  .State("Holster", Ending("Holster", "OnAnimationEndedHolster"))
+                                  .Transition("Default", "Holster")
+                                  .If("Holstered")
                                   .Build();
+    return graph;
+}
+
+// Another weapon family's graph: the same states, so installing it starts every layer afresh.
+AnimatorControllerRef OtherArmsGraph() {
+    static const auto graph = [] {
+        auto builder = engine::AnimatorControllerBuilder("Other Arms");
+        builder.Bool("Reloading").Bool("Holstered").Bool("Bolt Action");
+        builder.Layer("Base Layer").State("Idle");
+        builder.Layer("Layer Overlay").State("Default").State("Fire");
+        builder.Layer("Layer Actions")
+            .State("Default")
+            .State("Reload", Ending("Reload", "OnAnimationEndedReload"))
+            .State("Inspect", Ending("Inspect", "OnAnimationEndedInspect"));
+        builder.Layer("Layer Actions Arm Left")
+            .State("Default")
+            .State("Grenade Throw", Ending("Grenade", "OnAnimationEndedGrenadeThrow"))
+            .State("Knife Attack", Ending("Knife", "OnAnimationEndedMelee"));
+        builder.Layer("Layer Holster")
+            .State("Unholster", Ending("Unholster", "OnAnimationEndedHolster"))
+            .State("Holster", Ending("Holster", "OnAnimationEndedHolster"))
+            .Transition("Unholster", "Holster")
+            .If("Holstered");
+        return builder.Build();
+    }();
     return graph;
 }
 
@@ -94,6 +134,8 @@ struct ScriptedWeapon final : testdoubles::StubWeapon {
     int releases = 0;
     float lastSpreadMultiplier = 0.0f;
     engine::Ref<WeaponAttachmentManagerBehaviour> manager;
+    AnimatorControllerRef graph = ArmsGraph();
+    engine::Ref<engine::Animator> animator;
 
     bool HasAmmunition() const override { return ammo > 0; }
     int GetAmmunitionCurrent() const override { return ammo; }
@@ -104,7 +146,8 @@ struct ScriptedWeapon final : testdoubles::StubWeapon {
     float GetRateOfFire() const override { return rpm; }
     float GetFieldOfViewMultiplierAim() const override { return fovAim; }
     float GetFieldOfViewMultiplierAimWeapon() const override { return fovAimWeapon; }
-    AnimatorControllerRef GetAnimatorController() const override { return ArmsGraph(); }
+    AnimatorControllerRef GetAnimatorController() const override { return graph; }
+    engine::Ref<engine::Animator> GetAnimator() const override { return animator; }
     engine::Ref<WeaponAttachmentManagerBehaviour> GetAttachmentManager() const override { return manager; }
     void Fire(float spreadMultiplier) override {
         ++shots;
@@ -114,7 +157,12 @@ struct ScriptedWeapon final : testdoubles::StubWeapon {
         }
     }
     void OtherFireOver() override { ++releases; }
-    void Reload() override { ++reloads; }
+    void Reload() override {
+        ++reloads;
+        if (animator) {
+            animator->SetBool("Reloading", true);
+        }
+    }
     void FillAmmunition(int amount) override {
         ammo = amount == 0 ? capacity : std::min(capacity, ammo + amount);
     }
@@ -491,6 +539,197 @@ TEST_F(Player, TwoRewardReportsMakeOneWeaponChange) {
     Frames(5);
     EXPECT_FALSE(character->IsHolstering());
     EXPECT_FALSE(character->IsHolstered());
+}
+
+// An action ends on its animation's end event; when that event can no longer come (another
+// family's graph came into hand and started every layer afresh, another state took the layer,
+// the graph lacks the state), the action ends anyway and the gates open again.
+struct StrandedCase {
+    const char* name;
+    void (*start)(Player&);     // with slot 18 in hand
+    void (*interrupt)(Player&); // slot 17 has the other family's graph unless `sameFamily`
+    bool (Character::*running)() const;
+    bool ends;
+    bool sameFamily = false;
+    bool (Character::*stillRunning)() const = nullptr; // the action that took over, if any
+};
+
+struct StrandedAction : Player, ::testing::WithParamInterface<StrandedCase> {};
+
+// The weapon change that the wheel, the emptied-weapon swap and the rewarded weapon all start.
+void ChangeToSlot17(Player& p) {
+    p.character->StartEquip(17);
+    p.FinishHolster();
+}
+
+AnimatorControllerRef GraphWithoutActions() {
+    static const auto graph = engine::AnimatorControllerBuilder("Bare Arms")
+                                  .Bool("Reloading")
+                                  .Layer("Base Layer")
+                                  .State("Idle")
+                                  .Layer("Layer Actions")
+                                  .State("Default")
+                                  .Build();
+    return graph;
+}
+
+TEST_P(StrandedAction, EndsWhenItsEndEventCanNoLongerCome) {
+    const StrandedCase& c = GetParam();
+    if (!c.sameFamily) {
+        weapons[17]->graph = OtherArmsGraph();
+    }
+    Equipped().ammo = 10;
+    c.start(*this);
+    ASSERT_TRUE((character->*c.running)()) << "started";
+    c.interrupt(*this);
+    Frames(1);
+    EXPECT_EQ((character->*c.running)(), !c.ends);
+    if (c.stillRunning) {
+        EXPECT_TRUE((character->*c.stillRunning)()) << "the action that took the layer runs on";
+    } else if (c.ends) {
+        EXPECT_TRUE(character->CanPlayAnimationFire());
+        EXPECT_TRUE(character->CanChangeWeapon());
+    }
+}
+
+void ScrollBackThenReload(Player& p) {
+    p.character->OnTryInventoryNext(
+        Phase(InputActionPhase::Performed, {0, -1}, engine::InputValueType::Vector2));
+    p.character->OnTryPlayReload(kPerformed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, StrandedAction,
+    ::testing::Values(StrandedCase{.name = "ReloadDuringAChangeToAnotherFamily",
+                                   .start = ScrollBackThenReload,
+                                   .interrupt = [](Player& p) { p.FinishHolster(); },
+                                   .running = &Character::IsReloading,
+                                   .ends = true},
+                      StrandedCase{.name = "ReloadDuringAChangeWithinTheFamilyGoesOn",
+                                   .start = ScrollBackThenReload,
+                                   .interrupt = [](Player& p) { p.FinishHolster(); },
+                                   .running = &Character::IsReloading,
+                                   .ends = false,
+                                   .sameFamily = true},
+                      StrandedCase{.name = "InspectThenTheRewardedWeapon",
+                                   .start = [](Player& p) { p.character->OnTryInspect(kPerformed); },
+                                   .interrupt = ChangeToSlot17,
+                                   .running = &Character::IsInspecting,
+                                   .ends = true},
+                      StrandedCase{.name = "GrenadeThenTheRewardedWeapon",
+                                   .start = [](Player& p) { p.character->OnTryThrowGrenade(kPerformed); },
+                                   .interrupt = ChangeToSlot17,
+                                   .running = &Character::IsThrowingGrenade,
+                                   .ends = true},
+                      StrandedCase{.name = "KnifeThenTheRewardedWeapon",
+                                   .start = [](Player& p) { p.character->OnTryMelee(kPerformed); },
+                                   .interrupt = ChangeToSlot17,
+                                   .running = &Character::IsMeleeing,
+                                   .ends = true},
+                      StrandedCase{.name = "InspectTakenOverByThePaidReload",
+                                   .start = [](Player& p) { p.character->OnTryInspect(kPerformed); },
+                                   .interrupt =
+                                       [](Player& p) {
+                                           p.character->AdsReload();
+                                           ADManager::Instance(p.engine).RewardCallBack();
+                                           p.Frames(1);
+                                       },
+                                   .running = &Character::IsInspecting,
+                                   .ends = true,
+                                   .sameFamily = true,
+                                   .stillRunning = &Character::IsReloading},
+                      StrandedCase{.name = "ReloadOnAGraphWithoutTheState",
+                                   .start =
+                                       [](Player& p) {
+                                           p.arms->SetController(GraphWithoutActions());
+                                           p.character->OnTryPlayReload(kPerformed);
+                                       },
+                                   .interrupt = [](Player&) {},
+                                   .running = &Character::IsReloading,
+                                   .ends = true}),
+    [](const ::testing::TestParamInfo<StrandedCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Player, AReloadCutShortPutsTheMagazineBackAndAKnifeAttackPutsTheKnifeAway) {
+    ScriptedWeapon& pistol = Equipped();
+    engine::GameObject& object = pistol.GetGameObject();
+    auto& magazine = engine.CreateObject("Magazine", &object.GetTransform()).AddComponent<Magazine>();
+    static_cast<ScopeOnlyManager*>(pistol.manager.Get())->magazine = &magazine;
+    pistol.animator = &object.AddComponent<engine::Animator>();
+    pistol.animator->SetController(GraphWithoutActions());
+    engine::GameObject& knife = engine.CreateObject("Knife");
+    character->knife = &knife;
+    character->RefreshWeaponSetup();
+    weapons[17]->graph = OtherArmsGraph();
+    pistol.ammo = 10;
+
+    character->OnTryInventoryNext(
+        Phase(InputActionPhase::Performed, {0, -1}, engine::InputValueType::Vector2));
+    character->OnTryPlayReload(kPerformed);
+    character->SetActiveMagazine(0); // the magazine leaves the hand
+    ASSERT_FALSE(magazine.GetGameObject().IsActiveSelf());
+    ASSERT_TRUE(pistol.animator->GetBool("Reloading"));
+    FinishHolster();
+    ASSERT_EQ(inventory->GetEquippedIndex(), 17);
+    EXPECT_FALSE(character->IsReloading());
+    EXPECT_TRUE(magazine.GetGameObject().IsActiveSelf());
+    EXPECT_FALSE(pistol.animator->GetBool("Reloading"));
+    EXPECT_FALSE(arms->GetBool("Reloading"));
+
+    character->OnTryMelee(kPerformed);
+    character->SetActiveKnife(1);
+    character->StartEquip(16); // back to the first graph
+
+    FinishHolster();
+    EXPECT_FALSE(character->IsMeleeing());
+    EXPECT_FALSE(knife.IsActiveSelf());
+}
+
+TEST_F(Player, AReleaseEndsItsHoldAlsoWhileTheCursorIsFree) {
+    const auto holdJump = Phase(InputActionPhase::Performed, {1, 0}, engine::InputValueType::Float,
+                                engine::InputInteraction::Kind::Hold);
+    const auto releaseJump = Phase(InputActionPhase::Canceled, {}, engine::InputValueType::Float,
+                                   engine::InputInteraction::Kind::Hold);
+    ScriptedWeapon& weapon = Equipped();
+    weapon.automatic = true;
+    weapon.ammo = weapon.capacity = 100;
+    character->OnTryFire(kStarted);
+    character->OnTryFire(kPerformed);
+    character->OnTryAiming(kStarted);
+    character->OnTryJump(kStarted);
+    character->OnTryJump(holdJump);
+    Frames(5);
+    ASSERT_GT(weapon.shots, 0);
+    ASSERT_TRUE(character->IsAiming());
+    ASSERT_TRUE(character->Flying);
+
+    character->OnLockCursor(kPerformed); // the cursor is freed with every button still down
+    character->OnTryFire(kCanceled);
+    character->OnTryAiming(kCanceled);
+    character->OnTryJump(releaseJump);
+    const int shots = weapon.shots;
+    Seconds(1.0f);
+    EXPECT_EQ(weapon.shots, shots) << "the magazine does not empty by itself";
+    EXPECT_FALSE(character->IsHoldingButtonFire());
+    EXPECT_FALSE(character->IsAiming());
+    EXPECT_FALSE(character->Flying);
+    EXPECT_FALSE(movement->Flying);
+
+    character->OnLockCursor(kPerformed);
+    Frames(2);
+    EXPECT_EQ(weapon.shots, shots) << "nothing resumes with the cursor";
+    EXPECT_FALSE(character->IsAiming());
+
+    // The run hold likewise.
+    Move({0.0f, 1.0f});
+    character->OnTryRun(kStarted);
+    Frames(1);
+    ASSERT_TRUE(character->IsRunning());
+    character->OnLockCursor(kPerformed);
+    character->OnTryRun(kCanceled);
+    character->OnLockCursor(kPerformed);
+    Move({0.0f, 1.0f});
+    Frames(1);
+    EXPECT_FALSE(character->IsRunning());
 }
 
 } // namespace

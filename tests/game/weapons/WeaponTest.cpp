@@ -131,6 +131,22 @@ TEST_F(Firearm, FillAmmunitionArithmetic) {
     }
 }
 
+// A weapon taken out for the first time is refilled in the same frame, before its own first
+// frame: the refill binds the magazine, and the first frame then keeps what the frame did.
+TEST_F(Firearm, ARefillBeforeTheFirstFrameSeesTheMagazine) {
+    Weapon& rifle = Make(1, 0.25f);
+    rifle.GetGameObject().SetActive(false);
+    Frames(1); // inactive: no first frame yet
+    rifle.GetGameObject().SetActive(true);
+    rifle.FillAmmunition(0);
+    EXPECT_EQ(rifle.GetAmmunitionTotal(), 30);
+    EXPECT_EQ(rifle.GetAmmunitionCurrent(), 30);
+    EXPECT_TRUE(rifle.HasAmmunition());
+    rifle.Fire(1.0f); // a click in the next frame's input, before the first frame runs
+    Frames(1);
+    EXPECT_EQ(rifle.GetAmmunitionCurrent(), 29) << "the first frame does not refill again";
+}
+
 TEST_F(Firearm, FiringSpendsARoundAndTheLastOneLocksTheSlide) {
     Weapon& rifle = Make(1, 0.25f);
     Frames(1);
