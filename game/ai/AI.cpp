@@ -9,6 +9,8 @@
 void AI::OnCreate() {
     MapLevel = GetEngine().FindFirstActive<Level>();
     agent = GetComponent<engine::NavMeshAgent>();
+    // Made now rather than at the first fault, which may come from inside a physics step.
+    SceneFaults::Get(GetEngine());
 }
 
 void AI::ChangeState(RoleState role) {

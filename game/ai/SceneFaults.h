@@ -15,7 +15,8 @@ class Engine;
 // the first time it is met for a given object, so a broken template does not flood the log every
 // frame. Forgotten when a scene unloads.
 enum class SceneFault : uint8_t {
-    NoWalkPoints,        // a character or level needs a walk point and the scene has none
+    NoWalkPoints,        // a character needs a walk point and the scene has none
+    NoRevivePoint,       // a level has no walk point to revive a character at
     TargetWithoutAI,     // a character's target carries no AI
     SpottedWithoutAI,    // a "Player"-tagged object that a nextbot spotted carries no AI
     HitZoneWithoutOwner, // a "HitZone" object without a HitZoneTrigger naming a live owner

@@ -23,7 +23,7 @@ void Level::Revive(AI& character) {
     }
     if (point) {
         character.GetTransform().SetPosition(point->GetTransform().GetPosition());
-    } else if (SceneFaults::Get(GetEngine()).FirstReport(*this, SceneFault::NoWalkPoints)) {
+    } else if (SceneFaults::Get(GetEngine()).FirstReport(*this, SceneFault::NoRevivePoint)) {
         // Revived where it fell rather than not at all.
         engine::EngineLog::Warning(
             "Level \"{}\" has no walk point to revive \"{}\" at; it comes back where it "

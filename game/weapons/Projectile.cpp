@@ -41,6 +41,11 @@ bool Projectile::ImpactOf(std::string_view tag, Impact& impact) {
     return false;
 }
 
+void Projectile::OnCreate() {
+    // Made now rather than at the first fault, which comes from inside a physics step.
+    SceneFaults::Get(GetEngine());
+}
+
 void Projectile::OnFirstFrame() {
     // Shots start inside the shooter's capsule; they must never hit it.
     engine::Collider* own = GetComponent<engine::Collider>();

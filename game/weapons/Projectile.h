@@ -54,6 +54,7 @@ public:
     static bool ImpactOf(std::string_view tag, Impact& impact);
 
 protected:
+    void OnCreate() override;
     void OnFirstFrame() override;
     void OnContactBegin(const engine::Collision& collision) override;
 

@@ -18,6 +18,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/PlatformServices.h"
 #include "game/ai/Allies.h"
 #include "game/ai/HitZoneTrigger.h"
 #include "game/ai/Humman.h"
@@ -60,6 +61,9 @@ struct Yard {
     explicit Yard(bool withLevel = true) {
         engine::Random::Seed(20240607);
         Vantor::Tessark::Bootstraper::Initialize(engine);
+        // As the app does at start: the host bridge's transport must not first appear inside a
+        // physics step (a death by contact calls the host).
+        engine::PlatformServices::Get(engine);
         engine::GameObject& floor = engine.CreateObject("Floor");
         floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
         floor.AddComponent<engine::BoxCollider>().SetSize({120.0f, 1.0f, 120.0f});
