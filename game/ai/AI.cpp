@@ -1,0 +1,84 @@
+#include "game/ai/AI.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/Random.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/modes/Level.h"
+
+void AI::OnCreate() {
+    MapLevel = GetEngine().FindFirstActive<Level>();
+    agent = GetComponent<engine::NavMeshAgent>();
+    // Made now rather than at the first fault, which may come from inside a physics step.
+    SceneFaults::Get(GetEngine());
+}
+
+void AI::ChangeState(RoleState role) {
+    roleState = role;
+    UpdateState();
+}
+
+AI* AI::TagerAI() {
+    engine::GameObject* target = Tager.Get();
+    if (!target) {
+        return nullptr;
+    }
+    if (target->GetId() != tagerAIOf_ || (!tagerHasNoAI_ && !tagerAI_)) {
+        tagerAIOf_ = target->GetId();
+        tagerAI_ = target->GetComponent<AI>();
+        tagerHasNoAI_ = !tagerAI_;
+        if (tagerHasNoAI_ && FirstReport(*target, SceneFault::TargetWithoutAI)) {
+            engine::EngineLog::Warning("{} \"{}\": its target \"{}\" has no AI; what needs it is skipped",
+                                       KindName(), GetGameObject().GetName(), target->GetName());
+        }
+    }
+    return tagerAI_.Get();
+}
+
+float AI::Now() const {
+    return static_cast<float>(GetTime().GameTime());
+}
+
+engine::Vec3 AI::Position() const {
+    return GetTransform().GetPosition();
+}
+
+float AI::DistanceTo(const engine::GameObject& node) const {
+    return glm::distance(Position(), node.GetTransform().GetPosition());
+}
+
+bool AI::PickWalkPoint() {
+    Level* level = MapLevel.Get();
+    if (!level || level->MovePos.empty()) {
+        if (FirstReport(level ? static_cast<const engine::Object&>(*level) : GetGameObject(),
+                        SceneFault::NoWalkPoints)) {
+            engine::EngineLog::Warning("{} \"{}\" has no walk points (no level, or a level without any); it "
+                                       "stays where it is",
+                                       KindName(), GetGameObject().GetName());
+        }
+        return false;
+    }
+    const int index = engine::Random::Range(0, static_cast<int>(level->MovePos.size()));
+    NextPos = level->MovePos[static_cast<size_t>(index)];
+    if (engine::NavMeshAgent* walker = agent.Get(); walker && NextPos) {
+        walker->SetDestination(NextPos->GetTransform().GetPosition());
+    }
+    return true;
+}
+
+void AI::Face(engine::Vec3 point) {
+    const engine::Vec3 direction = point - Position();
+    if (glm::dot(direction, direction) > 1.0e-8f) {
+        GetTransform().LookAt(point);
+    }
+}
+
+void AI::Spawn(const engine::Template* prefab, engine::Vec3 position) {
+    if (prefab) {
+        GetEngine().Instantiate(*prefab, position, engine::math::kIdentity);
+    }
+}
+
+bool AI::FirstReport(const engine::Object& object, SceneFault fault) const {
+    return SceneFaults::Get(GetEngine()).FirstReport(object, fault);
+}
