@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimationClipBuilder.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
 #include "engine/physics/CharacterController.h"
@@ -36,6 +37,11 @@ struct Clip final : testdoubles::StubWeapon {
     }
 };
 
+// A long clip that ends with `endEvent`: the holster waits for it (or for the test to end it).
+std::shared_ptr<const engine::AnimationClip> Ending(const char* name, const char* endEvent) {
+    return engine::AnimationClipBuilder(name).Length(60.0f).EventAtEnd(endEvent).Build();
+}
+
 std::shared_ptr<const engine::AnimatorController> ArmsGraph() {
     static const auto graph = engine::AnimatorControllerBuilder("Loot Arms")
                                   .Bool("Holstered")
@@ -48,7 +54,10 @@ std::shared_ptr<const engine::AnimatorController> ArmsGraph() {
                                   .State("Default")
                                   .Layer("Layer Holster")
                                   .State("Default")
-                                  .State("Unholster")
+                                  .State("Unholster", Ending("Unholster", "OnAnimationEndedHolster"))
+                                  .State("Holster", Ending("Holster", "OnAnimationEndedHolster"))
+                                  .Transition("Default", "Holster")
+                                  .If("Holstered")
                                   .Build();
     return graph;
 }
