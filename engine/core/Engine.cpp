@@ -58,9 +58,7 @@ Engine::~Engine() {
 void Engine::RunFrame(float unscaledDeltaSeconds) {
     time_.BeginFrame(unscaledDeltaSeconds);
 
-    for (auto& system : systems_) {
-        system->OnInput();
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnInput(); });
     messages_.Deliver(*this);
 
     RunFirstFrames();
@@ -81,9 +79,7 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
                 Guarded(*component, "OnPhysicsStep", [component] { component->OnPhysicsStep(); });
             }
         }
-        for (auto& system : systems_) {
-            system->OnFixedStep(static_cast<float>(step));
-        }
+        ForEachSystem([&](EngineSystem& system) { system.OnFixedStep(static_cast<float>(step)); });
         time_.SetInFixedStep(false);
     }
 
@@ -98,15 +94,11 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
         }
     }
     const float dt = time_.DeltaTime();
-    for (auto& system : systems_) {
-        system->OnFrame(dt);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnFrame(dt); });
 
     scheduler_.Update();
 
-    for (auto& system : systems_) {
-        system->OnAnimate(dt);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnAnimate(dt); });
 
     {
         const size_t count = frameList_.size();
@@ -117,20 +109,14 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
             }
         }
     }
-    for (auto& system : systems_) {
-        system->OnAfterFrame(dt);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnAfterFrame(dt); });
 
     ProcessDestroyQueue();
     ProcessSceneRequests();
     CompactFrameList();
-    for (auto& system : systems_) {
-        system->OnEndOfFrame();
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnEndOfFrame(); });
 
-    for (auto& system : systems_) {
-        system->OnRender();
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnRender(); });
 }
 
 void Engine::RunFirstFrames() {
@@ -298,9 +284,7 @@ void Engine::OnEnabledChanged(Component& component) {
 }
 
 void Engine::OnLayerChanged(GameObject& object) {
-    for (auto& system : systems_) {
-        system->OnLayerChanged(object);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnLayerChanged(object); });
 }
 
 void Engine::OnActiveChanged(GameObject& object) {
@@ -499,9 +483,7 @@ void Engine::UnloadScene(Scene& scene) {
         DestroyTree(root.GetScene() == &scene ? root : *scene.objects_.back());
     }
     scene.loaded_ = false;
-    for (auto& system : systems_) {
-        system->OnSceneUnloaded(scene);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnSceneUnloaded(scene); });
 }
 
 void Engine::BuildInto(Scene& scene) {
@@ -533,9 +515,7 @@ void Engine::ProcessSceneRequests() {
             BuildInto(*scenes_.active_);
         }
         EngineLog::Info("Scene \"{}\" (build index {}) loaded", definition->name, index);
-        for (auto& system : systems_) {
-            system->OnSceneLoaded(*scenes_.active_);
-        }
+        ForEachSystem([&](EngineSystem& system) { system.OnSceneLoaded(*scenes_.active_); });
         return;
     }
     if (!scenes_.async_) {
@@ -563,9 +543,7 @@ void Engine::ProcessSceneRequests() {
     finished.operation->MarkDone();
     EngineLog::Info("Scene \"{}\" (build index {}) loaded in the background", scenes_.active_->GetName(),
                     scenes_.active_->GetBuildIndex());
-    for (auto& system : systems_) {
-        system->OnSceneLoaded(*scenes_.active_);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.OnSceneLoaded(*scenes_.active_); });
 }
 
 } // namespace engine

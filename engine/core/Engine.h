@@ -126,6 +126,12 @@ public:
         systems_.push_back(std::move(system));
         return ref;
     }
+    // By index: a hook may add a system (its area's Get) while the systems are being called.
+    template <class Fn> void ForEachSystem(Fn&& fn) {
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            fn(*systems_[i]);
+        }
+    }
     template <class S> S* GetSystem() const {
         for (const auto& system : systems_) {
             if (auto* typed = dynamic_cast<S*>(system.get())) {

@@ -378,6 +378,17 @@ void Character::StartEquip(int index) {
     StartRoutine(Equip(index));
 }
 
+void Character::EquipLoot(int indexNext) {
+    const int equipped = inventory ? inventory->GetEquippedIndex() : -1;
+    const bool canChange = CanChangeWeapon();
+    if (indexNext != equipped && canChange) {
+        StartEquip(indexNext);
+    }
+    if (indexNext == equipped) {
+        FillAmmunition(0); // a full magazine
+    }
+}
+
 engine::Routine Character::Equip(int index) {
     if (index == 0) {
         FlyEnergy = 1.0f; // slot 0 is the flight refill, never a weapon change

@@ -125,6 +125,10 @@ public:
 
     // Starts the weapon-change routine (loot pickups use it too).
     void StartEquip(int index);
+    // The character's side of a loot pickup: switches to slot `indexNext` when it differs from
+    // the slot in hand and a weapon change may start now, refills the weapon in hand when it is
+    // the same slot, and otherwise does nothing (the pickup is spent). Slot 0 is the flight refill.
+    void EquipLoot(int indexNext);
 
     // Gameplay input back on after "Lock Cursor" freed the cursor: a click into the gameplay
     // view does this (CursorLock), without that click reaching any action.

@@ -5,7 +5,6 @@
 #include "game/ai/AI.h"
 #include "game/character/Character.h"
 #include "game/host/ADManager.h"
-#include "game/modes/LootEquip.h"
 
 void Loot::OnVolumeEnter(engine::Collider& other) {
     engine::GameObject& entering = other.GetGameObject();
@@ -28,11 +27,11 @@ void Loot::Callback_Pickup() {
         const engine::Ref<Vantor::Tessark::Character> taker = player;
         ADManager::Instance(GetEngine()).SetAction(taker, [taker, slot] {
             if (taker) {
-                EquipLoot(*taker, slot);
+                taker->EquipLoot(slot);
             }
         });
     } else if (player) {
-        EquipLoot(*player, slot);
+        player->EquipLoot(slot);
     }
     GetGameObject().SetActive(false);
     Invoke([this] { Callback_Hide(); }, kHiddenFor);

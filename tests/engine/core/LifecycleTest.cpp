@@ -215,3 +215,28 @@ TEST(LifecycleReentry, DestroyingFromTeardownHooksIsSafe) {
 }
 
 } // namespace
+
+// An area's Get called from inside a system's stage adds a system while the engine walks its
+// list: the walk must survive the list growing (and moving) under it.
+TEST(EngineSystems, ASystemAddedWhileTheSystemsAreCalledJoinsWithoutBreakingTheWalk) {
+    struct Late final : engine::EngineSystem {
+        int* frames = nullptr;
+        void OnFrame(float) override { ++*frames; }
+    };
+    struct Spawner final : engine::EngineSystem {
+        Engine* engine = nullptr;
+        int* frames = nullptr;
+        void OnFrame(float) override {
+            for (int i = 0; i < 32; ++i) { // enough to make the list move
+                engine->AddSystem<Late>().frames = frames;
+            }
+        }
+    };
+    Engine engine;
+    int lateFrames = 0;
+    auto& spawner = engine.AddSystem<Spawner>();
+    spawner.engine = &engine;
+    spawner.frames = &lateFrames;
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(lateFrames, 32) << "systems added during a stage take part in it";
+}
