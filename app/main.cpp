@@ -177,9 +177,17 @@ int main(int argc, char** argv) {
     // Read the script before anything starts, so that a bad one costs nothing.
     std::vector<engine::ScriptEvent> scriptEvents;
     if (!options.inputPath.empty()) {
+        // A file, or a pipe (a script made on the fly); a directory or a device (/dev/zero
+        // never ends) is no script.
         std::error_code error;
-        if (std::filesystem::is_directory(options.inputPath, error)) {
+        const auto type = std::filesystem::status(options.inputPath, error).type();
+        if (type == std::filesystem::file_type::directory) {
             std::cerr << "paperchase: the input script " << options.inputPath << " is a directory\n";
+            return kExitUsage;
+        }
+        if (!error && type != std::filesystem::file_type::regular &&
+            type != std::filesystem::file_type::fifo) {
+            std::cerr << "paperchase: the input script " << options.inputPath << " is not a file\n";
             return kExitUsage;
         }
         std::ifstream file(options.inputPath, std::ios::binary);

@@ -80,6 +80,7 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLine) {
         {"--headless --frames 3 --scene 99999999999", "99999999999"},
         {"--headless --input /nonexistent/script", "/nonexistent/script"},
         {"--headless --frames 3 --input " + directory, directory},
+        {"--headless --frames 3 --input /dev/zero", "/dev/zero"}, // would be read for ever
     };
     for (const auto& [arguments, named] : cases) {
         const auto run = e2e::RunGame(arguments + " " + DataDir());
