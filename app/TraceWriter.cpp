@@ -9,12 +9,27 @@
 #include "engine/core/EngineLog.h"
 
 TraceWriter::~TraceWriter() {
-    if (file_) {
-        std::fflush(file_);
+    Close();
+}
+
+bool TraceWriter::Check(bool ok) {
+    if (!ok && error_.empty()) {
+        error_ = std::strerror(errno ? errno : EIO);
     }
-    if (ownsFile_ && file_) {
-        std::fclose(file_);
+    return error_.empty();
+}
+
+bool TraceWriter::Close() {
+    if (!file_) {
+        return error_.empty();
     }
+    errno = 0;
+    bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+    if (ownsFile_) {
+        ok = std::fclose(file_) == 0 && ok;
+    }
+    file_ = nullptr;
+    return Check(ok);
 }
 
 bool TraceWriter::Open(const std::string& path) {
@@ -32,7 +47,7 @@ bool TraceWriter::Open(const std::string& path) {
     return true;
 }
 
-void TraceWriter::WriteFrame(engine::Engine& engine) {
+bool TraceWriter::WriteFrame(engine::Engine& engine) {
     const engine::Time& time = engine.GetTime();
     nlohmann::json frame;
     frame["frame"] = time.FrameCount();
@@ -51,9 +66,12 @@ void TraceWriter::WriteFrame(engine::Engine& engine) {
     frame["log"] = std::move(log);
     engine.GetTrace().Write(frame);
     const std::string text = frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fputc('\n', file_);
-    if (file_ == stdout) {
-        std::fflush(file_);
+    errno = 0;
+    bool ok =
+        std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fputc('\n', file_) != EOF;
+    // Stdout is read while the game runs (a pipe): each line goes out as it is done.
+    if (ok && file_ == stdout) {
+        ok = std::fflush(file_) == 0;
     }
+    return Check(ok && !std::ferror(file_));
 }

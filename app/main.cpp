@@ -2,11 +2,16 @@
 // modules, loads the first scene and runs the frame loop, in a window or headless.
 // The command line is documented in docs/cli.md.
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -32,14 +37,61 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
+// Frame times outside this range either never add up to a stop time (a float rounds 1e-50 to 0)
+// or step the game by more than a frame could mean, seconds.
+constexpr double kMinFixedDt = 0.0001;
+constexpr double kMaxFixedDt = 1.0;
+
+// The whole text as a decimal number of type T, or nothing: no sign where T has none, no
+// leading or trailing characters, no overflow.
+template <typename T> std::optional<T> ParseWhole(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> ParseFinite(const std::string& text) {
+    const std::optional<double> value = ParseWhole<double>(text);
+    if (!value || !std::isfinite(*value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Command-line checks: "" when the value is good, else what is wrong (CLI11 adds the option).
+std::string CheckCount(const std::string& text) {
+    const auto value = ParseWhole<int64_t>(text);
+    return value && *value >= 0 ? "" : text + " is not a whole number from 0 to 9223372036854775807";
+}
+
+std::string CheckSeconds(const std::string& text) {
+    const auto value = ParseFinite(text);
+    return value && *value >= 0.0 ? "" : text + " is not a finite number of seconds, 0 or more";
+}
+
+std::string CheckFrameTime(const std::string& text) {
+    const auto value = ParseFinite(text);
+    return value && *value >= kMinFixedDt && *value <= kMaxFixedDt
+               ? ""
+               : text + " is not a frame time from 0.0001 to 1 seconds";
+}
+
+std::string CheckSeed(const std::string& text) {
+    return ParseWhole<uint64_t>(text) ? "" : text + " is not a whole number from 0 to 18446744073709551615";
+}
+
 // Build index of a --scene value: a number in range or a name in the build list; -1 if neither.
 int ResolveScene(const engine::SceneManager& scenes, const std::string& value) {
     if (value.empty()) {
         return scenes.GetBuildCount() > 0 ? 0 : -1;
     }
     if (value.find_first_not_of("0123456789") == std::string::npos) {
-        const int index = std::stoi(value);
-        return index < scenes.GetBuildCount() ? index : -1;
+        const std::optional<int> index = ParseWhole<int>(value);
+        return index && *index < scenes.GetBuildCount() ? *index : -1;
     }
     return scenes.GetBuildIndex(value);
 }
@@ -61,12 +113,21 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("paperchase ") + PAPERCHASE_VERSION);
     cli.add_flag("--headless", options.headless, "Run without window, GPU or sound device");
     cli.add_option("--scene", options.scene, "First scene: build index or name (default: index 0)");
-    cli.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", options.seconds, "Stop after S seconds of unscaled time")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", options.dt, "Fixed frame time in seconds (headless default 1/60)")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--seed", options.seed, "Random seed (default: from the clock)");
+    // Numbers are taken as text and converted here: CLI11's own conversions let NaN, values that
+    // round to 0 as a float, and negative seeds (wrapped) through.
+    std::string framesText, secondsText, dtText, seedText;
+    cli.add_option("--frames", framesText, "Stop after N frames")
+        ->type_name("N")
+        ->check(CLI::Validator(CheckCount, ""));
+    cli.add_option("--seconds", secondsText, "Stop after S seconds of unscaled time")
+        ->type_name("S")
+        ->check(CLI::Validator(CheckSeconds, ""));
+    cli.add_option("--dt", dtText, "Fixed frame time in seconds, 0.0001 to 1 (headless default 1/60)")
+        ->type_name("S")
+        ->check(CLI::Validator(CheckFrameTime, ""));
+    cli.add_option("--seed", seedText, "Random seed, 0 to 2^64-1 (default: from the clock)")
+        ->type_name("N")
+        ->check(CLI::Validator(CheckSeed, ""));
     cli.add_option("--trace", options.tracePath, "Write a JSON line per frame to FILE ('-' for stdout)");
     cli.add_option("--input", options.inputPath, "Scripted input file (see docs/input-script.md)");
     cli.add_option("--data-dir", dataDirOverride, "Keep all player data in DIR (default: XDG directories)");
@@ -88,7 +149,12 @@ int main(int argc, char** argv) {
         std::cerr << "paperchase: " << error.what() << " (try --help)\n";
         return kExitUsage;
     }
-    options.seedGiven = cli.count("--seed") > 0;
+    // The checks above passed, so every given number converts.
+    options.frames = framesText.empty() ? options.frames : *ParseWhole<int64_t>(framesText);
+    options.seconds = secondsText.empty() ? options.seconds : *ParseFinite(secondsText);
+    options.dt = dtText.empty() ? options.dt : *ParseFinite(dtText);
+    options.seedGiven = !seedText.empty();
+    options.seed = options.seedGiven ? *ParseWhole<uint64_t>(seedText) : 0;
 
     const bool hasWindow = std::any_of(modules.begin(), modules.end(),
                                        [](const auto& module) { return module->ProvidesWindow(); });
@@ -111,13 +177,28 @@ int main(int argc, char** argv) {
     // Read the script before anything starts, so that a bad one costs nothing.
     std::vector<engine::ScriptEvent> scriptEvents;
     if (!options.inputPath.empty()) {
+        // A file, or a pipe (a script made on the fly); a directory or a device (/dev/zero
+        // never ends) is no script.
+        std::error_code error;
+        const auto type = std::filesystem::status(options.inputPath, error).type();
+        if (type == std::filesystem::file_type::directory) {
+            std::cerr << "paperchase: the input script " << options.inputPath << " is a directory\n";
+            return kExitUsage;
+        }
+        if (!error && type != std::filesystem::file_type::regular &&
+            type != std::filesystem::file_type::fifo) {
+            std::cerr << "paperchase: the input script " << options.inputPath << " is not a file\n";
+            return kExitUsage;
+        }
         std::ifstream file(options.inputPath, std::ios::binary);
-        if (!file) {
+        std::stringstream text;
+        if (file) {
+            text << file.rdbuf();
+        }
+        if (!file || file.bad()) {
             std::cerr << "paperchase: cannot read the input script " << options.inputPath << "\n";
             return kExitUsage;
         }
-        std::stringstream text;
-        text << file.rdbuf();
         engine::InputScriptResult parsed = engine::ParseInputScript(text.str());
         if (!parsed.Ok()) {
             std::cerr << "paperchase: " << options.inputPath << ":" << parsed.errorLine << ": "
@@ -184,7 +265,9 @@ int main(int argc, char** argv) {
             module->AfterFrame(context);
         }
         if (trace.IsOpen()) {
-            trace.WriteFrame(engine);
+            if (!trace.WriteFrame(engine)) {
+                break; // reported below: a run whose trace is lost has failed
+            }
         } else {
             engine::EngineLog::DiscardPendingLines();
         }
@@ -199,5 +282,10 @@ int main(int argc, char** argv) {
         (*it)->Stop(context);
     }
     Vantor::Tessark::PlayerPrefs::SetBackend(nullptr);
+    if (!trace.Close()) {
+        std::cerr << "paperchase: cannot write the trace file " << options.tracePath << ": " << trace.Error()
+                  << "\n";
+        return 1;
+    }
     return 0;
 }

@@ -2,7 +2,8 @@
 // update (destinations set every frame as character code does, moves written to the objects)
 // against the bare Detour crowd update of an identical crowd, frame by frame in one process.
 // Run: build/bench/bench_nav_crowd. Counters: medians in microseconds, ratio = ours / bare
-// (medians), and p99 over median for each.
+// (medians), and p99 over median for each. BM_BuildPillarMap: building the mesh of that map
+// (the log no longer carries build times, as it is part of the reproducible trace).
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavigationSystem.h"
 
 namespace {
@@ -143,6 +145,21 @@ void BM_ChasingCrowd(benchmark::State& state) {
     state.counters["ours_p99/med"] = Percentile(oursUs, 0.99) / oursMedian;
     state.counters["bare_p99/med"] = Percentile(bareUs, 0.99) / bareMedian;
 }
+
+void BM_BuildPillarMap(benchmark::State& state) {
+    const engine::NavMeshGeometry geometry = PillarMap();
+    const engine::NavMeshBuildSettings settings;
+    for (auto _ : state) {
+        engine::NavMeshBuildResult result = engine::NavMeshBuilder::Build(geometry, settings);
+        if (!result.mesh) {
+            state.SkipWithError(result.error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(result.mesh);
+    }
+}
+
+BENCHMARK(BM_BuildPillarMap)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ChasingCrowd)
     ->Arg(100)

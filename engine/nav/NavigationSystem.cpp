@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Transform.h"
@@ -51,9 +53,13 @@ bool IsPending(unsigned char state) {
 
 } // namespace
 
-NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {}
+NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {
+    traceToken_ = engine_.GetTrace().Add(
+        [this](nlohmann::json& frame) { frame["navPathRequests"] = GetPathRequestsLastFrame(); });
+}
 
 NavigationSystem::~NavigationSystem() {
+    engine_.GetTrace().Remove(traceToken_);
     for (NavMeshAgent* agent : agents_) {
         agent->system_ = nullptr;
         agent->crowdIndex_ = -1;
@@ -107,8 +113,10 @@ bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshB
         EngineLog::Error("Nav mesh for scene \"{}\" not built: {}", SceneName(), result.error);
         return false;
     }
-    EngineLog::Info("Nav mesh for scene \"{}\" built in {:.1f} ms: {} polygons from {} triangles",
-                    SceneName(), result.milliseconds, result.mesh->PolygonCount(), geometry.TriangleCount());
+    // The build time stays out of the log: the log is part of the trace, which the same seed and
+    // input must reproduce byte for byte. bench/nav_crowd measures it.
+    EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
+                    result.mesh->PolygonCount(), geometry.TriangleCount());
     return Install(std::move(result.mesh), settings);
 }
 

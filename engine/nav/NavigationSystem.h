@@ -24,6 +24,7 @@ class NavMeshAgent;
 // (RequestRebuild). Every OnFrame it takes the destinations game code set this frame, notices
 // objects code moved, steps the crowd and writes positions back. Planning is spread over
 // frames: at most `maxReplansPerFrame` agents whose target moved far plan anew per frame.
+// Each trace line gets `navPathRequests`, the paths asked for in that frame.
 class NavigationSystem final : public EngineSystem {
 public:
     explicit NavigationSystem(Engine& engine);
@@ -39,7 +40,7 @@ public:
     int maxReplansPerFrame = 8;
 
     // Builds now from the loaded scenes' geometry and their NavMeshSurface settings (defaults
-    // without one). The build time goes to the log. False (and an error logged) on failure;
+    // without one). The mesh's size goes to the log. False (and an error logged) on failure;
     // the previous mesh then stays.
     bool Rebuild();
     void RequestRebuild() { rebuildRequested_ = true; }
@@ -94,6 +95,7 @@ private:
     std::vector<NavMeshAgent*> agents_; // active agents; each knows its slot
     size_t replanCursor_ = 0;
     int pathRequests_ = 0;
+    int traceToken_ = 0;
     bool rebuildRequested_ = false;
     bool autoBuildTried_ = false;
 };

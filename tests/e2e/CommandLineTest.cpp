@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <fstream>
 
+#include "engine/platform/KeyValueStore.h"
 #include "tests/e2e/RunGame.h"
 
 namespace {
@@ -58,13 +62,149 @@ TEST(CommandLine, HelpAndVersionExitZero) {
 }
 
 TEST(CommandLine, BadArgumentsExitTwoWithOneLine) {
-    for (const char* arguments : {"--bogus", "--headless --frames many", "--headless --dt -1",
-                                  "--headless --scene nowhere", "--headless --input /nonexistent/script"}) {
-        const auto run = e2e::RunGame(std::string(arguments) + " " + DataDir());
+    const std::string directory = e2e::TempDir("not-a-script").string();
+    // Each run is bounded (--frames, --seconds) in case its bad value were taken.
+    const std::pair<std::string, std::string> cases[] = {
+        {"--bogus", "--bogus"},
+        {"--headless --frames many", "--frames"},
+        {"--headless --frames 1e3", "--frames"},
+        {"--headless --seconds 0.1 --frames 99999999999999999999", "--frames"},
+        {"--headless --dt -1", "--dt"},
+        {"--headless --frames 3 --dt 1e-50", "--dt"}, // 0 as a float: time would stand still
+        {"--headless --frames 3 --dt nan", "--dt"},
+        {"--headless --frames 3 --dt 1e300", "--dt"},
+        {"--headless --frames 3 --seconds nan", "--seconds"},
+        {"--headless --frames 3 --seed -1", "--seed"},
+        {"--headless --frames 3 --seed 18446744073709551616", "--seed"},
+        {"--headless --scene nowhere", "nowhere"},
+        {"--headless --frames 3 --scene 99999999999", "99999999999"},
+        {"--headless --input /nonexistent/script", "/nonexistent/script"},
+        {"--headless --frames 3 --input " + directory, directory},
+        {"--headless --frames 3 --input /dev/zero", "/dev/zero"}, // would be read for ever
+    };
+    for (const auto& [arguments, named] : cases) {
+        const auto run = e2e::RunGame(arguments + " " + DataDir());
         EXPECT_EQ(run.exitCode, 2) << arguments << ": " << run.err;
         EXPECT_NE(run.err.find("paperchase: "), std::string::npos) << arguments << ": " << run.err;
+        EXPECT_NE(run.err.find(named), std::string::npos) << arguments << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << arguments;
     }
+    // The largest values that are good are taken.
+    const auto largest =
+        e2e::RunGame("--headless --frames 1 --seed 18446744073709551615 --dt 1 --seconds 1e300 "
+                     "--trace - " +
+                     DataDir());
+    ASSERT_EQ(largest.exitCode, 0) << largest.err;
+    EXPECT_EQ(largest.traceLines().at(0)["unscaledDt"], 1.0);
+}
+
+TEST(CommandLine, ATraceThatCannotBeWrittenFailsTheRun) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    const auto run = e2e::RunGame("--headless --frames 30 --trace /dev/full " + DataDir());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("paperchase: cannot write the trace file /dev/full"), std::string::npos)
+        << run.err;
+}
+
+TEST(CommandLine, TheSameSeedAndScriptGiveByteIdenticalTraces) {
+    const std::string script =
+        "0.2 key down w\n0.3 mouse move 40 -10\n0.5 mouse down left\n0.6 mouse up left\n"
+        "0.8 key down space\n1.0 key up space\n1.2 key down r\n1.3 key up r\n"
+        "1.5 key up w\n1.6 mouse scroll -1\n";
+    std::string traces[2];
+    for (std::string& trace : traces) {
+        const auto dir = e2e::TempDir("same-run"); // the same path, fresh each time
+        std::ofstream(dir / "input.txt") << script;
+        const auto run = e2e::RunGame("--headless --seed 11 --seconds 2.5 --input " +
+                                      (dir / "input.txt").string() + " --trace - --data-dir " + dir.string());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        trace = run.out;
+    }
+    ASSERT_FALSE(traces[0].empty());
+    EXPECT_NE(traces[0].find("\"navPathRequests\""), std::string::npos);
+    if (traces[0] != traces[1]) {
+        size_t line = 1;
+        size_t at = 0;
+        for (; at < traces[0].size() && traces[0][at] == traces[1][at]; ++at) {
+            line += traces[0][at] == '\n';
+        }
+        ADD_FAILURE() << "the traces differ first on line " << line << ":\n"
+                      << traces[0].substr(traces[0].rfind('\n', at) + 1, 300) << "\n"
+                      << traces[1].substr(traces[1].rfind('\n', at) + 1, 300);
+    }
+}
+
+// Another program's hold on the store file of a data folder.
+struct StoreLock {
+    sqlite3* db = nullptr;
+    StoreLock(const std::filesystem::path& file, const char* sql) {
+        sqlite3_open(file.c_str(), &db);
+        ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~StoreLock() { sqlite3_close(db); }
+    bool ok = false;
+};
+
+std::string LogOfFirstFrame(const e2e::RunResult& run) {
+    const auto frames = run.traceLines();
+    return frames.empty() ? std::string() : frames[0]["log"].dump();
+}
+
+TEST(CommandLine, AStoreLockedByAnotherProgramIsReportedAndTheGameGoesOn) {
+    const auto dir = e2e::TempDir("locked");
+    const auto file = dir / "store.sqlite";
+    {
+        engine::KeyValueStore store;
+        ASSERT_TRUE(store.Open(file));
+        ASSERT_TRUE(store.SetInt("BuyWeapon", 1));
+    }
+    const std::string arguments = "--headless --frames 3 --trace - --data-dir " + dir.string();
+    {
+        // A writer: stored values are read, and the game says at once that saving waits.
+        StoreLock lock(file, "BEGIN IMMEDIATE");
+        ASSERT_TRUE(lock.ok);
+        const auto run = e2e::RunGame(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(LogOfFirstFrame(run).find("is locked by another process"), std::string::npos)
+            << LogOfFirstFrame(run);
+        EXPECT_EQ(run.traceLines().at(0)["player"]["weaponIndex"], 4);
+    }
+    {
+        // A lock against readers too: after a short wait the game goes on without the file.
+        StoreLock lock(file, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+        ASSERT_TRUE(lock.ok);
+        const auto run = e2e::RunGame(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(LogOfFirstFrame(run).find("still locked by another process"), std::string::npos)
+            << LogOfFirstFrame(run);
+        EXPECT_EQ(run.traceLines().at(0)["player"]["weaponIndex"], 18);
+    }
+}
+
+TEST(CommandLine, AReadOnlyDataFolderStillShowsWhatWasBought) {
+    const auto dir = e2e::TempDir("read-only");
+    {
+        engine::KeyValueStore store;
+        ASSERT_TRUE(store.Open(dir / "store.sqlite"));
+        ASSERT_TRUE(store.SetInt("BuyWeapon", 1));
+    }
+    namespace fs = std::filesystem;
+    for (const char* writable : {"config", "state"}) {
+        fs::create_directories(dir / writable);
+        fs::permissions(dir / writable, fs::perms::all);
+    }
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root writes anywhere: the game then runs as an unprivileged user.
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const auto run = e2e::RunShell(as + (e2e::BinaryDir() / "paperchase").string() +
+                                   " --headless --frames 3 --trace - 2>/dev/null --data-dir " + dir.string());
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(LogOfFirstFrame(run).find("can only be read"), std::string::npos) << LogOfFirstFrame(run);
+    EXPECT_EQ(run.traceLines().at(0)["player"]["weaponIndex"], 4);
 }
 
 TEST(CommandLine, MalformedInputScriptNamesItsLine) {

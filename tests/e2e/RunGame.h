@@ -2,15 +2,20 @@
 
 // Runs the built game as a child process and collects what it printed, for end-to-end tests.
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,9 +50,66 @@ inline std::filesystem::path BinaryDir() {
     return dir ? dir : PAPERCHASE_BINARY_DIR;
 }
 
+// One folder per test process ("paperchase-e2e-<pid>" in the temp directory) holds every folder
+// and file the process's tests make; it is removed when the process ends, after a failed test as
+// well as a passed one. A process that was killed cannot clean up: the next one removes the
+// folders of processes that no longer exist.
+class TempRoot {
+public:
+    static const std::filesystem::path& Path() {
+        static TempRoot root;
+        return root.path_;
+    }
+    ~TempRoot() {
+        // A forked child that exits normally runs this too: the folder is its parent's.
+        if (::getpid() == owner_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    TempRoot(const TempRoot&) = delete;
+    TempRoot& operator=(const TempRoot&) = delete;
+
+    // Removes the folders of test processes that have ended.
+    static void RemoveOrphans() {
+        std::error_code error;
+        const auto temp = std::filesystem::temp_directory_path(error);
+        for (std::filesystem::directory_iterator it(temp, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (!name.starts_with(kPrefix)) {
+                continue;
+            }
+            const std::string pid = name.substr(kPrefix.size());
+            if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) {
+                continue; // not one of ours
+            }
+            if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) {
+                std::error_code ignored;
+                std::filesystem::remove_all(it->path(), ignored);
+            }
+        }
+    }
+
+private:
+    static constexpr std::string_view kPrefix = "paperchase-e2e-";
+
+    TempRoot() : owner_(::getpid()) {
+        RemoveOrphans();
+        std::error_code ignored;
+        path_ =
+            std::filesystem::temp_directory_path(ignored) / (std::string(kPrefix) + std::to_string(owner_));
+        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::create_directories(path_, ignored);
+    }
+
+    pid_t owner_;
+    std::filesystem::path path_;
+};
+
+// A fresh, empty folder `name` that lasts until the test process ends (see TempRoot).
 inline std::filesystem::path TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("paperchase-e2e-" + name + "-" + std::to_string(::getpid()));
+    auto dir = TempRoot::Path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -72,8 +134,7 @@ inline RunResult RunShell(const std::string& command) {
 
 // The game with `arguments` appended as they are (quote them yourself); stderr kept apart.
 inline RunResult RunGame(const std::string& arguments) {
-    const auto errFile =
-        std::filesystem::temp_directory_path() / ("paperchase-e2e-err-" + std::to_string(::getpid()));
+    const auto errFile = TempRoot::Path() / "stderr.txt";
     RunResult result =
         RunShell((BinaryDir() / "paperchase").string() + " " + arguments + " 2>" + errFile.string());
     std::ifstream err(errFile);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/EngineLog.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "tests/engine/nav/NavTestMap.h"
@@ -283,6 +285,9 @@ TEST_F(Agents, AFarJumpOfASharedTargetIsReplannedAFewAgentsAFrame) {
             chase();
             mostInAFrame = std::max(mostInAFrame, nav.GetPathRequestsLastFrame());
             total += nav.GetPathRequestsLastFrame();
+            nlohmann::json frame;
+            engine.GetTrace().Write(frame);
+            EXPECT_EQ(frame.value("navPathRequests", -1), nav.GetPathRequestsLastFrame());
         });
     EXPECT_TRUE(allThere);
     EXPECT_GE(total, static_cast<int>(chasers.size()));

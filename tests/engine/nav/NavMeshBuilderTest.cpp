@@ -154,7 +154,8 @@ TEST(NavigationSystem, SceneGeometryIsGatheredAndTheBuildIsLogged) {
     walker.SetDestination(Vec3(0.0f, 0.0f, 3.0f));
     map.engine.RunFrame(navtest::kFrame);
     ASSERT_NE(map.nav.GetNavMesh(), nullptr);
-    EXPECT_TRUE(log.Contains("built in"));
+    EXPECT_TRUE(log.Contains("built: "));
+    EXPECT_FALSE(log.Contains(" ms")); // wall-clock time would make the trace differ run to run
 
     // A rebuild picks up geometry added since: a wall splits the floor's polygons.
     const int before = map.nav.GetNavMesh()->PolygonCount();

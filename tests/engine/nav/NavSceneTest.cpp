@@ -41,7 +41,7 @@ TEST(NavScene, LoadingASceneBuildsFromItsStaticCollidersOnly) {
     ASSERT_TRUE(map.engine.GetScenes().LoadScene("yard"));
     map.engine.FlushSceneRequests();
     ASSERT_NE(map.nav.GetNavMesh(), nullptr);
-    EXPECT_TRUE(log.Contains("Nav mesh for scene \"yard\" built in"));
+    EXPECT_TRUE(log.Contains("Nav mesh for scene \"yard\" built: "));
     EXPECT_TRUE(log.Contains("NavMeshAgent on \"walker\": its Rigidbody is made kinematic"));
     EXPECT_TRUE(walker->GetComponent<engine::Rigidbody>()->IsKinematic());
 

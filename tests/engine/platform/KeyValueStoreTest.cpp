@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -23,6 +25,17 @@ using engine::KeyValueStore;
 
 namespace {
 
+// "k12", "w1-7": built by appending, as GCC 12 at -O3 sees a false overlap (-Werror=restrict) in
+// "k" + std::to_string(n).
+std::string Key(std::string_view prefix, int64_t n, std::optional<int64_t> m = std::nullopt) {
+    std::string key(prefix);
+    key.append(std::to_string(n));
+    if (m) {
+        key.append("-").append(std::to_string(*m));
+    }
+    return key;
+}
+
 struct StoreDir : ::testing::Test {
     fs::path dir;
     fs::path file;
@@ -33,7 +46,11 @@ struct StoreDir : ::testing::Test {
         fs::remove_all(dir);
         file = dir / "store.sqlite";
     }
-    ~StoreDir() override { fs::remove_all(dir); }
+    ~StoreDir() override {
+        std::error_code ignored; // a test made it read-only
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir, ignored);
+    }
     void WriteFile(const fs::path& path, const std::string& bytes) {
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
@@ -114,7 +131,7 @@ TEST_F(StoreDir, EveryWriteThatReturnedSurvivesSigkill) {
                 _exit(3);
             }
             for (int64_t value = nextValue;; ++value) {
-                if (!store.SetInt("k" + std::to_string(value % 500), static_cast<int32_t>(value))) {
+                if (!store.SetInt(Key("k", value % 500), static_cast<int32_t>(value))) {
                     _exit(4);
                 }
                 if (write(acks[1], &value, sizeof value) != sizeof value) {
@@ -148,11 +165,11 @@ TEST_F(StoreDir, EveryWriteThatReturnedSurvivesSigkill) {
         // Every key holds the latest write to it that returned (or a later one that made it too).
         int32_t last = -1;
         for (int key = 0; key < 500; ++key) {
-            last = std::max(last, store.GetInt("k" + std::to_string(key), -1));
+            last = std::max(last, store.GetInt(Key("k", key), -1));
         }
         ASSERT_GE(last, lastAcked) << "round " << round;
         for (int64_t value = std::max<int64_t>(nextValue, lastAcked - 499); value <= lastAcked; ++value) {
-            ASSERT_GE(store.GetInt("k" + std::to_string(value % 500), -1), value) << "round " << round;
+            ASSERT_GE(store.GetInt(Key("k", value % 500), -1), value) << "round " << round;
         }
         nextValue = last + 1;
     }
@@ -253,12 +270,12 @@ TEST_F(StoreDir, ConcurrentInstancesShareTheFileWithoutLoss) {
             if (!store.Open(file)) {
                 _exit(3);
             }
+            // A write that meets another's lock for longer than a frame may wait is kept and
+            // written with a later one; none may be lost.
             for (int i = 0; i < kWrites; ++i) {
-                if (!store.SetInt("w" + std::to_string(w) + "-" + std::to_string(i), i)) {
-                    _exit(4);
-                }
+                store.SetInt(Key("w", w, i), i);
             }
-            _exit(0);
+            _exit(store.Flush(10000) ? 0 : 4);
         }
         children.push_back(child);
     }
@@ -271,10 +288,147 @@ TEST_F(StoreDir, ConcurrentInstancesShareTheFileWithoutLoss) {
     ASSERT_TRUE(store.Open(file));
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 0; i < kWrites; ++i) {
-            ASSERT_EQ(store.GetInt("w" + std::to_string(w) + "-" + std::to_string(i), -1), i);
+            ASSERT_EQ(store.GetInt(Key("w", w, i), -1), i);
         }
     }
     EXPECT_TRUE(MovedAside().empty());
+}
+
+// Another program's connection to the store file (in this process: SQLite's locks work
+// between connections as between processes).
+struct OtherConnection {
+    sqlite3* db = nullptr;
+    explicit OtherConnection(const fs::path& file) { sqlite3_open(file.c_str(), &db); }
+    ~OtherConnection() { sqlite3_close(db); }
+    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
+TEST_F(StoreDir, AnotherWriterDelaysWritesButNothingIsLostOrHeldUp) {
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file));
+        ASSERT_TRUE(store.SetInt("Money", 500));
+    }
+    OtherConnection other(file);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    engine::LogCapture log;
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_TRUE(log.Contains("locked by another process")); // at once, not at the first write
+    EXPECT_TRUE(store.CanSave());
+    EXPECT_EQ(store.GetInt("Money"), 500);
+    EXPECT_FALSE(store.SetInt("Money", 600)); // not in the file yet...
+    EXPECT_FALSE(store.DeleteKey("Money"));
+    EXPECT_FALSE(store.SetInt("Money", 650));
+    EXPECT_EQ(store.GetInt("Money"), 650); // ...but the game goes on with it
+    EXPECT_TRUE(store.HasKey("Money"));
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    EXPECT_TRUE(store.SetInt("BuyFly", 1)); // the kept value goes first
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_FALSE(store.SetInt("BuyWeapon", 1));
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    store.Close(); // writes what is left
+    EXPECT_EQ(store.TakeSaveNotice(), "");
+
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("Money"), 650);
+    EXPECT_EQ(store.GetInt("BuyFly"), 1);
+    EXPECT_EQ(store.GetInt("BuyWeapon"), 1);
+}
+
+TEST_F(StoreDir, AFileLockedAgainstReadingIsLeftAloneAndTheSessionGoesOnInMemory) {
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file));
+        ASSERT_TRUE(store.SetInt("Money", 500));
+    }
+    {
+        OtherConnection other(file);
+        ASSERT_EQ(other.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"), SQLITE_OK);
+        engine::LogCapture log;
+        KeyValueStore store;
+        store.lockWaitMs = 0; // the wait itself is not what is tested
+        EXPECT_FALSE(store.Open(file));
+        EXPECT_TRUE(log.Contains("still locked by another process"));
+        EXPECT_TRUE(store.IsInMemory());
+        EXPECT_FALSE(store.CanSave());
+        EXPECT_NE(store.TakeSaveNotice().find("cannot be saved"), std::string::npos);
+        EXPECT_EQ(store.TakeSaveNotice(), ""); // once
+        EXPECT_TRUE(store.SetInt("Money", 3));
+        EXPECT_EQ(store.GetInt("Money"), 3);
+    }
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("Money"), 500);
+}
+
+// Runs `body` without the right to write what the test made: as an unprivileged user when the
+// tests run as root (root may write anything), else as we are. Failures inside count.
+void AsUnprivileged(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::EngineLog::SetConsoleEnabled(false);
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(3);
+        }
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+TEST_F(StoreDir, AReadOnlyFileOrFolderShowsStoredValuesAndKeepsTheSessionsInMemory) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        fs::remove_all(dir);
+        {
+            KeyValueStore store;
+            ASSERT_TRUE(store.Open(file));
+            ASSERT_TRUE(store.SetInt("Money", 700));
+            ASSERT_TRUE(store.SetInt("BuyWeapon", 1));
+        }
+        if (folder) {
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        } else {
+            fs::permissions(dir, fs::perms::all);
+            fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        AsUnprivileged([&] {
+            engine::LogCapture log;
+            KeyValueStore store;
+            EXPECT_FALSE(store.Open(file));
+            EXPECT_TRUE(log.Contains("can only be read")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+            EXPECT_FALSE(store.CanSave());
+            EXPECT_EQ(store.GetInt("Money"), 700);
+            EXPECT_EQ(store.GetInt("BuyWeapon"), 1);
+            EXPECT_FALSE(store.SetInt("Money", 800));
+            EXPECT_FALSE(store.DeleteKey("BuyWeapon"));
+            EXPECT_EQ(store.GetInt("Money"), 800);
+            EXPECT_FALSE(store.HasKey("BuyWeapon"));
+            EXPECT_EQ(store.GetInt("BuyWeapon", 9), 9);
+            const size_t warnings = log.Count(engine::LogLevel::Warning);
+            EXPECT_NE(store.TakeSaveNotice().find("cannot be saved"), std::string::npos);
+            EXPECT_EQ(store.TakeSaveNotice(), "");
+            store.SetInt("BuyFly", 1);
+            EXPECT_EQ(log.Count(engine::LogLevel::Warning), warnings); // told once
+        });
+        fs::permissions(dir, fs::perms::all);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file));
+        EXPECT_EQ(store.GetInt("Money"), 700); // the file as it was
+        EXPECT_EQ(store.GetInt("BuyWeapon"), 1);
+        EXPECT_TRUE(MovedAside().empty());
+    }
 }
 
 TEST(InMemoryStore, WorksWithoutAFile) {
