@@ -23,7 +23,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 struct ScreenStyle {
-    Vec3 top;    // screen gradient, top to bottom
+    Vec3 top; // screen gradient, top to bottom
     Vec3 bottom;
     bool happyEyes; // closed "^ ^" eyes instead of round ones
     bool openMouth; // a laughing "D" instead of a smile line
@@ -60,7 +60,8 @@ float Arc(Vec2 p, Vec2 centre, float radius, float half, bool lower) {
 } // namespace
 
 std::vector<uint8_t> AllyScreenPixels(int index) {
-    const ScreenStyle& style = kStyles[static_cast<size_t>(((index % kAllyScreenCount) + kAllyScreenCount) % kAllyScreenCount)];
+    const ScreenStyle& style =
+        kStyles[static_cast<size_t>(((index % kAllyScreenCount) + kAllyScreenCount) % kAllyScreenCount)];
     constexpr int kW = kAllyScreenWidth;
     constexpr int kH = kAllyScreenHeight;
     // Units: the screen's height spans -1..1, +y down.
@@ -68,7 +69,8 @@ std::vector<uint8_t> AllyScreenPixels(int index) {
     std::vector<uint8_t> pixels(static_cast<size_t>(kW * kH * 4));
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            const Vec2 p((static_cast<float>(x) + 0.5f - kW * 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel - 1.0f);
+            const Vec2 p((static_cast<float>(x) + 0.5f - kW * 0.5f) * pixel,
+                         (static_cast<float>(y) + 0.5f) * pixel - 1.0f);
             const float t = (p.y + 1.0f) * 0.5f;
             Vec3 c = Over(style.top, style.bottom, t);
             // Faint scan lines: it is a screen.
@@ -84,7 +86,8 @@ std::vector<uint8_t> AllyScreenPixels(int index) {
                 } else {
                     c = Over(c, Vec3(1.0f), Cover(glm::length(p - eye) - 0.26f, pixel));
                     c = Over(c, ink, Cover(glm::length(p - eye - Vec2(0.0f, 0.03f)) - 0.15f, pixel));
-                    c = Over(c, Vec3(1.0f), Cover(glm::length(p - eye - Vec2(-0.05f, -0.03f)) - 0.05f, pixel));
+                    c = Over(c, Vec3(1.0f),
+                             Cover(glm::length(p - eye - Vec2(-0.05f, -0.03f)) - 0.05f, pixel));
                 }
             }
             if (style.openMouth) {
@@ -111,7 +114,8 @@ SpriteRef AllyScreenPicture(int index) {
     static std::array<SpriteRef, kAllyScreenCount> pictures;
     const size_t i = static_cast<size_t>(((index % kAllyScreenCount) + kAllyScreenCount) % kAllyScreenCount);
     if (!pictures[i]) {
-        pictures[i] = engine::Texture::FromPixels(kAllyScreenWidth, kAllyScreenHeight, AllyScreenPixels(static_cast<int>(i)),
+        pictures[i] = engine::Texture::FromPixels(kAllyScreenWidth, kAllyScreenHeight,
+                                                  AllyScreenPixels(static_cast<int>(i)),
                                                   "ally screen " + std::to_string(i));
         if (pictures[i]) {
             pictures[i]->repeat = false;
@@ -135,8 +139,8 @@ AllyParts BuildAllyLook(engine::GameObject& root, int index) {
     AddModelPart(monitor, "Bezel", UnitBox(), {0.0f, 0.0f, 0.068f}, {0.84f, 0.59f, 0.01f}, dark);
     // The antenna with a green light on top: "on", and friendly.
     AddModelPart(monitor, "Antenna", UnitCylinder(), {0.2f, 0.45f, -0.02f}, {0.02f, 0.26f, 0.02f}, dark);
-    AddModelPart(monitor, "Light", UnitSphere(), {0.2f, 0.6f, -0.02f}, Vec3(0.07f), {0.3f, 1.0f, 0.4f}, Vec3(0.0f),
-                 true);
+    AddModelPart(monitor, "Light", UnitSphere(), {0.2f, 0.6f, -0.02f}, Vec3(0.07f), {0.3f, 1.0f, 0.4f},
+                 Vec3(0.0f), true);
 
     // The screen: unlit so it glows in shade, facing +Z (the quad faces -Z until turned).
     engine::GameObject& screen = engine.CreateObject("Screen", &monitor.GetTransform());
@@ -147,7 +151,8 @@ AllyParts BuildAllyLook(engine::GameObject& root, int index) {
     static const auto quad = engine::Mesh::Quad();
     renderer.mesh = quad;
     static std::array<std::shared_ptr<engine::Material>, kAllyScreenCount> materials;
-    auto& material = materials[static_cast<size_t>(((index % kAllyScreenCount) + kAllyScreenCount) % kAllyScreenCount)];
+    auto& material =
+        materials[static_cast<size_t>(((index % kAllyScreenCount) + kAllyScreenCount) % kAllyScreenCount)];
     if (!material) {
         material = engine::Material::Make(engine::Vec4(1.0f), false);
         material->texture = AllyScreenPicture(index);

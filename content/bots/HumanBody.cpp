@@ -41,8 +41,11 @@ HumanLook HumanLookOf(uint32_t seed) {
                                                  {0.6f, 0.42f, 0.3f},
                                                  {0.42f, 0.29f, 0.2f},
                                                  {0.98f, 0.87f, 0.78f}}};
-    static constexpr std::array<Vec3, 5> kHair{
-        {{0.1f, 0.08f, 0.06f}, {0.35f, 0.22f, 0.1f}, {0.85f, 0.7f, 0.35f}, {0.55f, 0.2f, 0.08f}, {0.6f, 0.6f, 0.6f}}};
+    static constexpr std::array<Vec3, 5> kHair{{{0.1f, 0.08f, 0.06f},
+                                                {0.35f, 0.22f, 0.1f},
+                                                {0.85f, 0.7f, 0.35f},
+                                                {0.55f, 0.2f, 0.08f},
+                                                {0.6f, 0.6f, 0.6f}}};
     // Bright shirts so a human stands out against grey walls and reads as a person, not a prop.
     static constexpr std::array<Vec3, 10> kShirts{{{0.85f, 0.2f, 0.2f},
                                                    {0.2f, 0.45f, 0.85f},
@@ -54,12 +57,17 @@ HumanLook HumanLookOf(uint32_t seed) {
                                                    {0.15f, 0.7f, 0.75f},
                                                    {0.9f, 0.45f, 0.6f},
                                                    {0.35f, 0.35f, 0.38f}}};
-    static constexpr std::array<Vec3, 5> kTrousers{
-        {{0.15f, 0.2f, 0.4f}, {0.2f, 0.2f, 0.22f}, {0.45f, 0.35f, 0.22f}, {0.3f, 0.35f, 0.25f}, {0.55f, 0.55f, 0.6f}}};
-    static constexpr std::array<Vec3, 3> kShoes{{{0.08f, 0.07f, 0.06f}, {0.35f, 0.2f, 0.1f}, {0.85f, 0.85f, 0.85f}}};
+    static constexpr std::array<Vec3, 5> kTrousers{{{0.15f, 0.2f, 0.4f},
+                                                    {0.2f, 0.2f, 0.22f},
+                                                    {0.45f, 0.35f, 0.22f},
+                                                    {0.3f, 0.35f, 0.25f},
+                                                    {0.55f, 0.55f, 0.6f}}};
+    static constexpr std::array<Vec3, 3> kShoes{
+        {{0.08f, 0.07f, 0.06f}, {0.35f, 0.2f, 0.1f}, {0.85f, 0.85f, 0.85f}}};
     const uint32_t a = Mix(seed * 2654435761u + 1u);
     const uint32_t b = Mix(a + 0x9e3779b9u);
-    return {Pick(kSkins, a), Pick(kHair, a >> 8), Pick(kShirts, b), Pick(kTrousers, b >> 8), Pick(kShoes, b >> 16)};
+    return {Pick(kSkins, a), Pick(kHair, a >> 8), Pick(kShirts, b), Pick(kTrousers, b >> 8),
+            Pick(kShoes, b >> 16)};
 }
 
 HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, WeaponFamily weaponFamily) {
@@ -71,8 +79,8 @@ HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, W
     // Torso with a belt line where the shirt meets the trousers.
     parts.torso = &AddModelPart(body, "Torso", UnitBox(), {0.0f, kHipHeight + kTorsoSize.y * 0.5f, 0.0f},
                                 kTorsoSize, look.shirt);
-    AddModelPart(body, "Hips", UnitBox(), {0.0f, kHipHeight, 0.0f}, {kTorsoSize.x * 0.95f, 0.1f, kTorsoSize.z * 0.95f},
-                 look.trousers);
+    AddModelPart(body, "Hips", UnitBox(), {0.0f, kHipHeight, 0.0f},
+                 {kTorsoSize.x * 0.95f, 0.1f, kTorsoSize.z * 0.95f}, look.trousers);
 
     // Head: a box with hair on top and at the back, eyes and a nose on the face (+Z) so the
     // way a human faces shows from a distance.
@@ -89,19 +97,22 @@ HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, W
     }
     AddModelPart(head, "Nose", UnitBox(), {0.0f, -0.02f, kHeadSize.z * 0.5f + 0.015f}, {0.04f, 0.06f, 0.03f},
                  look.skin * 0.9f);
-    AddModelPart(body, "Neck", UnitBox(), {0.0f, kShoulderHeight + 0.04f, 0.0f}, {0.1f, 0.1f, 0.1f}, look.skin * 0.9f);
+    AddModelPart(body, "Neck", UnitBox(), {0.0f, kShoulderHeight + 0.04f, 0.0f}, {0.1f, 0.1f, 0.1f},
+                 look.skin * 0.9f);
 
     // Legs hang from pivots at the hips, arms from pivots at the shoulders.
     auto leg = [&](const char* name, float side) {
         engine::GameObject& pivot = Pivot(body, name, {side * kHipSpread, kHipHeight, 0.0f});
         AddModelPart(pivot, "Thigh", UnitBox(), {0.0f, -kLegSize.y * 0.5f, 0.0f}, kLegSize, look.trousers);
-        AddModelPart(pivot, "Shoe", UnitBox(), {0.0f, -kHipHeight + 0.04f, 0.04f}, {0.16f, 0.08f, 0.27f}, look.shoes);
+        AddModelPart(pivot, "Shoe", UnitBox(), {0.0f, -kHipHeight + 0.04f, 0.04f}, {0.16f, 0.08f, 0.27f},
+                     look.shoes);
         return &pivot;
     };
     parts.legLeft = leg("Leg L", -1.0f);
     parts.legRight = leg("Leg R", 1.0f);
     auto arm = [&](const char* name, float side) {
-        engine::GameObject& pivot = Pivot(body, name, {side * kShoulderSpread, kShoulderHeight - 0.03f, 0.0f});
+        engine::GameObject& pivot =
+            Pivot(body, name, {side * kShoulderSpread, kShoulderHeight - 0.03f, 0.0f});
         AddModelPart(pivot, "Sleeve", UnitBox(), {0.0f, -kArmSize.y * 0.3f, 0.0f},
                      {kArmSize.x * 1.1f, kArmSize.y * 0.6f, kArmSize.z * 1.1f}, look.shirt);
         AddModelPart(pivot, "Forearm", UnitBox(), {0.0f, -kArmSize.y * 0.78f, 0.0f},

@@ -51,7 +51,7 @@ HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look,
 namespace human {
 inline constexpr float kHipHeight = 0.9f;
 inline constexpr float kShoulderHeight = 1.45f;
-inline constexpr float kHipSpread = 0.1f;      // each leg's pivot off the middle
+inline constexpr float kHipSpread = 0.1f;       // each leg's pivot off the middle
 inline constexpr float kShoulderSpread = 0.27f; // each arm's pivot off the middle
 inline constexpr engine::Vec3 kLegSize{0.15f, 0.86f, 0.17f};
 inline constexpr engine::Vec3 kArmSize{0.11f, 0.6f, 0.12f};

@@ -35,10 +35,23 @@ void BuildHumanRagdoll(engine::GameObject& root, const HumanLook& look, float se
     engine::Engine& engine = root.GetEngine();
     const Limb limbs[] = {
         {"Head", {0.0f, kHeadCentre, 0.0f}, kHeadSize, 5.0f, look.skin},
-        {"Torso", {0.0f, kHipHeight + kTorsoSize.y * 0.5f - 0.05f, 0.0f}, kTorsoSize + Vec3(0.0f, 0.1f, 0.0f), 30.0f,
+        {"Torso",
+         {0.0f, kHipHeight + kTorsoSize.y * 0.5f - 0.05f, 0.0f},
+         kTorsoSize + Vec3(0.0f, 0.1f, 0.0f),
+         30.0f,
          look.shirt},
-        {"Arm L", {-kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f}, kArmSize, 4.0f, look.shirt, true},
-        {"Arm R", {kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f}, kArmSize, 4.0f, look.shirt, true},
+        {"Arm L",
+         {-kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f},
+         kArmSize,
+         4.0f,
+         look.shirt,
+         true},
+        {"Arm R",
+         {kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f},
+         kArmSize,
+         4.0f,
+         look.shirt,
+         true},
         {"Leg L", {-kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f}, kLegSize, 10.0f, look.trousers},
         {"Leg R", {kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f}, kLegSize, 10.0f, look.trousers},
     };
@@ -52,8 +65,8 @@ void BuildHumanRagdoll(engine::GameObject& root, const HumanLook& look, float se
         AddModelPart(part, "Mesh", UnitBox(), Vec3(0.0f), limb.size, limb.colour);
         if (limb.hand) {
             // Hands show at the end of the sleeves.
-            AddModelPart(part, "Hand", UnitBox(), {0.0f, -limb.size.y * 0.45f, 0.0f}, limb.size * Vec3(0.9f, 0.15f, 0.9f),
-                         look.skin);
+            AddModelPart(part, "Hand", UnitBox(), {0.0f, -limb.size.y * 0.45f, 0.0f},
+                         limb.size * Vec3(0.9f, 0.15f, 0.9f), look.skin);
         }
         auto& collider = part.AddComponent<engine::BoxCollider>();
         collider.SetSize(limb.size);

@@ -18,7 +18,7 @@ namespace content {
 
 class HumanWalkCycle : public engine::Component {
 public:
-    float playbackSpeed = 1.0f; // read from an Animator on the same object when there is one
+    float playbackSpeed = 1.0f;    // read from an Animator on the same object when there is one
     float stridesPerSecond = 1.7f; // full leg cycles at playback speed 1 (a jog)
     float walkSwing = 22.0f;       // degrees each way at playback speed 0.5 and below
     float runSwing = 45.0f;        // degrees each way at playback speed 1 and above

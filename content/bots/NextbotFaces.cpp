@@ -472,9 +472,9 @@ private:
             // Three wild tufts: one on top, one above each ear.
             float d = Ellipse(Rotate(q - Vec2(0.0f, -r_.head.y * 0.95f), 0.0f), {0.16f, 0.12f});
             for (const float side : {-1.0f, 1.0f}) {
-                d = std::min(d, Ellipse(Rotate(q - Vec2(side * r_.head.x * 0.78f, -r_.head.y * 0.72f),
-                                               side * 40.0f),
-                                        {0.15f, 0.08f}));
+                d = std::min(
+                    d, Ellipse(Rotate(q - Vec2(side * r_.head.x * 0.78f, -r_.head.y * 0.72f), side * 40.0f),
+                               {0.15f, 0.08f}));
             }
             return d;
         }
@@ -508,7 +508,6 @@ public:
     float Silhouette(Vec2 p) const { return std::min({Head(p), Ears(p), HairShape(p)}); }
 
 private:
-
     // The head lit like a round object in a flash photo: bright upper left, darker rim, fine
     // grain and blotches in the skin.
     Vec3 Skin(Vec2 p) const {
@@ -517,7 +516,8 @@ private:
         const Vec3 normal = glm::normalize(Vec3(q.x, -q.y, std::sqrt(1.0f - rr) + 0.15f));
         const Vec3 light = glm::normalize(Vec3(-0.45f, 0.55f, 0.75f));
         const float diffuse = std::max(glm::dot(normal, light), 0.0f);
-        const float shine = std::pow(std::max(glm::dot(normal, glm::normalize(light + Vec3(0, 0, 1))), 0.0f), 24.0f);
+        const float shine =
+            std::pow(std::max(glm::dot(normal, glm::normalize(light + Vec3(0, 0, 1))), 0.0f), 24.0f);
         Vec3 c = r_.skin * (0.42f + 0.7f * diffuse);
         // Rim towards a darker, redder shade of the skin.
         c = Over(c, r_.skin * Vec3(0.55f, 0.35f, 0.35f), SmoothStep(0.7f, 1.0f, rr) * 0.6f);
@@ -558,7 +558,8 @@ private:
             return c;
         }
         for (const float side : {-1.0f, 1.0f}) {
-            const float d = glm::length((p - Vec2(side * (r_.eyeSpacing + 0.12f), r_.noseY + 0.08f)) / Vec2(1.3f, 1.0f));
+            const float d =
+                glm::length((p - Vec2(side * (r_.eyeSpacing + 0.12f), r_.noseY + 0.08f)) / Vec2(1.3f, 1.0f));
             const float amount = SmoothStep(0.2f, 0.0f, d) * r_.blush * 0.55f;
             c = Over(c, Vec3(0.95f, 0.25f, 0.3f), amount);
         }
@@ -587,8 +588,10 @@ private:
         const float edge = SmoothStep(-0.05f, 0.0f, white);
         Vec3 eye = Vec3(0.97f, 0.95f, 0.88f) * (1.0f - 0.35f * edge);
         if (r_.bloodshot) {
-            const float vein = std::abs(std::sin(std::atan2(q.y, q.x) * 7.0f + ValueNoise(p, 25.0f, 9) * 3.0f));
-            eye = Over(eye, Vec3(0.85f, 0.15f, 0.12f), SmoothStep(0.05f, 0.0f, vein) * SmoothStep(0.3f, 1.0f, glm::length(q / size)));
+            const float vein =
+                std::abs(std::sin(std::atan2(q.y, q.x) * 7.0f + ValueNoise(p, 25.0f, 9) * 3.0f));
+            eye = Over(eye, Vec3(0.85f, 0.15f, 0.12f),
+                       SmoothStep(0.05f, 0.0f, vein) * SmoothStep(0.3f, 1.0f, glm::length(q / size)));
         }
         // Iris and pupil, looking where the recipe says.
         const float irisRadius = size.y * r_.irisSize;
@@ -603,7 +606,8 @@ private:
             eye = Over(eye, Vec3(0.02f), Cover(pupil));
         }
         // The flash's reflection, upper left of the iris.
-        const float glint = glm::length(q - irisCentre - Vec2(-0.35f, -0.35f) * irisRadius) - irisRadius * 0.22f;
+        const float glint =
+            glm::length(q - irisCentre - Vec2(-0.35f, -0.35f) * irisRadius) - irisRadius * 0.22f;
         eye = Over(eye, Vec3(1.0f), Cover(glint) * 0.9f);
         // The upper lid over part of the eye, a lower rim of flesh.
         if (r_.lid > 0.0f) {
@@ -636,7 +640,8 @@ private:
         if (rr < 1.6f) {
             // A bump: lit on the upper left, shadow under and to the right.
             const float z = std::sqrt(std::max(1.0f - std::min(rr, 1.0f), 0.0f));
-            const float lit = glm::dot(glm::normalize(Vec3(q.x, -q.y, z + 0.2f)), glm::normalize(Vec3(-0.45f, 0.55f, 0.75f)));
+            const float lit = glm::dot(glm::normalize(Vec3(q.x, -q.y, z + 0.2f)),
+                                       glm::normalize(Vec3(-0.45f, 0.55f, 0.75f)));
             const float inside = SmoothStep(1.2f, 0.8f, rr);
             c *= 1.0f + (lit - 0.65f) * 1.1f * inside;
             // The shadow the nose throws down and right.
@@ -644,7 +649,8 @@ private:
             c *= 1.0f - 0.25f * SmoothStep(1.2f, 0.9f, shadow) * (1.0f - inside);
         }
         for (const float side : {-1.0f, 1.0f}) {
-            const float nostril = Ellipse(p - centre - Vec2(side * size.x * 0.45f, size.y * 0.55f), Vec2(size.x * 0.22f, size.y * 0.16f));
+            const float nostril = Ellipse(p - centre - Vec2(side * size.x * 0.45f, size.y * 0.55f),
+                                          Vec2(size.x * 0.22f, size.y * 0.16f));
             c = Over(c, Vec3(0.15f, 0.05f, 0.05f), Cover(nostril) * 0.9f);
         }
         return c;
@@ -712,9 +718,11 @@ private:
         const Vec3 lip = Over(r_.skin * 0.55f, Vec3(0.6f, 0.15f, 0.15f), 0.5f);
         c = Over(c, lip, Cover(lips));
         const float depth = std::clamp((p.y - top) / std::max(bottom - top, 1e-3f), 0.0f, 1.0f);
-        Vec3 inside = Over(Vec3(0.3f, 0.03f, 0.04f), Vec3(0.05f, 0.0f, 0.0f), 1.0f - std::abs(depth - 0.5f) * 2.0f);
+        Vec3 inside =
+            Over(Vec3(0.3f, 0.03f, 0.04f), Vec3(0.05f, 0.0f, 0.0f), 1.0f - std::abs(depth - 0.5f) * 2.0f);
         if (r_.tongue) {
-            const float tongue = Ellipse(p - Vec2(r_.mouthWidth * 0.15f, bottom - 0.02f), {r_.mouthWidth * 0.4f, r_.mouthOpen * 0.35f});
+            const float tongue = Ellipse(p - Vec2(r_.mouthWidth * 0.15f, bottom - 0.02f),
+                                         {r_.mouthWidth * 0.4f, r_.mouthOpen * 0.35f});
             inside = Over(inside, Vec3(0.85f, 0.35f, 0.4f) * (1.0f - 0.3f * depth), Cover(tongue));
         }
         inside = Teeth(p, inside, top, bottom);
@@ -740,7 +748,8 @@ private:
             const float angle = std::atan2(p.y - centre.y, p.x - centre.x);
             const float ring = std::abs(std::sin(angle * static_cast<float>(r_.teeth)));
             const float nearEdge = SmoothStep(0.7f, 0.95f, depth);
-            inside = Over(inside, Vec3(0.95f, 0.92f, 0.8f), nearEdge * SmoothStep(0.5f, 0.7f, ring) * (angle < 0.0f ? 1.0f : 0.0f));
+            inside = Over(inside, Vec3(0.95f, 0.92f, 0.8f),
+                          nearEdge * SmoothStep(0.5f, 0.7f, ring) * (angle < 0.0f ? 1.0f : 0.0f));
         }
         return Over(c, inside, Cover(d));
     }
@@ -748,7 +757,8 @@ private:
     Vec3 StitchedMouth(Vec2 p, Vec3 c) const {
         float top = 0.0f, bottom = 0.0f;
         MouthEdges(p.x, top, bottom);
-        const float line = std::max(std::abs(p.y - (top + bottom) * 0.5f) - 0.02f, std::abs(p.x) - r_.mouthWidth);
+        const float line =
+            std::max(std::abs(p.y - (top + bottom) * 0.5f) - 0.02f, std::abs(p.x) - r_.mouthWidth);
         c = Over(c, Vec3(0.25f, 0.08f, 0.1f), Cover(line));
         // Cross stitches every so often along the seam.
         const float spacing = r_.mouthWidth / 4.0f;
@@ -789,7 +799,8 @@ private:
             const float x = side * (r_.eyeSpacing + 0.06f);
             const float y0 = r_.eyeY + r_.eyeSize.y;
             const float wiggle = 0.015f * std::sin(p.y * 25.0f);
-            const float d = std::max(std::abs(p.x - x - wiggle) - 0.03f, std::max(y0 - p.y, p.y - (y0 + 0.45f)));
+            const float d =
+                std::max(std::abs(p.x - x - wiggle) - 0.03f, std::max(y0 - p.y, p.y - (y0 + 0.45f)));
             c = Over(c, Vec3(0.55f, 0.8f, 1.0f), Cover(d) * 0.8f);
         }
         return c;
@@ -812,7 +823,8 @@ std::vector<uint8_t> NextbotFacePixels(int index) {
     constexpr int kProbe = 96;
     for (int j = 0; j <= kProbe; ++j) {
         for (int i = 0; i <= kProbe; ++i) {
-            const Vec2 q(-1.6f + 3.2f * static_cast<float>(i) / kProbe, -1.6f + 3.2f * static_cast<float>(j) / kProbe);
+            const Vec2 q(-1.6f + 3.2f * static_cast<float>(i) / kProbe,
+                         -1.6f + 3.2f * static_cast<float>(j) / kProbe);
             if (painter.Silhouette(q) < FacePainter::kPaperEdge) {
                 low = glm::min(low, q);
                 high = glm::max(high, q);

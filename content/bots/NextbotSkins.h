@@ -11,8 +11,8 @@
 namespace content {
 
 struct NextbotSkinLook {
-    std::string name;  // "Grinner"
-    SpriteRef face;    // kNextbotFaceSize² RGBA, transparent outside the cut-out head
+    std::string name;   // "Grinner"
+    SpriteRef face;     // kNextbotFaceSize² RGBA, transparent outside the cut-out head
     AudioClipRef sound; // seamless loop; play it with loop on
 };
 

@@ -32,11 +32,11 @@ struct VoiceRecipe {
     float beatGlideCents = 0.0f; // pitch change across each pulse (negative falls)
     std::array<int, 8> melody{}; // semitones per pulse, repeating
     int melodyLength = 0;
-    float attack = 0.1f;  // fraction of a pulse to reach full level
-    float curve = 1.0f;   // fall after the attack: 1 linear, higher is more percussive
-    float floor = 0.3f;   // level between pulses (the loop never falls silent)
+    float attack = 0.1f;    // fraction of a pulse to reach full level
+    float curve = 1.0f;     // fall after the attack: 1 linear, higher is more percussive
+    float floor = 0.3f;     // level between pulses (the loop never falls silent)
     float beatPhase = 0.3f; // where in a pulse the loop begins
-    float growlHz = 0.0f; // fast amplitude flutter, a rasp
+    float growlHz = 0.0f;   // fast amplitude flutter, a rasp
     float growlDepth = 0.0f;
     float noise = 0.0f; // breath, 0..1 of the tone's level
     float noiseCutoff = 2000.0f;
@@ -47,44 +47,136 @@ struct VoiceRecipe {
 const std::array<VoiceRecipe, kNextbotVoiceCount>& Recipes() {
     static const std::array<VoiceRecipe, kNextbotVoiceCount> recipes = {{
         // Grinner: a cackling "ha-ha-ha", each laugh falling.
-        {.seconds = 2.4f, .baseHz = 300.0f, .timbre = Timbre::Nasal, .beats = 6, .beatGlideCents = -300.0f,
-         .attack = 0.12f, .curve = 2.0f, .floor = 0.15f, .noise = 0.25f, .noiseCutoff = 3000.0f},
+        {.seconds = 2.4f,
+         .baseHz = 300.0f,
+         .timbre = Timbre::Nasal,
+         .beats = 6,
+         .beatGlideCents = -300.0f,
+         .attack = 0.12f,
+         .curve = 2.0f,
+         .floor = 0.15f,
+         .noise = 0.25f,
+         .noiseCutoff = 3000.0f},
         // Howler: a raw, wavering scream.
-        {.seconds = 2.0f, .baseHz = 620.0f, .timbre = Timbre::Saw, .vibratoHz = 7.0f, .vibratoCents = 60.0f,
-         .sweepCycles = 1, .sweepCents = 200.0f, .noise = 0.35f, .noiseCutoff = 5000.0f, .drive = 2.0f,
+        {.seconds = 2.0f,
+         .baseHz = 620.0f,
+         .timbre = Timbre::Saw,
+         .vibratoHz = 7.0f,
+         .vibratoCents = 60.0f,
+         .sweepCycles = 1,
+         .sweepCents = 200.0f,
+         .noise = 0.35f,
+         .noiseCutoff = 5000.0f,
+         .drive = 2.0f,
          .lowpass = 6000.0f},
         // Brute: a deep rasping growl, breathing in two waves.
-        {.seconds = 2.6f, .baseHz = 65.0f, .timbre = Timbre::Saw, .beats = 2, .attack = 0.3f, .floor = 0.4f,
-         .growlHz = 32.0f, .growlDepth = 0.8f, .noise = 0.5f, .noiseCutoff = 600.0f, .drive = 3.0f,
+        {.seconds = 2.6f,
+         .baseHz = 65.0f,
+         .timbre = Timbre::Saw,
+         .beats = 2,
+         .attack = 0.3f,
+         .floor = 0.4f,
+         .growlHz = 32.0f,
+         .growlDepth = 0.8f,
+         .noise = 0.5f,
+         .noiseCutoff = 600.0f,
+         .drive = 3.0f,
          .lowpass = 1500.0f},
         // Crybaby: wailing sobs that fall away.
-        {.seconds = 2.4f, .baseHz = 450.0f, .timbre = Timbre::Nasal, .vibratoHz = 6.0f, .vibratoCents = 40.0f,
-         .beats = 3, .beatGlideCents = -500.0f, .attack = 0.15f, .curve = 1.5f, .floor = 0.2f, .noise = 0.1f},
+        {.seconds = 2.4f,
+         .baseHz = 450.0f,
+         .timbre = Timbre::Nasal,
+         .vibratoHz = 6.0f,
+         .vibratoCents = 40.0f,
+         .beats = 3,
+         .beatGlideCents = -500.0f,
+         .attack = 0.15f,
+         .curve = 1.5f,
+         .floor = 0.2f,
+         .noise = 0.1f},
         // Jester: a plinking music-box tune.
-        {.seconds = 2.4f, .baseHz = 523.25f, .timbre = Timbre::Hollow, .beats = 8,
-         .melody = {0, 4, 7, 12, 11, 7, 4, 2}, .melodyLength = 8, .attack = 0.03f, .curve = 4.0f,
-         .floor = 0.12f, .beatPhase = 0.5f},
+        {.seconds = 2.4f,
+         .baseHz = 523.25f,
+         .timbre = Timbre::Hollow,
+         .beats = 8,
+         .melody = {0, 4, 7, 12, 11, 7, 4, 2},
+         .melodyLength = 8,
+         .attack = 0.03f,
+         .curve = 4.0f,
+         .floor = 0.12f,
+         .beatPhase = 0.5f},
         // Stitches: a moan through a sewn mouth.
-        {.seconds = 3.0f, .baseHz = 140.0f, .timbre = Timbre::Soft, .vibratoHz = 3.0f, .vibratoCents = 30.0f,
-         .sweepCycles = 1, .sweepCents = 150.0f, .noise = 0.15f, .noiseCutoff = 400.0f, .lowpass = 700.0f},
+        {.seconds = 3.0f,
+         .baseHz = 140.0f,
+         .timbre = Timbre::Soft,
+         .vibratoHz = 3.0f,
+         .vibratoCents = 30.0f,
+         .sweepCycles = 1,
+         .sweepCents = 150.0f,
+         .noise = 0.15f,
+         .noiseCutoff = 400.0f,
+         .lowpass = 700.0f},
         // Fiend: a low evil laugh with a rasp.
-        {.seconds = 2.0f, .baseHz = 110.0f, .timbre = Timbre::Saw, .beats = 5, .beatGlideCents = -200.0f,
-         .attack = 0.1f, .curve = 1.5f, .floor = 0.25f, .growlHz = 25.0f, .growlDepth = 0.4f, .drive = 2.0f,
+        {.seconds = 2.0f,
+         .baseHz = 110.0f,
+         .timbre = Timbre::Saw,
+         .beats = 5,
+         .beatGlideCents = -200.0f,
+         .attack = 0.1f,
+         .curve = 1.5f,
+         .floor = 0.25f,
+         .growlHz = 25.0f,
+         .growlDepth = 0.4f,
+         .drive = 2.0f,
          .lowpass = 3000.0f},
         // Gawker: a rising and falling siren hoot.
         {.seconds = 2.0f, .baseHz = 500.0f, .timbre = Timbre::Soft, .sweepCycles = 2, .sweepCents = 700.0f},
         // Drowsy: one long rattling snore.
-        {.seconds = 3.0f, .baseHz = 80.0f, .timbre = Timbre::Nasal, .beats = 1, .attack = 0.45f, .floor = 0.2f,
-         .growlHz = 18.0f, .growlDepth = 0.6f, .noise = 0.7f, .noiseCutoff = 1200.0f, .lowpass = 2500.0f},
+        {.seconds = 3.0f,
+         .baseHz = 80.0f,
+         .timbre = Timbre::Nasal,
+         .beats = 1,
+         .attack = 0.45f,
+         .floor = 0.2f,
+         .growlHz = 18.0f,
+         .growlDepth = 0.6f,
+         .noise = 0.7f,
+         .noiseCutoff = 1200.0f,
+         .lowpass = 2500.0f},
         // Ogre: a stomping chant, "hup, hup".
-        {.seconds = 2.0f, .baseHz = 95.0f, .timbre = Timbre::Square, .beats = 4, .melody = {0, 0, 3, -2},
-         .melodyLength = 4, .attack = 0.05f, .curve = 3.0f, .floor = 0.15f, .drive = 2.5f, .lowpass = 2000.0f},
+        {.seconds = 2.0f,
+         .baseHz = 95.0f,
+         .timbre = Timbre::Square,
+         .beats = 4,
+         .melody = {0, 0, 3, -2},
+         .melodyLength = 4,
+         .attack = 0.05f,
+         .curve = 3.0f,
+         .floor = 0.15f,
+         .drive = 2.5f,
+         .lowpass = 2000.0f},
         // Mask: an uneasy choir on a minor third and a tritone.
-        {.seconds = 3.0f, .baseHz = 220.0f, .timbre = Timbre::Soft, .chord = {1.0f, 1.1892f, 1.4142f},
-         .vibratoHz = 5.0f, .vibratoCents = 25.0f, .sweepCycles = 1, .sweepCents = 50.0f, .noise = 0.05f},
+        {.seconds = 3.0f,
+         .baseHz = 220.0f,
+         .timbre = Timbre::Soft,
+         .chord = {1.0f, 1.1892f, 1.4142f},
+         .vibratoHz = 5.0f,
+         .vibratoCents = 25.0f,
+         .sweepCycles = 1,
+         .sweepCents = 50.0f,
+         .noise = 0.05f},
         // Bogmouth: gurgling bubbles that rise.
-        {.seconds = 2.0f, .baseHz = 160.0f, .timbre = Timbre::Hollow, .beats = 12, .beatGlideCents = 900.0f,
-         .attack = 0.05f, .curve = 2.0f, .floor = 0.25f, .growlHz = 40.0f, .growlDepth = 0.5f, .noise = 0.2f,
+        {.seconds = 2.0f,
+         .baseHz = 160.0f,
+         .timbre = Timbre::Hollow,
+         .beats = 12,
+         .beatGlideCents = 900.0f,
+         .attack = 0.05f,
+         .curve = 2.0f,
+         .floor = 0.25f,
+         .growlHz = 40.0f,
+         .growlDepth = 0.5f,
+         .noise = 0.2f,
          .noiseCutoff = 900.0f},
     }};
     return recipes;
@@ -168,7 +260,8 @@ std::vector<float> Synthesise(const VoiceRecipe& r, int index) {
         }
         if (r.growlDepth > 0.0f) {
             const double flutter = std::round(r.growlHz * r.seconds);
-            envelope[i] *= 1.0f - r.growlDepth * 0.5f * (1.0f + static_cast<float>(std::sin(kTwoPi * flutter * t)));
+            envelope[i] *=
+                1.0f - r.growlDepth * 0.5f * (1.0f + static_cast<float>(std::sin(kTwoPi * flutter * t)));
         }
         cycles[i] = phase;
         phase += r.baseHz * std::exp2(CentsAt(r, t, beat, within) / 1200.0f) / kRate;
@@ -183,21 +276,30 @@ std::vector<float> Synthesise(const VoiceRecipe& r, int index) {
         const double total = phase * ratio;
         const double stretch = std::max(std::round(total), 1.0) / total;
         const int harmonics = std::clamp(static_cast<int>(14000.0f / (r.baseHz * ratio * 2.0f)), 1, 24);
+        std::array<float, 25> weights{};
+        for (int h = 1; h <= harmonics; ++h) {
+            weights[static_cast<size_t>(h)] = HarmonicWeight(r.timbre, h);
+        }
         for (size_t i = 0; i < n; ++i) {
-            const double p = cycles[i] * ratio * stretch;
-            float sum = 0.0f;
+            const double angle =
+                kTwoPi * (cycles[i] * ratio * stretch - std::floor(cycles[i] * ratio * stretch));
+            // sin(h a) for every h from the recurrence sin((h+1)a) = 2 cos(a) sin(h a) - sin((h-1)a).
+            const double twoCos = 2.0 * std::cos(angle);
+            double previous = 0.0, current = std::sin(angle);
+            double sum = 0.0;
             for (int h = 1; h <= harmonics; ++h) {
-                const float w = HarmonicWeight(r.timbre, h);
-                if (w > 0.0f) {
-                    sum += w * static_cast<float>(std::sin(kTwoPi * h * p));
-                }
+                sum += weights[static_cast<size_t>(h)] * current;
+                const double next = twoCos * current - previous;
+                previous = current;
+                current = next;
             }
-            out[i] += sum;
+            out[i] += static_cast<float>(sum);
         }
     }
     engine::AudioSynth::Normalize(out, 1.0f);
     if (r.noise > 0.0f) {
-        std::vector<float> breath = engine::AudioSynth::Noise(r.seconds, 0xB07u + static_cast<uint64_t>(index));
+        std::vector<float> breath =
+            engine::AudioSynth::Noise(r.seconds, 0xB07u + static_cast<uint64_t>(index));
         breath.resize(n, 0.0f);
         LoopLowPass(breath, r.noiseCutoff);
         LoopLowPass(breath, r.noiseCutoff);

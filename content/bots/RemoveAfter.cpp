@@ -5,7 +5,7 @@
 
 namespace content {
 
-void RemoveAfter::OnCreate() {
+void RemoveAfter::OnFirstFrame() {
     // A delayed call rather than a routine: it still runs if the object is switched off meanwhile.
     Invoke([this] { GetEngine().Destroy(&GetGameObject()); }, seconds);
 }

@@ -9,10 +9,10 @@ namespace content {
 
 class RemoveAfter : public engine::Component {
 public:
-    float seconds = 8.0f; // of game time, counted from creation
+    float seconds = 8.0f; // of game time, counted from its first frame
 
 protected:
-    void OnCreate() override;
+    void OnFirstFrame() override;
 };
 
 } // namespace content
