@@ -1,0 +1,145 @@
+#include "content/bots/HumanBody.h"
+
+#include <array>
+
+#include "content/bots/HumanWalkCycle.h"
+#include "content/weapons/WeaponModels.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec3;
+
+uint32_t Mix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+template <size_t N> Vec3 Pick(const std::array<Vec3, N>& palette, uint32_t bits) {
+    return palette[bits % N];
+}
+
+engine::GameObject& Pivot(engine::GameObject& parent, const char* name, Vec3 position) {
+    engine::GameObject& pivot = parent.GetEngine().CreateObject(name, &parent.GetTransform());
+    pivot.GetTransform().SetLocalPosition(position);
+    return pivot;
+}
+
+} // namespace
+
+HumanLook HumanLookOf(uint32_t seed) {
+    static constexpr std::array<Vec3, 6> kSkins{{{0.96f, 0.8f, 0.69f},
+                                                 {0.9f, 0.7f, 0.55f},
+                                                 {0.78f, 0.57f, 0.42f},
+                                                 {0.6f, 0.42f, 0.3f},
+                                                 {0.42f, 0.29f, 0.2f},
+                                                 {0.98f, 0.87f, 0.78f}}};
+    static constexpr std::array<Vec3, 5> kHair{{{0.1f, 0.08f, 0.06f},
+                                                {0.35f, 0.22f, 0.1f},
+                                                {0.85f, 0.7f, 0.35f},
+                                                {0.55f, 0.2f, 0.08f},
+                                                {0.6f, 0.6f, 0.6f}}};
+    // Bright shirts so a human stands out against grey walls and reads as a person, not a prop.
+    static constexpr std::array<Vec3, 10> kShirts{{{0.85f, 0.2f, 0.2f},
+                                                   {0.2f, 0.45f, 0.85f},
+                                                   {0.95f, 0.75f, 0.15f},
+                                                   {0.25f, 0.7f, 0.3f},
+                                                   {0.9f, 0.5f, 0.15f},
+                                                   {0.6f, 0.3f, 0.75f},
+                                                   {0.95f, 0.95f, 0.95f},
+                                                   {0.15f, 0.7f, 0.75f},
+                                                   {0.9f, 0.45f, 0.6f},
+                                                   {0.35f, 0.35f, 0.38f}}};
+    static constexpr std::array<Vec3, 5> kTrousers{{{0.15f, 0.2f, 0.4f},
+                                                    {0.2f, 0.2f, 0.22f},
+                                                    {0.45f, 0.35f, 0.22f},
+                                                    {0.3f, 0.35f, 0.25f},
+                                                    {0.55f, 0.55f, 0.6f}}};
+    static constexpr std::array<Vec3, 3> kShoes{
+        {{0.08f, 0.07f, 0.06f}, {0.35f, 0.2f, 0.1f}, {0.85f, 0.85f, 0.85f}}};
+    const uint32_t a = Mix(seed * 2654435761u + 1u);
+    const uint32_t b = Mix(a + 0x9e3779b9u);
+    return {Pick(kSkins, a), Pick(kHair, a >> 8), Pick(kShirts, b), Pick(kTrousers, b >> 8),
+            Pick(kShoes, b >> 16)};
+}
+
+HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, WeaponFamily weaponFamily) {
+    using namespace human;
+    HumanBodyParts parts;
+    engine::GameObject& body = Pivot(root, "Body", Vec3(0.0f));
+    parts.body = &body;
+
+    // Torso with a belt line where the shirt meets the trousers.
+    parts.torso = &AddModelPart(body, "Torso", UnitBox(), {0.0f, kHipHeight + kTorsoSize.y * 0.5f, 0.0f},
+                                kTorsoSize, look.shirt);
+    AddModelPart(body, "Hips", UnitBox(), {0.0f, kHipHeight, 0.0f},
+                 {kTorsoSize.x * 0.95f, 0.1f, kTorsoSize.z * 0.95f}, look.trousers);
+
+    // Head: a box with hair on top and at the back, eyes and a nose on the face (+Z) so the
+    // way a human faces shows from a distance.
+    engine::GameObject& head = Pivot(body, "Head", {0.0f, kHeadCentre, 0.0f});
+    parts.head = &head;
+    AddModelPart(head, "Skull", UnitBox(), Vec3(0.0f), kHeadSize, look.skin);
+    AddModelPart(head, "Hair", UnitBox(), {0.0f, kHeadSize.y * 0.42f, -0.01f},
+                 {kHeadSize.x * 1.06f, kHeadSize.y * 0.22f, kHeadSize.z * 1.04f}, look.hair);
+    AddModelPart(head, "Hair Back", UnitBox(), {0.0f, kHeadSize.y * 0.1f, -kHeadSize.z * 0.45f},
+                 {kHeadSize.x * 1.06f, kHeadSize.y * 0.6f, kHeadSize.z * 0.16f}, look.hair);
+    for (const float side : {-1.0f, 1.0f}) {
+        AddModelPart(head, side < 0.0f ? "Eye L" : "Eye R", UnitBox(),
+                     {side * 0.055f, 0.03f, kHeadSize.z * 0.5f + 0.005f}, {0.04f, 0.04f, 0.01f}, Vec3(0.08f));
+    }
+    AddModelPart(head, "Nose", UnitBox(), {0.0f, -0.02f, kHeadSize.z * 0.5f + 0.015f}, {0.04f, 0.06f, 0.03f},
+                 look.skin * 0.9f);
+    AddModelPart(body, "Neck", UnitBox(), {0.0f, kShoulderHeight + 0.04f, 0.0f}, {0.1f, 0.1f, 0.1f},
+                 look.skin * 0.9f);
+
+    // Legs hang from pivots at the hips, arms from pivots at the shoulders.
+    auto leg = [&](const char* name, float side) {
+        engine::GameObject& pivot = Pivot(body, name, {side * kHipSpread, kHipHeight, 0.0f});
+        AddModelPart(pivot, "Thigh", UnitBox(), {0.0f, -kLegSize.y * 0.5f, 0.0f}, kLegSize, look.trousers);
+        AddModelPart(pivot, "Shoe", UnitBox(), {0.0f, -kHipHeight + 0.04f, 0.04f}, {0.16f, 0.08f, 0.27f},
+                     look.shoes);
+        return &pivot;
+    };
+    parts.legLeft = leg("Leg L", -1.0f);
+    parts.legRight = leg("Leg R", 1.0f);
+    auto arm = [&](const char* name, float side) {
+        engine::GameObject& pivot =
+            Pivot(body, name, {side * kShoulderSpread, kShoulderHeight - 0.03f, 0.0f});
+        AddModelPart(pivot, "Sleeve", UnitBox(), {0.0f, -kArmSize.y * 0.3f, 0.0f},
+                     {kArmSize.x * 1.1f, kArmSize.y * 0.6f, kArmSize.z * 1.1f}, look.shirt);
+        AddModelPart(pivot, "Forearm", UnitBox(), {0.0f, -kArmSize.y * 0.78f, 0.0f},
+                     {kArmSize.x * 0.9f, kArmSize.y * 0.4f, kArmSize.z * 0.9f}, look.skin);
+        return &pivot;
+    };
+    parts.armLeft = arm("Arm L", -1.0f);
+    parts.armRight = arm("Arm R", 1.0f);
+
+    // The weapon sits in the right hand, turned so that it points ahead when the arm is raised
+    // forward (the walk cycle raises it while the weapon shows). Real size: held models are
+    // built in metres.
+    engine::GameObject& weapon = Pivot(*parts.armRight, "Weapon", {0.0f, -kArmSize.y + 0.02f, 0.03f});
+    weapon.GetTransform().SetLocalEulerAngles({80.0f, 0.0f, 0.0f});
+    BuildHeldModel(weapon, weaponFamily);
+    weapon.SetActive(false);
+    parts.weapon = &weapon;
+
+    auto& walk = root.AddComponent<HumanWalkCycle>();
+    walk.body = engine::Ref<engine::GameObject>(parts.body);
+    walk.legLeft = engine::Ref<engine::GameObject>(parts.legLeft);
+    walk.legRight = engine::Ref<engine::GameObject>(parts.legRight);
+    walk.armLeft = engine::Ref<engine::GameObject>(parts.armLeft);
+    walk.armRight = engine::Ref<engine::GameObject>(parts.armRight);
+    walk.weapon = engine::Ref<engine::GameObject>(parts.weapon);
+    parts.walk = &walk;
+    return parts;
+}
+
+} // namespace content
