@@ -26,7 +26,6 @@
 #include "engine/platform/PlatformServices.h"
 #include "game/core/Bootstraper.h"
 #include "game/core/PlayerPrefs.h"
-#include "game/core/StorePrefsBackend.h"
 #include "game/host/HostTrace.h"
 
 #ifndef PAPERCHASE_VERSION
@@ -238,9 +237,6 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    // Game code reads and writes the store through PlayerPrefs.
-    Vantor::Tessark::StorePrefsBackend prefs(engine::PlatformServices::Get(engine).Store());
-    Vantor::Tessark::PlayerPrefs::SetBackend(&prefs);
     Vantor::Tessark::Bootstraper::Initialize(engine);
     HostTrace::Register(engine);
     engine.GetScenes().LoadScene(firstScene);
@@ -281,7 +277,6 @@ int main(int argc, char** argv) {
     for (auto it = modules.rbegin(); it != modules.rend(); ++it) {
         (*it)->Stop(context);
     }
-    Vantor::Tessark::PlayerPrefs::SetBackend(nullptr);
     if (!trace.Close()) {
         std::cerr << "paperchase: cannot write the trace file " << options.tracePath << ": " << trace.Error()
                   << "\n";

@@ -10,7 +10,7 @@ namespace content {
 
 void ReloadInsertSound::OnCreate() {
     engine::AnimationEventReceiver::For(GetGameObject()).Listen(*this, "OnReloadInsert", [this] {
-        Vantor::Tessark::ServiceLocator* services = Vantor::Tessark::ServiceLocator::Current();
+        Vantor::Tessark::ServiceLocator* services = Vantor::Tessark::ServiceLocator::Current(GetEngine());
         auto* weapon = GetComponent<Vantor::Tessark::WeaponBehaviour>();
         if (!services || !weapon) {
             return;

@@ -17,7 +17,7 @@ engine::Transform& PlayerTransform(engine::Transform& pivot) {
 } // namespace
 
 void CameraLook::OnFirstFrame() {
-    playerCharacter = ServiceLocator::Current()->Get<IGameModeService>().GetPlayerCharacter();
+    playerCharacter = ServiceLocator::Current(GetEngine())->Get<IGameModeService>().GetPlayerCharacter();
     rotationCharacter = PlayerTransform(GetTransform()).GetLocalRotation();
     rotationCamera = GetTransform().GetLocalRotation();
 }

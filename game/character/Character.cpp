@@ -51,7 +51,7 @@ void Character::OnCreate() {
 }
 
 void Character::OnFirstFrame() {
-    if (PlayerPrefs::GetInt("BuyFly", 0) == 1) {
+    if (PlayerPrefs::GetInt(GetEngine(), "BuyFly", 0) == 1) {
         FlyEnergy = 1.0f;
     }
     grenadeCount = grenadeTotal;

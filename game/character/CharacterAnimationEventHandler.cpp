@@ -9,7 +9,7 @@
 namespace Vantor::Tessark {
 
 void CharacterAnimationEventHandler::OnCreate() {
-    playerCharacter = ServiceLocator::Current()->Get<IGameModeService>().GetPlayerCharacter();
+    playerCharacter = ServiceLocator::Current(GetEngine())->Get<IGameModeService>().GetPlayerCharacter();
     auto& events = engine::AnimationEventReceiver::For(GetGameObject());
     // Each event is dropped while the character is gone.
     auto forward = [this](void (CharacterBehaviour::*operation)()) {

@@ -13,7 +13,7 @@ void Inventory::Init(int /*equippedAtStart: the store decides the first weapon*/
     for (const auto& weapon : weapons) {
         weapon->GetGameObject().SetActive(false);
     }
-    Equip(PlayerPrefs::GetInt("BuyWeapon", 0) == 1 ? kPurchasedSlot : kDefaultSlot);
+    Equip(PlayerPrefs::GetInt(GetEngine(), "BuyWeapon", 0) == 1 ? kPurchasedSlot : kDefaultSlot);
 }
 
 engine::Ref<WeaponBehaviour> Inventory::Equip(int index) {

@@ -15,7 +15,7 @@
 namespace Vantor::Tessark {
 
 void Movement::OnCreate() {
-    playerCharacter = ServiceLocator::Current()->Get<IGameModeService>().GetPlayerCharacter();
+    playerCharacter = ServiceLocator::Current(GetEngine())->Get<IGameModeService>().GetPlayerCharacter();
 }
 
 void Movement::OnFirstFrame() {
@@ -41,7 +41,7 @@ bool Movement::IsGrounded() const {
 void Movement::OnFrame() {
     if (!playerCharacter) {
         // The character may be created after us in the same scene: look again until it exists.
-        playerCharacter = ServiceLocator::Current()->Get<IGameModeService>().GetPlayerCharacter();
+        playerCharacter = ServiceLocator::Current(GetEngine())->Get<IGameModeService>().GetPlayerCharacter();
         if (!playerCharacter) {
             return;
         }

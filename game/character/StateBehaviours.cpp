@@ -14,21 +14,23 @@
 namespace Vantor::Tessark {
 
 namespace {
-void BindPlayer(engine::Ref<CharacterBehaviour>& character, engine::Ref<InventoryBehaviour>& inventory) {
-    if (!character) {
-        character = ServiceLocator::Current()->Get<IGameModeService>().GetPlayerCharacter();
+void BindPlayer(engine::Engine& engine, engine::Ref<CharacterBehaviour>& character,
+                engine::Ref<InventoryBehaviour>& inventory) {
+    ServiceLocator* registry = ServiceLocator::Current(engine);
+    if (!character && registry) {
+        character = registry->Get<IGameModeService>().GetPlayerCharacter();
         inventory = character ? character->GetInventory() : nullptr;
     }
 }
 
-IAudioManagerService* FindAudio() {
-    ServiceLocator* registry = ServiceLocator::Current();
+IAudioManagerService* FindAudio(engine::Engine& engine) {
+    ServiceLocator* registry = ServiceLocator::Current(engine);
     return registry ? &registry->Get<IAudioManagerService>() : nullptr;
 }
 } // namespace
 
-void BoltBehaviour::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
-    BindPlayer(playerCharacter, playerInventoryBehaviour);
+void BoltBehaviour::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+    BindPlayer(animator.GetEngine(), playerCharacter, playerInventoryBehaviour);
     if (!playerInventoryBehaviour) {
         return;
     }
@@ -41,17 +43,18 @@ void BoltBehaviour::OnStateEnter(engine::Animator&, const engine::AnimatorStateI
     }
 }
 
-void PlaySoundBehaviour::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
+void PlaySoundBehaviour::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
     if (!audioManagerService) {
-        audioManagerService = FindAudio();
+        audioManagerService = FindAudio(animator.GetEngine());
     }
     if (audioManagerService) {
         audioManagerService->PlayOneShot(clip, settings);
     }
 }
 
-void PlaySoundCharacterBehaviour::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
-    BindPlayer(playerCharacter, playerInventory);
+void PlaySoundCharacterBehaviour::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                               int) {
+    BindPlayer(animator.GetEngine(), playerCharacter, playerInventory);
     if (!playerInventory || !playerCharacter) {
         return;
     }
@@ -60,7 +63,7 @@ void PlaySoundCharacterBehaviour::OnStateEnter(engine::Animator&, const engine::
         return;
     }
     if (!audioManagerService) {
-        audioManagerService = FindAudio();
+        audioManagerService = FindAudio(animator.GetEngine());
     }
     if (!audioManagerService || weapon->GravityGun) {
         return;

@@ -27,10 +27,6 @@ public:
     // A fresh, empty registry becomes the engine's Current. Bootstraper only.
     static void Initialize(engine::Engine& engine);
 
-    // TRANSITIONAL: the registry of the engine most recently initialised (none when that engine
-    // is gone). Only for callers not yet converted to Current(engine); to be deleted with them.
-    static ServiceLocator* Current();
-
     template <class T> void Register(T* service) {
         const std::string key = engine::SimpleTypeName<T>();
         if (services.count(key) != 0) {

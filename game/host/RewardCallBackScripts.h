@@ -28,12 +28,6 @@ public:
     public:
         // The engine's waiting rewards, oldest first.
         std::vector<Entry>& operator()(engine::Engine& engine) const;
-
-        // TRANSITIONAL, for callers that do not pass their engine yet: the slot of the engine
-        // most recently initialised (Bootstraper); with none, an empty slot. Deleted with them.
-        void clear() const;
-        size_t size() const;
-        bool empty() const;
     };
     static constexpr Slot MyRewardCallBack{};
 };

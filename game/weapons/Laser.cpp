@@ -18,7 +18,9 @@ void Laser::Toggle() {
     active = !active;
     Reapply();
     if (toggleClip) {
-        ServiceLocator::Current()->Get<IAudioManagerService>().PlayOneShot(toggleClip, toggleAudioSettings);
+        ServiceLocator::Current(GetEngine())
+            ->Get<IAudioManagerService>()
+            .PlayOneShot(toggleClip, toggleAudioSettings);
     }
 }
 

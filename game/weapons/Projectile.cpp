@@ -50,7 +50,7 @@ void Projectile::OnFirstFrame() {
     // Shots start inside the shooter's capsule; they must never hit it.
     engine::Collider* own = GetComponent<engine::Collider>();
     CharacterBehaviour* shooter = nullptr;
-    if (ServiceLocator* services = ServiceLocator::Current()) {
+    if (ServiceLocator* services = ServiceLocator::Current(GetEngine())) {
         shooter = services->Get<IGameModeService>().GetPlayerCharacter().Get();
     }
     engine::Collider* shooterCollider = shooter ? shooter->GetComponent<engine::Collider>() : nullptr;

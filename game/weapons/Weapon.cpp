@@ -18,7 +18,7 @@ namespace Vantor::Tessark {
 void Weapon::OnCreate() {
     animator = GetComponent<engine::Animator>();
     attachmentManager = GetComponent<WeaponAttachmentManagerBehaviour>();
-    gameModeService = &ServiceLocator::Current()->Get<IGameModeService>();
+    gameModeService = &ServiceLocator::Current(GetEngine())->Get<IGameModeService>();
     characterBehaviour = gameModeService->GetPlayerCharacter();
     if (characterBehaviour) {
         if (engine::Camera* camera = characterBehaviour->GetCameraWorld().Get()) {
@@ -110,8 +110,10 @@ void Weapon::Reload() {
     if (animator) {
         animator->SetBool("Reloading", true);
     }
-    ServiceLocator::Current()->Get<IAudioManagerService>().PlayOneShot(
-        HasAmmunition() ? audioClipReload : audioClipReloadEmpty, AudioSettings(1.0f, 0.0f, false));
+    ServiceLocator::Current(GetEngine())
+        ->Get<IAudioManagerService>()
+        .PlayOneShot(HasAmmunition() ? audioClipReload : audioClipReloadEmpty,
+                     AudioSettings(1.0f, 0.0f, false));
     if (animator) {
         const char* state = cycledReload ? "Reload Open" : (HasAmmunition() ? "Reload" : "Reload Empty");
         animator->Play(state, 0, 0.0f);

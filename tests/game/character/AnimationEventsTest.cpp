@@ -55,7 +55,6 @@ struct Events : ::testing::Test {
         std::make_unique<engine::AudioClip>("holster", std::vector<float>(44100, 0.1f), 44100);
 
     Events() {
-        PlayerPrefs::ClearMemory();
         Bootstraper::Initialize(engine);
         engine::Engine::BuildBatch batch(engine);
         engine::GameObject& player = engine.CreateObject("Player");

@@ -194,8 +194,6 @@ struct Player : ::testing::Test {
     std::vector<ScriptedWeapon*> weapons;
 
     Player() {
-        PlayerPrefs::ClearMemory();
-        RewardCallBackScripts::MyRewardCallBack.clear();
         Bootstraper::Initialize(engine);
         engine::GameObject& floor = engine.CreateObject("Floor");
         floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
@@ -530,7 +528,7 @@ TEST_F(Player, TwoRewardReportsMakeOneWeaponChange) {
     const int expected = engine::Random::Range(0, 17);
     engine::Random::Seed(seed);
     character->AdsRanmanWeapon();
-    EXPECT_EQ(RewardCallBackScripts::MyRewardCallBack.size(), 1u);
+    EXPECT_EQ(RewardCallBackScripts::MyRewardCallBack(engine).size(), 1u);
     ADManager::Instance(engine).RewardCallBack();
     ADManager::Instance(engine).RewardCallBack();
     EXPECT_TRUE(character->IsHolstering());

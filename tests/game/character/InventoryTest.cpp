@@ -23,8 +23,7 @@ struct Slots : ::testing::Test {
     Inventory* inventory = nullptr;
 
     Inventory& Make(int weaponCount, int buyWeapon) {
-        PlayerPrefs::ClearMemory();
-        PlayerPrefs::SetInt("BuyWeapon", buyWeapon);
+        PlayerPrefs::SetInt(engine, "BuyWeapon", buyWeapon);
         engine::Engine::BuildBatch batch(engine);
         engine::GameObject& holder = engine.CreateObject("Inventory");
         for (int i = 0; i < weaponCount; ++i) {

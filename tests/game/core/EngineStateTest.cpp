@@ -56,25 +56,6 @@ TEST(EngineState, TwoEnginesInOneProcessShareNothing) {
     EXPECT_EQ(paidA, 0) << "the other engine's answer pays nothing here";
     bridgeA.RewardCallBack();
     EXPECT_EQ(paidA, 1);
-
-    // The argument-less forms reach the engine initialised last, whatever becomes of the others.
-    EXPECT_EQ(ServiceLocator::Current(), registryB);
-    a.reset();
-    EXPECT_EQ(ServiceLocator::Current(), registryB);
-}
-
-TEST(EngineState, TheShimsForgetAnEngineThatIsGone) {
-    {
-        engine::Engine gone;
-        Bootstraper::Initialize(gone);
-        PlayerPrefs::SetInt("BuyFly", 1);
-        EXPECT_EQ(PlayerPrefs::GetInt(gone, "BuyFly"), 1);
-        EXPECT_NE(ServiceLocator::Current(), nullptr);
-    }
-    EXPECT_EQ(ServiceLocator::Current(), nullptr);
-    EXPECT_EQ(RewardCallBackScripts::MyRewardCallBack.size(), 0u);
-    PlayerPrefs::ClearMemory();
-    EXPECT_EQ(PlayerPrefs::GetInt("BuyFly", 0), 0) << "the store went with its engine";
 }
 
 } // namespace

@@ -70,8 +70,6 @@ struct Pickups : ::testing::Test {
     std::vector<Clip*> weapons;
 
     void SetUp() override {
-        PlayerPrefs::ClearMemory();
-        RewardCallBackScripts::MyRewardCallBack.clear();
         engine::Animator* arms = nullptr;
         {
             engine::Engine::BuildBatch batch(yard.engine);
@@ -191,7 +189,7 @@ TEST_F(Pickups, AnAdvertLootVanishesAtOnceAndPaysOnlyWhenTheVideoDoes) {
     yard.Frames(2);
     EXPECT_FALSE(loot.GetGameObject().IsActiveSelf());
     EXPECT_EQ(weapons[18]->ammo, 1);
-    ASSERT_EQ(RewardCallBackScripts::MyRewardCallBack.size(), 1u);
+    ASSERT_EQ(RewardCallBackScripts::MyRewardCallBack(yard.engine).size(), 1u);
     ADManager::Instance(yard.engine).RewardCallBack();
     EXPECT_EQ(weapons[18]->ammo, Clip::kCapacity);
 }

@@ -26,7 +26,6 @@ struct Body : ::testing::Test {
     const engine::Template roll = aitest::Marker("Player Roll");
 
     void SetUp() override {
-        RewardCallBackScripts::MyRewardCallBack.clear();
         engine::Engine::BuildBatch batch(yard.engine);
         engine::GameObject& player = yard.engine.CreateObject("Player");
         player.SetTag("Player");
