@@ -25,7 +25,6 @@
 #include "engine/core/Random.h"
 #include "engine/platform/PlatformServices.h"
 #include "game/core/Bootstraper.h"
-#include "game/core/PlayerPrefs.h"
 #include "game/host/HostTrace.h"
 
 #ifndef PAPERCHASE_VERSION
