@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -87,6 +89,42 @@ engine::GameObject& BuildPausedSign(engine::Engine& engine, engine::Transform& c
     return sign;
 }
 
+// The store's one notice that progress cannot be saved (a read-only or locked save file), shown
+// across the top of the view for a while: the player must know before buying anything.
+class SaveNotice final : public engine::Component {
+public:
+    static constexpr float kShownFor = 8.0f; // seconds of real time, paused or not
+    engine::Ref<engine::Text> label;
+
+protected:
+    void OnAfterFrame() override {
+        if (!label) {
+            return;
+        }
+        if (shownFor_ > 0.0f) {
+            shownFor_ -= GetEngine().GetTime().UnscaledDeltaTime();
+            if (shownFor_ <= 0.0f) {
+                label->GetGameObject().SetActive(false);
+            }
+            return;
+        }
+        engine::KeyValueStore& store = engine::PlatformServices::Get(GetEngine()).Store();
+        if (store.CanSave()) {
+            return; // the usual case: nothing to say, nothing allocated
+        }
+        std::string notice = store.TakeSaveNotice();
+        if (notice.empty()) {
+            return;
+        }
+        label->text = "无法保存进度 " + std::move(notice);
+        label->GetGameObject().SetActive(true);
+        shownFor_ = kShownFor;
+    }
+
+private:
+    float shownFor_ = 0.0f;
+};
+
 engine::GameObject& PaidControl(engine::Engine& engine, engine::Transform& canvas, const char* name,
                                 const char* caption, Vec2 position, std::function<void()> onClick) {
     auto& face = Element<engine::Image>(engine, name, canvas, {1.0f, 0.0f}, position, {230.0f, 64.0f});
@@ -124,6 +162,15 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     auto& paused = root.AddComponent<PausedSign>();
     paused.character = &character;
     paused.sign = &BuildPausedSign(engine, canvas);
+
+    auto& notice =
+        Element<engine::Text>(engine, "Save Notice", canvas, {0.5f, 1.0f}, {0.0f, -40.0f}, {1200.0f, 40.0f});
+    notice.fontSize = 26.0f;
+    notice.alignment = engine::Text::Align::MiddleCenter;
+    notice.color = Vec4(1.0f, 0.85f, 0.3f, 1.0f);
+    notice.raycastTarget = false;
+    notice.GetGameObject().SetActive(false);
+    root.AddComponent<SaveNotice>().label = &notice;
 
     engine::Ref<Vantor::Tessark::Character> owner(&character);
     PaidControl(engine, canvas, "Ads", "看视频换武器 Weapon", {-30.0f, 150.0f}, [owner] {
