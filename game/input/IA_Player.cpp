@@ -1,13 +1,12 @@
 #include "game/input/IA_Player.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/PlayerFile.h"
 #include "engine/input/InputSystem.h"
 
 const std::array<std::string_view, 27> IA_Player::kActionNames = {
@@ -1122,20 +1121,17 @@ std::string IA_Player::CheckRequired(const engine::InputActionAsset& document) {
 }
 
 std::unique_ptr<engine::InputActionAsset> IA_Player::LoadPlayerAsset(const std::filesystem::path& file) {
-    if (!file.empty() && std::filesystem::exists(file)) {
-        std::ifstream stream(file, std::ios::binary);
-        std::stringstream text;
-        text << stream.rdbuf();
-        auto loaded = engine::InputActionAsset::FromJson(text.str(), file.string());
+    const engine::PlayerFileRead read =
+        file.empty() ? engine::PlayerFileRead{} : engine::ReadPlayerFile(file);
+    if (read.status == engine::PlayerFileRead::Status::Failed) {
+        engine::EngineLog::Error("Input map {}; using the built-in map instead", read.error);
+    } else if (read.status == engine::PlayerFileRead::Status::Read) {
+        auto loaded = engine::InputActionAsset::FromJson(read.text, file.string());
         if (loaded.asset) {
             if (std::string missing = CheckRequired(*loaded.asset); !missing.empty()) {
                 loaded.error = fmt::format("{}: {}", file.string(), missing);
                 loaded.asset.reset();
             }
-        }
-        if (!stream) {
-            loaded.error = fmt::format("{}: cannot be read", file.string());
-            loaded.asset.reset();
         }
         if (loaded.asset) {
             for (const std::string& warning : loaded.warnings) {
