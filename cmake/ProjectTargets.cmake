@@ -54,3 +54,18 @@ function(paperchase_test_suite name dir)
                              "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     endif()
 endfunction()
+
+# Compiles the bytes of `asset` (relative to the source root) into `target` as the character
+# array `symbol` (zero-terminated), regenerated whenever the asset changes.
+function(paperchase_embed_text target asset symbol)
+    set(input ${CMAKE_SOURCE_DIR}/${asset})
+    set(output ${CMAKE_BINARY_DIR}/generated/${symbol}.cpp)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol} -P
+                ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
+        DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
+        COMMENT "Embedding ${asset}"
+        VERBATIM)
+    target_sources(${target} PRIVATE ${output})
+endfunction()

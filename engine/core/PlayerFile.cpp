@@ -29,7 +29,8 @@ struct Descriptor {
 // Finds where a text stops being JSON: the library reports the byte offset to a SAX parse but
 // not in every exception it throws (a number overflow has none).
 struct ErrorLocator : nlohmann::json_sax<nlohmann::json> {
-    size_t position = 0;
+    size_t position = 0; // bytes read when the parse stopped
+    size_t tokenSize = 0; // of the token it stopped at
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
@@ -42,8 +43,9 @@ struct ErrorLocator : nlohmann::json_sax<nlohmann::json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception&) override {
         position = at;
+        tokenSize = token.size();
         return false;
     }
 };
@@ -65,9 +67,11 @@ std::optional<Json> Parse(std::string_view text, const std::string& source, std:
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::exception& thrown) {
-        size_t position = 0;
+        // A syntax error points at the byte where the text stopped being JSON; anything else
+        // (a number too large) at the start of the token it is about.
+        size_t offset = 0;
         if (const auto* syntax = dynamic_cast<const nlohmann::json::parse_error*>(&thrown)) {
-            position = syntax->byte;
+            offset = syntax->byte > 0 ? syntax->byte - 1 : 0;
         } else {
             ErrorLocator locator;
             try {
@@ -75,9 +79,9 @@ std::optional<Json> Parse(std::string_view text, const std::string& source, std:
             } catch (const std::exception&) {
                 // The position stays unknown; the reason is still told.
             }
-            position = locator.position;
+            offset = locator.position > locator.tokenSize ? locator.position - locator.tokenSize : 0;
         }
-        const auto [line, column] = LineColumn(text, position > 0 ? position - 1 : 0);
+        const auto [line, column] = LineColumn(text, offset);
         error = fmt::format("{}:{}:{}: not valid JSON: {}", source, line, column, Reason(thrown));
     } catch (const std::exception& thrown) {
         error = fmt::format("{}: cannot be read as JSON: {}", source, thrown.what());
