@@ -1,8 +1,13 @@
 # Helpers that give every project target the same warnings, include root and source globbing.
 
 function(paperchase_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                           -Werror)
+    # Clang (the fuzz build) names the local-shadowing warning differently.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        set(shadow -Wshadow-uncaptured-local)
+    else()
+        set(shadow -Wshadow=local)
+    endif()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic ${shadow} -Wnon-virtual-dtor -Werror)
 endfunction()
 
 # A static library from every .cpp under ${dir}; an interface library while the folder has none.

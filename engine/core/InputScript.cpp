@@ -167,6 +167,13 @@ std::string CheckShape(const ScriptEvent& e) {
 
 InputScriptResult ParseInputScript(std::string_view text) {
     InputScriptResult result;
+    // A script with a bad line plays nothing: no events come back with the error.
+    const auto fail = [&](int line, std::string error) {
+        result.errorLine = line;
+        result.error = std::move(error);
+        result.events.clear();
+        return result;
+    };
     int lineNumber = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -177,21 +184,16 @@ InputScriptResult ParseInputScript(std::string_view text) {
         std::vector<std::string> tokens;
         std::string hostText;
         if (!Tokenize(line, tokens, hostText)) {
-            result.errorLine = lineNumber;
-            result.error = "unclosed quote";
-            return result;
+            return fail(lineNumber, "unclosed quote");
         }
         if (!tokens.empty()) {
             const auto time = ParseNumber(tokens[0]);
             if (!time || *time < 0.0) {
-                result.errorLine = lineNumber;
-                result.error = fmt::format("\"{}\" is not a time in seconds (a number from 0)", tokens[0]);
-                return result;
+                return fail(lineNumber,
+                            fmt::format("\"{}\" is not a time in seconds (a number from 0)", tokens[0]));
             }
             if (tokens.size() < 2) {
-                result.errorLine = lineNumber;
-                result.error = "an event needs a device after its time";
-                return result;
+                return fail(lineNumber, "an event needs a device after its time");
             }
             ScriptEvent event;
             event.line = lineNumber;
@@ -200,14 +202,10 @@ InputScriptResult ParseInputScript(std::string_view text) {
             event.args.assign(tokens.begin() + 2, tokens.end());
             event.text = std::move(hostText);
             if (event.args.empty() && event.device != "host") {
-                result.errorLine = lineNumber;
-                result.error = CheckShape(event).empty() ? "missing arguments" : CheckShape(event);
-                return result;
+                return fail(lineNumber, CheckShape(event).empty() ? "missing arguments" : CheckShape(event));
             }
             if (std::string problem = CheckShape(event); !problem.empty()) {
-                result.errorLine = lineNumber;
-                result.error = std::move(problem);
-                return result;
+                return fail(lineNumber, std::move(problem));
             }
             result.events.push_back(std::move(event));
         }

@@ -1,4 +1,5 @@
-// A scripted host line's TEXT reaches the object exactly as written: the rest of the line.
+// Scripted input as text: a host line's TEXT reaches the object exactly as written (the rest
+// of the line), and a script with a bad line gives nothing to play.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-TEST(InputScriptHostText, TheRestOfTheLineArrivesAsWritten) {
+TEST(InputScriptText, TheRestOfTheLineArrivesAsWritten) {
     struct Case {
         const char* line;
         const char* text;
@@ -37,6 +38,12 @@ TEST(InputScriptHostText, TheRestOfTheLineArrivesAsWritten) {
         engine.RunFrame(1.0f / 60.0f);
         EXPECT_EQ(receiver.texts, std::vector<std::string>{c.text}) << c.line;
     }
+}
+
+TEST(InputScriptText, AScriptWithABadLineHasNoEventsToPlay) {
+    const auto parsed = engine::ParseInputScript("0 key down a\n0.5 mouse move 1 2 3\n1 key up a\n");
+    EXPECT_EQ(parsed.errorLine, 2);
+    EXPECT_TRUE(parsed.events.empty());
 }
 
 } // namespace
