@@ -29,7 +29,7 @@ struct Descriptor {
 // Finds where a text stops being JSON: the library reports the byte offset to a SAX parse but
 // not in every exception it throws (a number overflow has none).
 struct ErrorLocator : nlohmann::json_sax<nlohmann::json> {
-    size_t position = 0; // bytes read when the parse stopped
+    size_t position = 0;  // bytes read when the parse stopped
     size_t tokenSize = 0; // of the token it stopped at
     bool null() override { return true; }
     bool boolean(bool) override { return true; }

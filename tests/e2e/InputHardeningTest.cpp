@@ -26,8 +26,8 @@ struct DataDir {
 // the suite. Standard error comes with standard output.
 e2e::RunResult RunBriefly(const DataDir& data, const std::string& arguments = "") {
     return e2e::RunShell("timeout 60 " + (e2e::BinaryDir() / "paperchase").string() +
-                         " --headless --scene testmap --seed 3 --seconds 0.2 --data-dir " + data.path.string() +
-                         " " + arguments + " 2>&1");
+                         " --headless --scene testmap --seed 3 --seconds 0.2 --data-dir " +
+                         data.path.string() + " " + arguments + " 2>&1");
 }
 
 bool IsNumber(const nlohmann::json& value) {
@@ -51,9 +51,9 @@ TEST(InputHardening, HugeValuesLeaveTheViewFiniteAndThePlayerOnHisFeet) {
         SCOPED_TRACE(c.name);
         const DataDir data(std::string("huge-") + c.name);
         std::ofstream(data.path / "input.txt") << c.script << "1.5 key down space\n1.6 key up space\n";
-        const auto run = e2e::RunGame("--headless --scene testmap --seed 3 --seconds 3.5 --input " +
-                                      (data.path / "input.txt").string() + " --trace - --data-dir " +
-                                      data.path.string());
+        const auto run =
+            e2e::RunGame("--headless --scene testmap --seed 3 --seconds 3.5 --input " +
+                         (data.path / "input.txt").string() + " --trace - --data-dir " + data.path.string());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const auto frames = run.traceLines();
         ASSERT_FALSE(frames.empty());

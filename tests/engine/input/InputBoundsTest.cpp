@@ -31,7 +31,8 @@ protected:
         }
         for (const char* axis : {"Mouse X", "Mouse Y"}) {
             const float v = input.GetAxis(axis);
-            EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= limits::kMaxAxis) << what << ": " << axis << " = " << v;
+            EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= limits::kMaxAxis)
+                << what << ": " << axis << " = " << v;
         }
         for (const engine::Touch& touch : input.GetTouches()) {
             EXPECT_TRUE(std::isfinite(touch.position.x) && std::isfinite(touch.position.y)) << what;
@@ -42,10 +43,11 @@ protected:
 
 TEST_F(Bounds, HugeScriptedValuesAreBoundedOnEveryDevice) {
     for (const char* line :
-         {"axis \"Mouse X\" 1e308", "axis \"Mouse Y\" -1e308", "mouse move 1e308 -1e308", "mouse move 1e308 1e308",
-          "mouse pos -1e308 1e308", "mouse scroll 1e308 -1e308", "gamepad stick right 1e308 1e308",
-          "gamepad stick left -1e308 0", "gamepad trigger left 1e308", "gamepad trigger right -1e308",
-          "touch down 3 1e308 -1e308", "touch move 3 -1e308 1e308", "touch up 3 1e308 1e308"}) {
+         {"axis \"Mouse X\" 1e308", "axis \"Mouse Y\" -1e308", "mouse move 1e308 -1e308",
+          "mouse move 1e308 1e308", "mouse pos -1e308 1e308", "mouse scroll 1e308 -1e308",
+          "gamepad stick right 1e308 1e308", "gamepad stick left -1e308 0", "gamepad trigger left 1e308",
+          "gamepad trigger right -1e308", "touch down 3 1e308 -1e308", "touch move 3 -1e308 1e308",
+          "touch up 3 1e308 1e308"}) {
         Script(line);
         Frames(1);
         ExpectAllBounded(line);
@@ -108,7 +110,8 @@ TEST_F(Bounds, MotionWhileAnotherWindowHasTheFocusTurnsNothing) {
     Frames(1);
     EXPECT_EQ(input.GetAxis("Mouse X"), 0.0f);
     EXPECT_EQ(input.GetMouse()->FindControl("delta")->ReadVector2(), engine::Vec2(0.0f));
-    EXPECT_EQ(input.GetMouse()->FindControl("position")->ReadVector2().x, 200.0f) << "the pointer is still tracked";
+    EXPECT_EQ(input.GetMouse()->FindControl("position")->ReadVector2().x, 200.0f)
+        << "the pointer is still tracked";
 
     engine.GetWindowEvents().Publish(FocusEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     engine.GetWindowEvents().Publish(motion);
