@@ -1,8 +1,13 @@
 # Helpers that give every project target the same warnings, include root and source globbing.
 
 function(paperchase_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                           -Werror)
+    # Clang (the fuzz build) names the local-shadowing warning differently.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        set(shadow -Wshadow-uncaptured-local)
+    else()
+        set(shadow -Wshadow=local)
+    endif()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic ${shadow} -Wnon-virtual-dtor -Werror)
 endfunction()
 
 # A static library from every .cpp under ${dir}; an interface library while the folder has none.
@@ -53,4 +58,19 @@ function(paperchase_test_suite name dir)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
                              "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     endif()
+endfunction()
+
+# Compiles the bytes of `asset` (relative to the source root) into `target` as the character
+# array `symbol` (zero-terminated), regenerated whenever the asset changes.
+function(paperchase_embed_text target asset symbol)
+    set(input ${CMAKE_SOURCE_DIR}/${asset})
+    set(output ${CMAKE_BINARY_DIR}/generated/${symbol}.cpp)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol} -P
+                ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
+        DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
+        COMMENT "Embedding ${asset}"
+        VERBATIM)
+    target_sources(${target} PRIVATE ${output})
 endfunction()

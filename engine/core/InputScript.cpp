@@ -24,30 +24,71 @@ std::optional<double> ParseNumber(const std::string& token) {
     return value;
 }
 
-// Splits on blanks; "quoted words" stay one token. Returns false on an unclosed quote.
-bool Tokenize(std::string_view line, std::vector<std::string>& tokens) {
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
-            ++i;
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+enum class Token { None, Read, UnclosedQuote };
+
+// The next blank-separated token from `i` on; a "quoted group" is one token without its
+// quotes. None at the end of the line or at a '#' (a comment).
+Token NextToken(std::string_view line, size_t& i, std::string& token) {
+    while (i < line.size() && IsBlank(line[i])) {
+        ++i;
+    }
+    if (i >= line.size() || line[i] == '#') {
+        return Token::None;
+    }
+    if (line[i] == '"') {
+        const size_t close = line.find('"', i + 1);
+        if (close == std::string_view::npos) {
+            return Token::UnclosedQuote;
         }
-        if (i >= line.size() || line[i] == '#') {
+        token.assign(line.substr(i + 1, close - i - 1));
+        i = close + 1;
+        return Token::Read;
+    }
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) {
+        ++i;
+    }
+    token.assign(line.substr(start, i - start));
+    return Token::Read;
+}
+
+// The tokens of a line; a host line's TEXT (after time, device, object and operation) is kept
+// as written in `text`, from its first non-blank to the end of the line: repeated and trailing
+// blanks, quotes and '#' belong to it. Its words are appended to the tokens as well. False on
+// an unclosed quote.
+bool Tokenize(std::string_view line, std::vector<std::string>& tokens, std::string& text) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1); // a file with CRLF line ends
+    }
+    size_t i = 0;
+    std::string token;
+    while (true) {
+        const Token read = NextToken(line, i, token);
+        if (read == Token::UnclosedQuote) {
+            return false;
+        }
+        if (read == Token::None) {
+            return true;
+        }
+        tokens.push_back(token);
+        if (tokens.size() == 4 && tokens[1] == "host") {
             break;
         }
-        std::string token;
-        if (line[i] == '"') {
-            const size_t close = line.find('"', i + 1);
-            if (close == std::string_view::npos) {
-                return false;
-            }
-            token = std::string(line.substr(i + 1, close - i - 1));
-            i = close + 1;
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-                token += line[i++];
-            }
+    }
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        ++i;
+    }
+    text.assign(line.substr(i));
+    for (size_t w = 0; w < text.size();) {
+        const size_t end = std::min(text.find_first_of(" \t", w), text.size());
+        if (end > w) {
+            tokens.emplace_back(text, w, end - w);
         }
-        tokens.push_back(std::move(token));
+        w = end + 1;
     }
     return true;
 }
@@ -126,6 +167,13 @@ std::string CheckShape(const ScriptEvent& e) {
 
 InputScriptResult ParseInputScript(std::string_view text) {
     InputScriptResult result;
+    // A script with a bad line plays nothing: no events come back with the error.
+    const auto fail = [&](int line, std::string error) {
+        result.errorLine = line;
+        result.error = std::move(error);
+        result.events.clear();
+        return result;
+    };
     int lineNumber = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -134,37 +182,30 @@ InputScriptResult ParseInputScript(std::string_view text) {
         ++lineNumber;
         start = end + 1;
         std::vector<std::string> tokens;
-        if (!Tokenize(line, tokens)) {
-            result.errorLine = lineNumber;
-            result.error = "unclosed quote";
-            return result;
+        std::string hostText;
+        if (!Tokenize(line, tokens, hostText)) {
+            return fail(lineNumber, "unclosed quote");
         }
         if (!tokens.empty()) {
             const auto time = ParseNumber(tokens[0]);
             if (!time || *time < 0.0) {
-                result.errorLine = lineNumber;
-                result.error = fmt::format("\"{}\" is not a time in seconds (a number from 0)", tokens[0]);
-                return result;
+                return fail(lineNumber,
+                            fmt::format("\"{}\" is not a time in seconds (a number from 0)", tokens[0]));
             }
             if (tokens.size() < 2) {
-                result.errorLine = lineNumber;
-                result.error = "an event needs a device after its time";
-                return result;
+                return fail(lineNumber, "an event needs a device after its time");
             }
             ScriptEvent event;
             event.line = lineNumber;
             event.time = *time;
             event.device = tokens[1];
             event.args.assign(tokens.begin() + 2, tokens.end());
+            event.text = std::move(hostText);
             if (event.args.empty() && event.device != "host") {
-                result.errorLine = lineNumber;
-                result.error = CheckShape(event).empty() ? "missing arguments" : CheckShape(event);
-                return result;
+                return fail(lineNumber, CheckShape(event).empty() ? "missing arguments" : CheckShape(event));
             }
             if (std::string problem = CheckShape(event); !problem.empty()) {
-                result.errorLine = lineNumber;
-                result.error = std::move(problem);
-                return result;
+                return fail(lineNumber, std::move(problem));
             }
             result.events.push_back(std::move(event));
         }

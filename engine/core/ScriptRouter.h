@@ -14,6 +14,9 @@ struct ScriptEvent {
     double time = 0.0;  // unscaled seconds since start
     std::string device; // "key", "mouse", "gamepad", "touch", "axis", "ui", "host"
     std::vector<std::string> args;
+    // A host line's TEXT exactly as written (the rest of the line); its words are also the
+    // arguments after OBJECT and OPERATION. Empty for other devices.
+    std::string text;
 };
 
 // Hands scripted events to the device layer that owns them. A device without a handler yet is
@@ -27,6 +30,8 @@ public:
     void Register(const std::string& device, Apply apply, Checker check = {});
     bool Handles(const std::string& device) const { return handlers_.count(device) != 0; }
     std::string Check(const ScriptEvent& event) const;
+    // A host line reaches its handler with TEXT, as written, as its one argument after OBJECT
+    // and OPERATION.
     void Dispatch(const ScriptEvent& event);
 
 private:

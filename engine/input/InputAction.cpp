@@ -6,6 +6,7 @@
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputActionMap.h"
 #include "engine/input/InputDevice.h"
+#include "engine/input/InputLimits.h"
 #include "engine/input/InputPaths.h"
 #include "engine/input/InputSystem.h"
 
@@ -294,6 +295,8 @@ InputAction::Reading InputAction::Read(const Source& source) const {
             break;
         }
     }
+    // A player's map may scale by anything: the handlers still get a finite value.
+    reading.value = input_limits::Bounded(reading.value, input_limits::kMaxActionValue);
     if (reading.type == InputValueType::Float) {
         reading.value.y = 0.0f;
     }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/PlayerFile.h"
 #include "engine/core/TextParse.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputInteraction.h"
@@ -149,18 +150,11 @@ InputActionAsset::~InputActionAsset() {
 
 InputActionAsset::LoadResult InputActionAsset::FromJson(std::string_view text, std::string source) {
     LoadResult result;
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        const auto [line, column] = LineColumn(text, error.byte > 0 ? error.byte - 1 : 0);
-        std::string what = error.what();
-        if (const size_t colon = what.rfind(": "); colon != std::string::npos) {
-            what = what.substr(colon + 2);
-        }
-        result.error = fmt::format("{}:{}:{}: not valid JSON: {}", source, line, column, what);
+    std::optional<Json> parsed = ParsePlayerOrderedJson(text, source, result.error);
+    if (!parsed) {
         return result;
     }
+    const Json document = std::move(*parsed);
     auto asset = std::make_unique<InputActionAsset>();
     asset->source_ = source;
     try {
@@ -245,6 +239,11 @@ InputActionAsset::LoadResult InputActionAsset::FromJson(std::string_view text, s
         }
     } catch (const ShapeError& error) {
         result.error = fmt::format("{}: {}: {}", source, error.where, error.what);
+        result.warnings.clear();
+        return result;
+    } catch (const nlohmann::json::exception& error) {
+        // Not expected once the shape is checked; a player's file still never stops the start.
+        result.error = fmt::format("{}: {}", source, error.what());
         result.warnings.clear();
         return result;
     }

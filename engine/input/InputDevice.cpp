@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/InputLimits.h"
 #include "engine/input/KeyNames.h"
 
 namespace engine {
@@ -18,11 +19,12 @@ bool InputDevice::MatchesLayout(std::string_view layout) const {
     return layout == layout_ || std::find(aliases_.begin(), aliases_.end(), layout) != aliases_.end();
 }
 
-InputControl& InputDevice::AddControl(std::string name, ControlType type, bool isDelta) {
+InputControl& InputDevice::AddControl(std::string name, ControlType type, bool isDelta, float range) {
     auto control = std::make_unique<InputControl>();
     control->name = std::move(name);
     control->type = type;
     control->isDelta = isDelta;
+    control->range = range;
     control->device = this;
     controls_.push_back(std::move(control));
     return *controls_.back();
@@ -51,11 +53,15 @@ void InputDevice::SetButton(InputControl& control, bool pressed) {
 }
 
 void InputDevice::SetValue(InputControl& control, Vec2 value) {
-    control.next = value;
+    control.next = input_limits::Bounded(value, control.range);
+    if (control.type == ControlType::Button) {
+        control.next = Vec2(std::max(0.0f, control.next.x), 0.0f);
+    }
 }
 
 void InputDevice::AddDelta(InputControl& control, Vec2 delta) {
-    control.next += delta;
+    control.next =
+        input_limits::Bounded(control.next + input_limits::Bounded(delta, control.range), control.range);
 }
 
 void InputDevice::CommitFrame() {
@@ -94,9 +100,9 @@ std::unique_ptr<InputDevice> InputDevice::MakeMouse() {
     for (const char* button : {"leftButton", "rightButton", "middleButton", "forwardButton", "backButton"}) {
         device->AddControl(button, ControlType::Button);
     }
-    device->AddControl("position", ControlType::Vector2);
-    device->AddControl("delta", ControlType::Vector2, true);
-    device->AddControl("scroll", ControlType::Vector2, true);
+    device->AddControl("position", ControlType::Vector2, false, input_limits::kMaxPixels);
+    device->AddControl("delta", ControlType::Vector2, true, input_limits::kMaxPixels);
+    device->AddControl("scroll", ControlType::Vector2, true, input_limits::kMaxPixels);
     // Pointer's own name for the main button.
     device->AddControl("press", ControlType::Button);
     return device;
@@ -120,11 +126,11 @@ std::unique_ptr<InputDevice> InputDevice::MakeGamepad(std::string name) {
 std::unique_ptr<InputDevice> InputDevice::MakeTouchscreen() {
     auto device = std::make_unique<InputDevice>("Touchscreen", "Touchscreen");
     device->AddLayoutAlias("Pointer");
-    device->AddControl("position", ControlType::Vector2);
-    device->AddControl("delta", ControlType::Vector2, true);
+    device->AddControl("position", ControlType::Vector2, false, input_limits::kMaxPixels);
+    device->AddControl("delta", ControlType::Vector2, true, input_limits::kMaxPixels);
     device->AddControl("press", ControlType::Button);
-    device->AddControl("primaryTouch/position", ControlType::Vector2);
-    device->AddControl("primaryTouch/delta", ControlType::Vector2, true);
+    device->AddControl("primaryTouch/position", ControlType::Vector2, false, input_limits::kMaxPixels);
+    device->AddControl("primaryTouch/delta", ControlType::Vector2, true, input_limits::kMaxPixels);
     device->AddControl("primaryTouch/press", ControlType::Button);
     return device;
 }

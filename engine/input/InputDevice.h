@@ -23,6 +23,9 @@ struct InputControl {
     std::string name; // path below the device: "space", "leftStick", "dpad/up"
     ControlType type = ControlType::Button;
     bool isDelta = false;
+    // Largest magnitude of each component: 1 for buttons (0..1), axes and sticks, a pixel bound
+    // for positions and motion. Whatever a device or a script sets is kept finite and inside it.
+    float range = 1.0f;
     InputDevice* device = nullptr;
     Vec2 value{0.0f};
     Vec2 next{0.0f};
@@ -51,11 +54,12 @@ public:
     bool MatchesLayout(std::string_view layout) const;
     void AddLayoutAlias(std::string alias) { aliases_.push_back(std::move(alias)); }
 
-    InputControl& AddControl(std::string name, ControlType type, bool isDelta = false);
+    InputControl& AddControl(std::string name, ControlType type, bool isDelta = false, float range = 1.0f);
     InputControl* FindControl(std::string_view name);
     const std::vector<std::unique_ptr<InputControl>>& GetControls() const { return controls_; }
 
     // Event side: buttons and axes take the latest value; deltas add up until the frame starts.
+    // Values are kept inside the control's range (NaN reads as 0).
     void SetButton(InputControl& control, bool pressed);
     void SetValue(InputControl& control, Vec2 value);
     void AddDelta(InputControl& control, Vec2 delta);

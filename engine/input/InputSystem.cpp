@@ -1,6 +1,7 @@
 #include "engine/input/InputSystem.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/ScriptRouter.h"
 #include "engine/input/InputActionAsset.h"
+#include "engine/input/InputLimits.h"
 #include "engine/input/KeyNames.h"
 #include "engine/input/TouchControl.h"
 
@@ -21,11 +23,12 @@ namespace {
 constexpr int64_t kScriptFingerBase = int64_t{1} << 56;
 constexpr int kMaxScriptFingerId = 1000;
 
+// The script checker has made sure it is a finite number; the control it goes to bounds it.
 float ParseScriptNumber(const std::string& text) {
     double value = 0.0;
     const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
     std::from_chars(begin, text.data() + text.size(), value);
-    return static_cast<float>(value);
+    return input_limits::ToBoundedFloat(value, FLT_MAX);
 }
 
 const char* MouseButtonControl(std::string_view scriptName) {
@@ -90,7 +93,13 @@ bool IsGamepadButton(std::string_view name) {
     return control && control->type == ControlType::Button;
 }
 
+// Inside the unit circle, in the same direction. Huge values are first scaled down by their
+// largest axis, so that the length cannot overflow (infinities count as the largest float).
 Vec2 ClampToUnit(Vec2 v) {
+    v = input_limits::Bounded(v, FLT_MAX);
+    if (const float largest = std::max(std::fabs(v.x), std::fabs(v.y)); largest > 1.0f) {
+        v /= largest;
+    }
     const float length = glm::length(v);
     return length > 1.0f ? v / length : v;
 }
@@ -281,8 +290,8 @@ void InputSystem::OnInput() {
         if (InputDevice* mouse = GetMouse()) {
             if (const InputControl* delta = mouse->FindControl("delta");
                 delta && delta->value != Vec2(0.0f)) {
-                FindOrAddAxis("Mouse X").frame += delta->value.x * mouseAxisPerPixel;
-                FindOrAddAxis("Mouse Y").frame += delta->value.y * mouseAxisPerPixel;
+                AddAxisInput("Mouse X", delta->value.x * mouseAxisPerPixel);
+                AddAxisInput("Mouse Y", delta->value.y * mouseAxisPerPixel);
             }
         }
     }
@@ -295,8 +304,8 @@ void InputSystem::OnInput() {
         }
         if (const InputControl* stick = device->FindControl("rightStick");
             stick && stick->value != Vec2(0.0f)) {
-            FindOrAddAxis("Mouse X").frame += stick->value.x * gamepadAxisPerSecond * frameSeconds;
-            FindOrAddAxis("Mouse Y").frame += stick->value.y * gamepadAxisPerSecond * frameSeconds;
+            AddAxisInput("Mouse X", stick->value.x * gamepadAxisPerSecond * frameSeconds);
+            AddAxisInput("Mouse Y", stick->value.y * gamepadAxisPerSecond * frameSeconds);
         }
     }
     const double now = Now();
@@ -361,6 +370,7 @@ void InputSystem::UpdateTouchscreenControls() {
 // ---- Touches -------------------------------------------------------------------------------
 
 void InputSystem::TouchDown(int64_t fingerKey, Vec2 position, int fingerId) {
+    position = input_limits::Bounded(position, input_limits::kMaxPixels);
     Touchscreen();
     for (Finger& finger : fingers_) {
         if (finger.key == fingerKey && !finger.endPending && !finger.finished) {
@@ -391,6 +401,7 @@ void InputSystem::TouchDown(int64_t fingerKey, Vec2 position, int fingerId) {
 }
 
 void InputSystem::TouchMove(int64_t fingerKey, Vec2 position) {
+    position = input_limits::Bounded(position, input_limits::kMaxPixels);
     for (Finger& finger : fingers_) {
         if (finger.key == fingerKey && !finger.endPending && !finger.finished) {
             finger.position = position;
@@ -400,6 +411,7 @@ void InputSystem::TouchMove(int64_t fingerKey, Vec2 position) {
 }
 
 void InputSystem::TouchUp(int64_t fingerKey, Vec2 position, bool canceled) {
+    position = input_limits::Bounded(position, input_limits::kMaxPixels);
     for (Finger& finger : fingers_) {
         if (finger.key == fingerKey && !finger.endPending && !finger.finished) {
             finger.position = position;
@@ -425,18 +437,20 @@ InputSystem::Axis& InputSystem::FindOrAddAxis(std::string_view name) {
 float InputSystem::GetAxis(std::string_view name) const {
     for (const Axis& axis : axes_) {
         if (axis.name == name) {
-            return axis.scripted + axis.frame;
+            return input_limits::Bounded(axis.scripted + axis.frame, input_limits::kMaxAxis);
         }
     }
     return 0.0f;
 }
 
 void InputSystem::AddAxisInput(std::string_view name, float amount) {
-    FindOrAddAxis(name).frame += amount;
+    Axis& axis = FindOrAddAxis(name);
+    axis.frame = input_limits::Bounded(axis.frame + input_limits::Bounded(amount, input_limits::kMaxAxis),
+                                       input_limits::kMaxAxis);
 }
 
 void InputSystem::SetScriptedAxis(std::string_view name, float value) {
-    FindOrAddAxis(name).scripted = value;
+    FindOrAddAxis(name).scripted = input_limits::Bounded(value, input_limits::kMaxAxis);
 }
 
 // ---- On-screen controls --------------------------------------------------------------------
@@ -528,6 +542,9 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
         mouse->SetValue(
             *mouse->FindControl("position"),
             Vec2(static_cast<float>(event.motion.x), screenSize_.y - static_cast<float>(event.motion.y)));
+        if (!windowFocused_) {
+            return; // the pointer passing over the window while another one has the keyboard
+        }
         mouse->AddDelta(*mouse->FindControl("delta"),
                         Vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)));
         return;
@@ -672,7 +689,10 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
             event.window.event == SDL_WINDOWEVENT_RESIZED) {
             SetScreenSize(
                 Vec2(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)));
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            windowFocused_ = true;
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            windowFocused_ = false;
             // Releases never arrive for keys held while the window loses focus.
             for (InputDevice* device : {GetKeyboard(), GetMouse()}) {
                 if (device) {
@@ -744,7 +764,7 @@ void InputSystem::ApplyScript(const ScriptEvent& event) {
                 }
             }
         } else if (a[0] == "move" && a.size() == 3) {
-            const Vec2 delta(number(1), number(2));
+            const Vec2 delta = input_limits::Bounded(Vec2(number(1), number(2)), input_limits::kMaxPixels);
             mouse->AddDelta(*mouse->FindControl("delta"), delta);
             mouse->SetValue(position, position.next + delta);
         } else if (a[0] == "pos" && a.size() == 3) {

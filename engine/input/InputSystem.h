@@ -75,13 +75,14 @@ public:
 
     // Named virtual axes ("Mouse X", "Mouse Y"): a float for the current frame, 0 when nothing
     // drives them. Frame input (mouse motion, the touch look area) lasts one frame; a scripted
-    // value holds until the script sets another.
+    // value holds until the script sets another. Each stays within ±input_limits::kMaxAxis.
     float GetAxis(std::string_view name) const;
     void AddAxisInput(std::string_view name, float amount);
     void SetScriptedAxis(std::string_view name, float value);
 
     // Whether mouse motion turns the view ("Mouse X"/"Mouse Y"); the window module mirrors
-    // it with a captured, hidden cursor. On by default.
+    // it with a captured, hidden cursor. On by default. Motion while another window has the
+    // keyboard focus never counts.
     bool IsCursorCaptured() const { return cursorCaptured_; }
     void SetCursorCaptured(bool captured) { cursorCaptured_ = captured; }
     // "Mouse X"/"Mouse Y" per pixel of mouse motion.
@@ -183,6 +184,8 @@ private:
     std::vector<PhaseRecord> framePhases_;
     Vec2 screenSize_{1280.0f, 720.0f};
     bool cursorCaptured_ = true;
+    // Until the window says otherwise (a headless run has none).
+    bool windowFocused_ = true;
     int keysDown_ = 0;
 };
 

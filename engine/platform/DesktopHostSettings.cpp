@@ -2,13 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EngineLog.h"
-#include "engine/core/TextParse.h"
+#include "engine/core/PlayerFile.h"
 
 namespace engine {
 
@@ -41,31 +39,26 @@ std::optional<DesktopHostSettings> DesktopHostSettings::WithRewardPolicy(Desktop
 
 DesktopHostSettings DesktopHostSettings::LoadAnswers(DesktopHostSettings base,
                                                      const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    const PlayerFileRead read = ReadPlayerFile(file);
+    if (read.status == PlayerFileRead::Status::Missing) {
         return base;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        EngineLog::Error("{}: cannot be read; the host uses its default answers", file.string());
+    if (read.status == PlayerFileRead::Status::Failed) {
+        EngineLog::Error("{}; the host uses its default answers", read.error);
         return base;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseAnswers(std::move(base), text.str(), file.string());
+    return ParseAnswers(std::move(base), read.text, file.string());
 }
 
 DesktopHostSettings DesktopHostSettings::ParseAnswers(DesktopHostSettings base, std::string_view text,
                                                       const std::string& shownName) {
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        const auto [line, column] = LineColumn(text, error.byte > 0 ? error.byte - 1 : 0);
-        EngineLog::Error("{}:{}:{}: not valid JSON ({}); the host uses its default answers", shownName, line,
-                         column, error.what());
+    std::string problem;
+    const std::optional<nlohmann::json> parsed = ParsePlayerJson(text, shownName, problem);
+    if (!parsed) {
+        EngineLog::Error("{}; the host uses its default answers", problem);
         return base;
     }
+    const nlohmann::json& document = *parsed;
     auto fail = [&](const std::string& what) {
         EngineLog::Error("{}: {}; the host uses its default answers", shownName, what);
         return base;

@@ -49,8 +49,8 @@ public:
     virtual void OnBreak(const engine::InputAction::CallbackContext& context) = 0;
 };
 
-// Typed access to the action map document "IA_Player" (its text is `kJson`, the same document
-// as assets/input/IA_Player.inputactions). The game binds handlers through the scene's
+// Typed access to the action map document "IA_Player" (its text is `kJson`: the bytes of
+// assets/input/IA_Player.inputactions, compiled in by the build). The game binds handlers through the scene's
 // player-input component instead; this wrapper is kept for code that wants the actions by
 // field. Its asset is its own: enabling it here does not enable the player-input's copy.
 class IA_Player {

@@ -71,6 +71,8 @@ TEST(ActionMapDocument, FaultsNameTheSourceAndThePosition) {
         {R"({"maps": [{"name": "P", "bindings": [{"isComposite": "yes"}]}]})",
          "maps[0].bindings[0].isComposite"},
         {R"([1, 2])", "the document: expected an object"},
+        // Errors of the JSON library other than bad syntax are caught too.
+        {"{\n  \"name\": 1e400}", "doc.json:2:11: not valid JSON: number overflow"},
     };
     for (const Case& c : cases) {
         const auto loaded = engine::InputActionAsset::FromJson(c.text, "doc.json");

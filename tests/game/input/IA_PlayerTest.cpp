@@ -82,6 +82,21 @@ TEST(IA_Player, EmbeddedDocumentIsTheCommittedFile) {
     EXPECT_EQ(std::string(IA_Player::kJson), Read(Document()));
 }
 
+// The build compiles the asset in; a second copy in the sources would drift from it. The
+// map's id is unique to the document, so no other source file may contain it.
+TEST(IA_Player, TheAssetIsTheDocumentsOnlySource) {
+    const std::string id = "9e58169b-8728-4f9c-8a83-93c41fc9a6d7";
+    ASSERT_NE(Read(Document()).find(id), std::string::npos);
+    const auto root = Document().parent_path().parent_path().parent_path();
+    for (const char* folder : {"engine", "game", "content", "app"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (entry.is_regular_file()) {
+                EXPECT_EQ(Read(entry.path()).find(id), std::string::npos) << entry.path();
+            }
+        }
+    }
+}
+
 TEST(IA_Player, ConstructorFindsEveryActionInOrderAndTheScheme) {
     engine::Engine engine;
     IA_Player wrapper(engine);
@@ -173,6 +188,7 @@ TEST(IA_Player, APlayersBadFileIsReportedAndTheBuiltInMapServes) {
         {"{\n  \"maps\": [\n    {\"name\": \"Player\",,}\n", ":3:"},
         {R"({"maps": [{"name": "Player", "actions": [{"name": "Look"}]}]})", "no action \"Movement\""},
         {R"({"maps": []})", "no action map \"Player\""},
+        {"{\"name\": 1e400}", ":1:10: not valid JSON: number overflow"},
     };
     for (const Case& c : cases) {
         const auto file = dir / "IA_Player.inputactions";
