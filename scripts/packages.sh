@@ -10,8 +10,9 @@ PAPERCHASE_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
 )
-# Only the tests need these: a virtual X server for the window tests.
-PAPERCHASE_TEST_PACKAGES=(xvfb xauth)
+# Only the tests need these: a virtual X server for the window tests, and clang with its
+# libFuzzer runtime for the short fuzz runs.
+PAPERCHASE_TEST_PACKAGES=(xvfb xauth clang libclang-rt-dev)
 
 paperchase_install_missing() {
     local missing=()

@@ -25,12 +25,9 @@ template <class F> void Engine::Guarded(Component& component, const char* hook, 
 
 Engine::Engine() {
     // Scripted host messages reach objects exactly as the host's own would.
+    // The host's text is the rest of the line as written, blanks and all.
     scriptRouter_.Register("host", [this](const ScriptEvent& event) {
-        std::string text;
-        for (size_t i = 2; i < event.args.size(); ++i) {
-            text += (i > 2 ? " " : "") + event.args[i];
-        }
-        SendMessage(event.args[0], event.args[1], std::move(text));
+        SendMessage(event.args[0], event.args[1], event.text);
     });
     // A frame whose log lines were cut says how many it lost, next to the lines it kept (the
     // trace writer takes the lines before the fields run).

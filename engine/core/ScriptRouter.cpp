@@ -22,12 +22,6 @@ void ScriptRouter::Dispatch(const ScriptEvent& event) {
         }
         return;
     }
-    if (event.device == "host" && event.args.size() > 2) {
-        ScriptEvent asWritten{
-            event.line, event.time, event.device, {event.args[0], event.args[1], event.text}, event.text};
-        it->second.apply(asWritten);
-        return;
-    }
     it->second.apply(event);
 }
 
