@@ -213,9 +213,11 @@ TEST(Nextbot, InTheSandboxItStrikesOnceEveryFourSecondsAndNeverInItsFirstFour) {
     bot.animator->SetController(BodyGraph());
     Dummy& enemy = yard.MakeDummy({8, 0, 0}, "Enemy");
     int picks = 0;
-    bot.CallPickEnemy += [&](AI& picker) {
+    // A weak reference: the handler runs again after the enemy is destroyed below.
+    const engine::Ref<engine::GameObject> enemyObject = &enemy.GetGameObject();
+    bot.CallPickEnemy += [&picks, enemyObject](AI& picker) {
         ++picks;
-        picker.Tager = &enemy.GetGameObject();
+        picker.Tager = enemyObject;
     };
     bot.roleState = RoleState::Attack;
     bot.UpdateState();
