@@ -40,7 +40,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/ai/Nextbot.h"
@@ -208,7 +207,7 @@ public:
     engine::Engine& GetEngine() { return engine_; }
 
     // One frame of both: untimed runner moves and spotting, then ours, then the bare crowd.
-    // Returns the two durations in microseconds and the allocations of ours.
+    // Durations in microseconds.
     struct FrameCost {
         double oursUs;
         double bareUs;
