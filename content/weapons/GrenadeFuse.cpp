@@ -2,15 +2,12 @@
 
 #include <glm/geometric.hpp>
 
-#include "content/bots/DeathEffects.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace content {
-
-GrenadeFuse::GrenadeFuse() : blastEffect(&BlastTemplate()) {}
 
 void GrenadeFuse::OnCreate() {
     if (auto* body = GetComponent<engine::Rigidbody>()) {

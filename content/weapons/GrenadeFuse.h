@@ -12,15 +12,13 @@ namespace content {
 // off, the flash and the boom), then it logs where it went off and removes itself.
 class GrenadeFuse : public engine::Component {
 public:
-    float throwSpeed = 15.0f;            // m/s along the grenade's forward axis
-    float throwLift = 3.0f;              // m/s added straight up
-    float fuse = 2.5f;                   // seconds of game time from the throw
-    float blastRadius = 6.0f;            // metres
-    float blastImpulse = 18.0f;          // newton-seconds at the centre, none at the radius
-    float bounciness = 0.45f;            // share of the approach speed given back at a contact
-    const engine::Template* blastEffect; // the flash and the boom (BlastTemplate); none: silent
-
-    GrenadeFuse();
+    float throwSpeed = 15.0f;                      // m/s along the grenade's forward axis
+    float throwLift = 3.0f;                        // m/s added straight up
+    float fuse = 2.5f;                             // seconds of game time from the throw
+    float blastRadius = 6.0f;                      // metres
+    float blastImpulse = 18.0f;                    // newton-seconds at the centre, none at the radius
+    float bounciness = 0.45f;                      // share of the approach speed given back at a contact
+    const engine::Template* blastEffect = nullptr; // the flash and the boom; none: unseen, silent
 
     // Public so that a test or a chain reaction can set it off early.
     void Explode();

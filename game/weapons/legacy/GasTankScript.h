@@ -22,7 +22,7 @@ class GasTankScript : public engine::Component {
 public:
     static constexpr float kVentDelay = 0.4f;   // seconds of hissing before it moves
     static constexpr float kThrustTime = 2.2f;  // seconds of thrust
-    static constexpr float kThrust = 260.0f;    // newtons along the tank's axis (1.8 g for 15 kg)
+    static constexpr float kThrust = 230.0f;    // newtons along the tank's axis (1.6 g for 15 kg)
     static constexpr float kWobble = 0.01f;     // metres off the centre the thrust acts at
     static constexpr float kRemoveAfter = 1.0f; // seconds from the burst to the object's removal
 
