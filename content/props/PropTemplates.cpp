@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/bots/DeathEffects.h"
+#include "content/bots/ParticleBurst.h"
 #include "content/weapons/WeaponModels.h"
 #include "content/weapons/WeaponSounds.h"
 #include "engine/audio/AudioSource.h"
@@ -159,6 +160,30 @@ AudioClipRef HissSound() {
     return clip;
 }
 
+// Gas bursting out round a holed tank's foot for the moment before it takes off: pale puffs
+// thrown up and out in four waves a tenth of a second apart, swelling as they slow.
+const engine::Template& GasSprayTemplate() {
+    static const engine::Template prefab{"Gas Spray", [](engine::GameObject& root) {
+                                             auto& burst = root.AddComponent<ParticleBurst>();
+                                             for (int wave = 0; wave < 4; ++wave) {
+                                                 burst.Add({.count = 8,
+                                                            .speedMin = 1.5f,
+                                                            .speedMax = 4.0f,
+                                                            .cone = 75.0f,
+                                                            .gravity = -0.5f,
+                                                            .drag = 2.5f,
+                                                            .lifeMin = 0.5f,
+                                                            .lifeMax = 0.9f,
+                                                            .sizeStart = 0.12f,
+                                                            .sizeEnd = 0.7f,
+                                                            .colourA = {0.95f, 0.97f, 1.0f, 0.7f},
+                                                            .colourB = {0.85f, 0.9f, 0.95f, 0.5f},
+                                                            .delay = 0.1f * static_cast<float>(wave)});
+                                             }
+                                         }};
+    return prefab;
+}
+
 void BuildGasTank(engine::GameObject& root) {
     root.SetTag("GasTank");
     const Vec3 green{0.12f, 0.42f, 0.3f};
@@ -199,6 +224,7 @@ void BuildGasTank(engine::GameObject& root) {
     auto& script = root.AddComponent<GasTankScript>();
     script.jet = &jet;
     script.hiss = &hiss;
+    script.ventEffect = &GasSprayTemplate();
     script.blast.effect = &BlastTemplate();
 }
 

@@ -63,9 +63,15 @@ void GasTankScript::StartVenting() {
     const engine::Vec2 lean = engine::Random::InsideUnitCircle();
     wobbleAxis_ = glm::length(lean) > 1e-3f ? glm::normalize(engine::Vec3(lean.x, 0.0f, lean.y))
                                             : engine::Vec3(1.0f, 0.0f, 0.0f);
+    engine::Vec3 nozzle = GetTransform().GetPosition();
     if (engine::GameObject* flame = jet.Get()) {
         jetScale_ = flame->GetTransform().GetLocalScale();
         flame->SetActive(true);
+        nozzle = flame->GetTransform().GetPosition();
+    }
+    if (ventEffect) {
+        // Up from the nozzle whichever way the tank lies, so the spray is seen above the ground.
+        GetEngine().Instantiate(*ventEffect, nozzle, engine::math::FromEuler({-90.0f, 0.0f, 0.0f}));
     }
     if (engine::AudioSource* source = hiss.Get()) {
         source->loop = true;

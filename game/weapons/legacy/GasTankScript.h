@@ -14,10 +14,10 @@ class Rigidbody;
 namespace Vantor::Tessark::Legacy {
 
 // A gas tank. A projectile (or a blast) that strikes it raises `isHit`, and the tank vents: the
-// hiss starts and the jet shows at the nozzle; after `ventDelay` the escaping gas drives the
-// tank along its own +Y axis (out of the end opposite the nozzle) for `thrustTime`, with a
-// slight sideways wobble that makes it tumble off course, and then it bursts: a small blast,
-// and the tank is gone. Without a body of its own it vents and bursts where it stands.
+// hiss starts, gas sprays out round the nozzle and the jet shows there. After `ventDelay` the
+// escaping gas drives the tank along its own +Y axis (away from the nozzle in its foot) for
+// `thrustTime`, a little off its centre so that it turns off course as it climbs, and then it
+// bursts: a small blast, and the tank is gone. Without a body it vents and bursts where it stands.
 class GasTankScript : public engine::Component {
 public:
     static constexpr float kVentDelay = 0.4f;   // seconds of hissing before it moves
@@ -29,8 +29,9 @@ public:
     bool isHit = false;
 
     // Settings of the template.
-    engine::Ref<engine::GameObject> jet;   // shown while venting, flickering; pointed along -Y
-    engine::Ref<engine::AudioSource> hiss; // a looping clip, played while venting
+    engine::Ref<engine::GameObject> jet;          // shown while venting, flickering; pointed along -Y
+    engine::Ref<engine::AudioSource> hiss;        // a looping clip, played while venting
+    const engine::Template* ventEffect = nullptr; // the first spray, made at the jet, along +Z up
     float ventDelay = kVentDelay;
     float thrustTime = kThrustTime;
     float thrust = kThrust;

@@ -102,6 +102,7 @@ TEST(GasTank, AShotMakesItVentThenFlyOffAndBurst) {
     EXPECT_TRUE(tank.IsVenting());
     EXPECT_TRUE(tank.jet->IsActiveSelf());
     EXPECT_TRUE(tank.hiss->IsPlaying());
+    EXPECT_EQ(yard.CountNamed("Gas Spray"), 1u);
     EXPECT_FALSE(tank.IsThrusting()) << "it hisses a moment before it moves";
     yard.Seconds(GasTankScript::kVentDelay * 0.5f);
     EXPECT_LT(glm::length(object.GetTransform().GetPosition() - start), 0.05f);
