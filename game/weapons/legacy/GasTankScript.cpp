@@ -33,7 +33,7 @@ void GasTankScript::OnFrame() {
                 return;
             }
             // Spent without bursting: the gas is gone, the empty tank lies where it fell.
-            state_ = State::Burst;
+            state_ = State::Spent;
             if (jet) {
                 jet->SetActive(false);
             }
@@ -43,7 +43,7 @@ void GasTankScript::OnFrame() {
             return;
         }
         break;
-    case State::Burst:
+    case State::Spent:
         return;
     }
     // The jet flickers in length and width, faster and longer while it drives the tank.
@@ -99,7 +99,7 @@ void GasTankScript::OnPhysicsStep() {
 }
 
 void GasTankScript::Burst() {
-    state_ = State::Burst;
+    state_ = State::Spent;
     engine::GameObject& self = GetGameObject();
     const engine::Vec3 centre = GetTransform().GetPosition();
     self.SetActive(false); // the jet and the hiss go with it

@@ -40,14 +40,14 @@ public:
 
     bool IsVenting() const { return state_ == State::Venting || state_ == State::Thrusting; }
     bool IsThrusting() const { return state_ == State::Thrusting; }
-    bool HasBurst() const { return state_ == State::Burst; }
+    bool IsSpent() const { return state_ == State::Spent; } // the gas is gone, burst or not
 
 protected:
     void OnFrame() override;
     void OnPhysicsStep() override;
 
 private:
-    enum class State { Whole, Venting, Thrusting, Burst };
+    enum class State { Whole, Venting, Thrusting, Spent };
 
     void StartVenting();
     void Burst();

@@ -110,7 +110,7 @@ TEST(GasTank, AShotMakesItVentThenFlyOffAndBurst) {
     float highest = start.y;
     float farthest = 0.0f;
     ASSERT_TRUE(yard.RunUntil(GasTankScript::kVentDelay + GasTankScript::kThrustTime + 0.2f, [&] {
-        if (tank.HasBurst()) {
+        if (tank.IsSpent()) {
             return true;
         }
         const Vec3 at = object.GetTransform().GetPosition();
