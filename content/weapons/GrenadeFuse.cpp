@@ -1,14 +1,10 @@
 #include "content/weapons/GrenadeFuse.h"
 
-#include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace content {
@@ -48,30 +44,8 @@ void GrenadeFuse::Explode() {
     }
     exploded = true;
     const engine::Vec3 centre = GetGameObject().GetTransform().GetPosition();
-    const engine::Rigidbody* own = GetComponent<engine::Rigidbody>();
-    // What the blast reaches: every solid collider within its radius, from the physics world's
-    // broadphase (not a search of the scene). A body with several colliders is pushed once.
-    engine::PhysicsWorld& world = engine::PhysicsWorld::Get(GetEngine());
-    world.OverlapSphere(centre, blastRadius, inBlast);
-    pushed.clear();
-    for (engine::Collider* collider : inBlast) {
-        engine::Rigidbody* body = collider->GetAttachedRigidbody();
-        if (!body || body == own || body->IsKinematic() ||
-            std::find(pushed.begin(), pushed.end(), body) != pushed.end()) {
-            continue;
-        }
-        pushed.push_back(body);
-        const engine::Vec3 offset = body->GetPosition() - centre;
-        const float distance = glm::length(offset);
-        // Straight up for a body at the very centre; a little lift throws things rather than
-        // sliding them along the floor. A large body whose centre lies beyond the radius is
-        // reached but not pushed.
-        const engine::Vec3 away = distance > 1e-3f ? offset / distance : engine::Vec3(0.0f, 1.0f, 0.0f);
-        const engine::Vec3 direction = glm::normalize(away + engine::Vec3(0.0f, 0.3f, 0.0f));
-        const float falloff = std::max(0.0f, 1.0f - distance / blastRadius);
-        body->WakeUp();
-        body->AddForce(direction * (blastImpulse * falloff), engine::ForceMode::Impulse);
-    }
+    blast.Detonate(GetEngine(), centre,
+                   {.radius = blastRadius, .impulse = blastImpulse, .effect = blastEffect}, &GetGameObject());
     engine::EngineLog::Info("Grenade exploded at ({:.2f}, {:.2f}, {:.2f})", centre.x, centre.y, centre.z);
     GetEngine().Destroy(&GetGameObject());
 }

@@ -1,5 +1,6 @@
 // The thrown grenade's blast, found through the physics world's overlap query: a body is pushed
-// once however many of its colliders the blast reaches, and kinematic bodies stay put.
+// once however many of its colliders the blast reaches, and kinematic bodies stay put; a nextbot
+// in reach dies at once, one beyond it does not, and a barrel in reach goes off after it.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/game/weapons/EffectScene.h"
 
 namespace {
 
@@ -53,6 +55,30 @@ TEST(GrenadeBlast, PushesEachBodyOnceAndLeavesKinematicOnes) {
     EXPECT_GT(pushedOut, 1.0f);
     EXPECT_NEAR(-slatted.GetVelocity().x, pushedOut, 0.15f * pushedOut) << "pushed once, not once per slat";
     EXPECT_NEAR(fixed.GetTransform().GetPosition().z, 2.5f, 1e-4f);
+}
+
+TEST(GrenadeBlast, KillsNextbotsInReachAtOnceAndSetsOffBarrels) {
+    effecttest::EffectYard yard;
+    int nearDeaths = 0, farDeaths = 0;
+    yard.Victim({4.0f, 0.0f, 0.0f}, nearDeaths);
+    yard.Victim({-7.0f, 0.0f, 0.0f}, farDeaths);
+    auto& barrel = yard.Barrel({0.0f, 0.0f, 4.0f});
+    engine::GameObject& grenade =
+        yard.engine.Instantiate(content::GrenadeTemplate(), {0.0f, 0.3f, 0.0f}, engine::math::kIdentity);
+    auto& fuse = *grenade.GetComponent<content::GrenadeFuse>();
+    ASSERT_LT(fuse.blastRadius, 7.0f - 0.4f) << "the far bot must be out of reach";
+    fuse.blastEffect = &yard.boom;
+    grenade.GetComponent<engine::Rigidbody>()->SetVelocity(engine::Vec3(0.0f));
+    yard.Frames(2);
+    fuse.Explode();
+    EXPECT_EQ(nearDeaths, 1);
+    EXPECT_EQ(farDeaths, 0);
+    EXPECT_TRUE(barrel.IsLit());
+    EXPECT_EQ(yard.CountNamed("Boom"), 1u);
+    fuse.Explode();
+    EXPECT_EQ(nearDeaths, 1) << "a grenade goes off once";
+    yard.Seconds(0.5f);
+    EXPECT_EQ(yard.CountNamed("Boom"), 2u) << "and the barrel after it";
 }
 
 } // namespace
