@@ -10,7 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
@@ -54,9 +54,8 @@ void BuildNextbot(engine::GameObject& root) {
     engine::Engine& engine = root.GetEngine();
     root.SetTag("HitZone");
     root.AddComponent<engine::Rigidbody>().SetKinematic(true); // so its contacts are reported
-    auto& zone = root.AddComponent<engine::CapsuleCollider>();
-    zone.SetRadius(kNextbotZoneRadius);
-    zone.SetHeight(kNextbotZoneHeight);
+    auto& zone = root.AddComponent<engine::BoxCollider>();
+    zone.SetSize({2.0f * kNextbotZoneRadius, kNextbotZoneHeight, 2.0f * kNextbotZoneRadius});
     zone.SetCenter({0.0f, kNextbotZoneHeight / 2.0f, 0.0f});
 
     auto& agent = root.AddComponent<engine::NavMeshAgent>();

@@ -20,8 +20,10 @@ inline constexpr float kNextbotAcceleration = 20.0f; // m/s²
 // Radius of the spotting volume, metres: it sees a player across a room, well inside the 20 m
 // at which it gives up.
 inline constexpr float kNextbotSpotRadius = 12.0f;
-// The hit zone: an upright capsule about as wide as the face picture's head.
-inline constexpr float kNextbotZoneRadius = 0.7f;
+// The hit zone: an upright box 1.4 m square, about as wide as the face picture's head, as tall
+// as the picture. A box, not a capsule: a fast shot that grazes a rounded top glances off it
+// without a contact, so a shot at the face from eye height would do nothing.
+inline constexpr float kNextbotZoneRadius = 0.7f; // half the box's width, and the agent's radius
 inline constexpr float kNextbotZoneHeight = 2.0f;
 
 const engine::Template& NextbotTemplate();
