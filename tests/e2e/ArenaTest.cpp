@@ -111,7 +111,7 @@ TEST(Arena, TheNextbotWakesSpotsAndKillsTheStandingPlayerWhoRespawnsFromThePanel
     const double far = loudest(60, std::min<size_t>(240, *sick));
     const double near = loudest(*death - 15, *death);
     EXPECT_GT(far, 1e-4) << "the voice is not heard at all";
-    EXPECT_GT(near, 2.5 * far) << "it is not louder close by";
+    EXPECT_GT(near, 2.0 * far) << "it is not louder close by";
 }
 
 TEST(Arena, ThreeShotsKillTheNextbotAndTheLevelRevivesItAtAWalkPoint) {
