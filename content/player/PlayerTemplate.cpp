@@ -4,9 +4,12 @@
 #include "content/player/GameplayPanel.h"
 #include "content/player/TouchControls.h"
 
+#include "content/bots/PlayerDeathBody.h"
+
 #include "content/scenes/SceneKit.h"
 #include "content/weapons/WeaponRoster.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/input/PlayerInput.h"
@@ -14,6 +17,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/character/CameraHeight.h"
 #include "game/character/CameraLook.h"
 #include "game/character/Character.h"
@@ -21,6 +29,7 @@
 #include "game/character/Inventory.h"
 #include "game/character/Movement.h"
 #include "game/character/PlayerTrace.h"
+#include "game/modes/Player.h"
 
 namespace content {
 
@@ -68,6 +77,49 @@ void ConnectInput(engine::PlayerInput& input, Character& character) {
     input.Connect("Inventory Next", character, &Character::OnTryInventoryNext);
     input.Connect("Inventory Next Wheel", character, &Character::OnTryInventoryNext);
     input.Connect("Tutorial", character, &Character::OnUpdateTutorial);
+}
+
+template <class T>
+T& UiElement(engine::Engine& engine, const char* name, engine::Transform& parent, engine::Vec2 anchor,
+             engine::Vec2 position, engine::Vec2 size) {
+    engine::GameObject& object = engine.CreateObject(name, &parent);
+    object.AddComponent<engine::RectTransform>().SetAnchored(anchor, position, size);
+    return object.AddComponent<T>();
+}
+
+// What outlives the player's death: his death sound and the respawn panel. Both sit on a root
+// object of their own, because death switches the player's object off with all under it (its
+// gameplay canvas too), which would cut the sound and hide the panel. The panel starts hidden;
+// the level hooks its "Respawn" button.
+engine::GameObject& BuildAfterlife(engine::Engine& engine, Player& body) {
+    engine::GameObject& root = engine.CreateObject(std::string(kPlayerAfterlifeName));
+    auto& sound = root.AddComponent<engine::AudioSource>();
+    sound.spatialBlend = 0.0f; // his own death, heard in the head
+    body.source = &sound;
+    body.Dead = PlayerDeathClip();
+    root.AddComponent<engine::Canvas>().referenceResolution = {1280.0f, 720.0f};
+
+    engine::GameObject& panel = engine.CreateObject(std::string(kRespawnPanelName), &root.GetTransform());
+    panel.AddComponent<engine::RectTransform>().SetStretch();
+    panel.AddComponent<engine::Image>().color = engine::Vec4(0.25f, 0.0f, 0.0f, 0.7f);
+    auto& title = UiElement<engine::Text>(engine, "Title", panel.GetTransform(), {0.5f, 0.5f}, {0.0f, 90.0f},
+                                          {900.0f, 100.0f});
+    title.text = "你死了 You died";
+    title.fontSize = 80.0f;
+    title.alignment = engine::Text::Align::MiddleCenter;
+    auto& face =
+        UiElement<engine::Image>(engine, std::string(kRespawnButtonName).c_str(), panel.GetTransform(),
+                                 {0.5f, 0.5f}, {0.0f, -60.0f}, {320.0f, 84.0f});
+    face.color = engine::Vec4(0.85f, 0.45f, 0.1f, 0.95f);
+    face.GetGameObject().AddComponent<engine::Button>();
+    auto& label = UiElement<engine::Text>(engine, "Label", face.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                          {320.0f, 84.0f});
+    label.text = "复活 Respawn";
+    label.fontSize = 36.0f;
+    label.alignment = engine::Text::Align::MiddleCenter;
+    panel.SetActive(false);
+    body.RespawnPanl = &panel;
+    return root;
 }
 
 void BuildPlayer(engine::GameObject& player) {
@@ -145,6 +197,11 @@ void BuildPlayer(engine::GameObject& player) {
     inventory.Ads = &panel.GetTransform().Find("Ads")->GetGameObject();
     inventory.Hard = &panel.GetTransform().Find("Hard")->GetGameObject();
     BuildTouchControls(player, panel);
+
+    // The body the monsters see and that dies on contact.
+    auto& body = player.AddComponent<Player>();
+    body.PlayerRoll = &PlayerDeathBodyTemplate();
+    BuildAfterlife(engine, body);
 
     ConnectInput(player.AddComponent<engine::PlayerInput>(), character);
     player.AddComponent<PlayerTrace>();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "content/bots/ImpactEffects.h"
 #include "content/weapons/GrenadeFuse.h"
-#include "content/weapons/ProjectileLifetime.h"
 #include "content/weapons/ReloadInsertSound.h"
 #include "content/weapons/WeaponFamily.h"
 #include "content/weapons/WeaponGraphs.h"
@@ -19,6 +19,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/weapons/Magazine.h"
 #include "game/weapons/Muzzle.h"
+#include "game/weapons/Projectile.h"
 #include "game/weapons/Scope.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAnimationEventHandler.h"
@@ -30,6 +31,8 @@ namespace {
 
 using namespace Vantor::Tessark;
 using F = WeaponFamily;
+
+constexpr float kProjectileLifetime = 3.0f; // seconds of game time
 
 // One slot of the roster. Rates in rounds per minute, spread in degrees per axis, speeds in m/s.
 // Entries name what they set; the rest keep these defaults.
@@ -433,7 +436,16 @@ const engine::Template& ProjectileTemplate() {
             body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
             body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
             body.SetAngularDrag(0.0f);
-            root.AddComponent<ProjectileLifetime>();
+            // What a strike does, by the struck object's tag. As before, a shot lives 3 s at most
+            // and goes at its first contact; it never touches the player who fired it.
+            auto& shot = root.AddComponent<Projectile>();
+            shot.destroyAfter = kProjectileLifetime;
+            shot.destroyOnImpact = true;
+            shot.bloodImpactPrefabs = {&ImpactTemplate(ImpactSurface::Blood)};
+            shot.metalImpactPrefabs = {&ImpactTemplate(ImpactSurface::Metal)};
+            shot.dirtImpactPrefabs = {&ImpactTemplate(ImpactSurface::Dirt)};
+            shot.concreteImpactPrefabs = {&ImpactTemplate(ImpactSurface::Concrete)};
+            shot.NextPrefabs = {&ImpactTemplate(ImpactSurface::HitZone)};
         }};
     return projectile;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/ai/BotTrace.h"
 #include "game/modes/Level.h"
 
 void AI::OnCreate() {
@@ -11,6 +12,9 @@ void AI::OnCreate() {
     agent = GetComponent<engine::NavMeshAgent>();
     // Made now rather than at the first fault, which may come from inside a physics step.
     SceneFaults::Get(GetEngine());
+    if (KindName() != "player") { // the player's body is traced with the player
+        BotTrace::Get(GetEngine()).Track(*this);
+    }
 }
 
 void AI::ChangeState(RoleState role) {

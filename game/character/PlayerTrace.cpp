@@ -4,9 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "game/ai/BotTrace.h"
 #include "game/character/Character.h"
 #include "game/character/InventoryBehaviour.h"
 #include "game/character/Movement.h"
+#include "game/modes/Player.h"
 #include "game/weapons/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
@@ -61,6 +63,10 @@ void PlayerTrace::OnCreate() {
         player["holstering"] = character->IsHolstering();
         player["bolting"] = character->IsBolting();
         player["grenades"] = character->GetGrenadesCurrent();
+        // The body: the id the characters' `target` names him by, and whether he lies dead.
+        player["id"] = BotTrace::IdOf(*self);
+        const Player* body = self->GetComponent<Player>();
+        player["dead"] = body && body->IsDead;
         frame["player"] = std::move(player);
     });
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+// The nextbot as the levels spawn it: a kinematic body on a navigation agent, tagged "HitZone"
+// with its HitZoneTrigger and the Nextbot on the same object (what bullets and victims look
+// for), a camera-facing picture of its face standing a little taller than a person, its own
+// looping positional sound, the spotting volume, and NextBotInfo wired to dress it in a skin.
+// Without a skin it wears face 0 and stays silent.
+
+#include <memory>
+
+#include "engine/core/Template.h"
+
+class NextSkin;
+
+namespace content {
+
+// Chase pace, m/s: a touch faster than the player's run (6.8), so only a dodge escapes it.
+inline constexpr float kNextbotChaseSpeed = 7.0f;
+inline constexpr float kNextbotAcceleration = 20.0f; // m/s²
+// Radius of the spotting volume, metres: it sees a player across a room, well inside the 20 m
+// at which it gives up.
+inline constexpr float kNextbotSpotRadius = 12.0f;
+// The hit zone: an upright box 1.4 m square, about as wide as the face picture's head, as tall
+// as the picture. A box, not a capsule: a fast shot that grazes a rounded top glances off it
+// without a contact, so a shot at the face from eye height would do nothing.
+inline constexpr float kNextbotZoneRadius = 0.7f; // half the box's width, and the agent's radius
+inline constexpr float kNextbotZoneHeight = 2.0f;
+
+const engine::Template& NextbotTemplate();
+
+// The skin record of face and voice `index` (wrapping around kNextbotSkinCount), made once and
+// shared for the process, as the levels hand them to NextBotInfo.
+std::shared_ptr<const NextSkin> NextbotSkin(int index);
+
+} // namespace content
