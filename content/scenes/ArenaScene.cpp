@@ -7,6 +7,7 @@
 #include "content/bots/LootTemplate.h"
 #include "content/bots/NextbotTemplate.h"
 #include "content/player/PlayerTemplate.h"
+#include "content/props/PropTemplates.h"
 #include "content/scenes/ArenaLevel.h"
 #include "content/scenes/SceneKit.h"
 #include "engine/core/Engine.h"
@@ -89,6 +90,10 @@ void BuildArenaScene(engine::Engine& engine, engine::Scene&) {
         engine.Instantiate(LootTemplate(static_cast<Loot::Type>(arena::kLootTypes[i])), at,
                            engine::math::kIdentity);
     }
+
+    engine.Instantiate(PracticeTargetTemplate(), arena::kPracticeTargetSpot,
+                       Facing(arena::kPracticeTargetSpot, arena::kPlayerSpawn));
+    engine.Instantiate(ExplosiveBarrelTemplate(), arena::kExplosiveBarrelSpot, engine::math::kIdentity);
 
     engine.Instantiate(PlayerTemplate(), arena::kPlayerSpawn, engine::math::kIdentity);
 }

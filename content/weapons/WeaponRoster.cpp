@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/bots/DeathEffects.h"
 #include "content/bots/ImpactEffects.h"
 #include "content/weapons/GrenadeFuse.h"
 #include "content/weapons/ReloadInsertSound.h"
@@ -464,7 +465,7 @@ const engine::Template& GrenadeTemplate() {
             body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
             body.SetDrag(0.05f);
             body.SetAngularDrag(0.4f);
-            root.AddComponent<GrenadeFuse>();
+            root.AddComponent<GrenadeFuse>().blastEffect = &BlastTemplate();
         }};
     return grenade;
 }

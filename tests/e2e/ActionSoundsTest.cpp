@@ -44,8 +44,6 @@ Script MakeScript() {
     s.expected.push_back({1.0, "Pistol Fire", true});
     key(2.0, "r");
     s.expected.push_back({2.0, "Pistol Reload", true});
-    key(4.5, "g");
-    s.expected.push_back({4.5, "Grenade Throw", true}); // one of several: a prefix
     key(6.5, "v");
     s.expected.push_back({6.5, "Melee Swish", true});
     key(8.0, "h", 0.8); // holster is a hold
@@ -76,6 +74,10 @@ Script MakeScript() {
     s.expected.push_back({t, "Shotgun Reload Open", false}); // with the weapon's own reload sound
     s.expected.push_back({t, "Shotgun Reload Insert", false});
     s.expected.push_back({t, "Shotgun Reload Close", false});
+    // The grenade last: its blast, a couple of seconds after the throw, would cover what follows.
+    t += 3.0;
+    key(t, "g");
+    s.expected.push_back({t, "Grenade Throw", true}); // one of several: a prefix
     s.end = t + 3.0;
     return s;
 }

@@ -220,3 +220,27 @@ TEST_F(PhysicsTest, DeactivatedBodyLeavesTheWorldAndComesBack) {
 }
 
 } // namespace
+
+// A shot that starts ignoring its shooter in flight carries on from where it is: re-adding its
+// body to the world must not throw it back to where it was made.
+TEST_F(PhysicsTest, IgnoringAPairInFlightLeavesAMovingBodyWhereItIs) {
+    for (const bool interpolate : {false, true}) {
+        SCOPED_TRACE(interpolate ? "interpolated" : "plain");
+        engine::CharacterController& shooter = Controller("shooter", Vec3(0, 49, -5));
+        engine::Rigidbody& shot = BodyBox("shot", Vec3(0, 50, 0), Vec3(0.1f));
+        shot.SetUseGravity(false);
+        if (interpolate) {
+            shot.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+        }
+        shot.SetVelocity(Vec3(0, 0, 400));
+        Frames(2); // one fixed step: 8 m
+        const float before = shot.GetPosition().z;
+        ASSERT_GT(before, 3.0f);
+        world.IgnoreCollision(*shot.GetGameObject().GetComponent<engine::BoxCollider>(), shooter);
+        Frames(1);
+        EXPECT_GT(shot.GetPosition().z, before) << "it went on, not back";
+        EXPECT_GT(shot.GetGameObject().GetTransform().GetPosition().z, before);
+        engine.DestroyImmediate(&shot.GetGameObject());
+        engine.DestroyImmediate(&shooter.GetGameObject());
+    }
+}
