@@ -91,8 +91,49 @@ T& UiElement(engine::Engine& engine, const char* name, engine::Transform& parent
 // object of their own, because death switches the player's object off with all under it (its
 // gameplay canvas too), which would cut the sound and hide the panel. The panel starts hidden;
 // the level hooks its "Respawn" button.
-engine::GameObject& BuildAfterlife(engine::Engine& engine, Player& body) {
+// While the player is switched off (dead) his cameras are off with him: this one takes over from
+// where his eyes were, backed off and looking down at where he fell, so the world stays on screen
+// behind the respawn panel.
+class DeathView final : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> player;
+    engine::Ref<engine::Camera> eyes; // the player's world camera
+    engine::Ref<engine::Camera> view; // this object's own, off while he lives
+
+protected:
+    void OnAfterFrame() override {
+        if (!player || !view) {
+            return;
+        }
+        const bool dead = !player->IsActiveInHierarchy();
+        if (dead == view->IsEnabled()) {
+            return;
+        }
+        if (dead && eyes) {
+            view->fieldOfView = 70.0f;
+            view->nearClip = eyes->nearClip;
+            view->farClip = eyes->farClip;
+            view->clearColor = eyes->clearColor;
+            view->cullingMask = eyes->cullingMask;
+            const engine::Vec3 fell = player->GetTransform().GetPosition();
+            const engine::Vec3 back = eyes->GetTransform().Forward() * engine::Vec3(1.0f, 0.0f, 1.0f);
+            const engine::Vec3 from =
+                eyes->GetTransform().GetPosition() + engine::Vec3(0.0f, 1.5f, 0.0f) -
+                2.5f * (glm::length(back) > 1e-3f ? glm::normalize(back) : engine::Vec3(0, 0, 1));
+            view->GetTransform().SetPositionAndRotation(from, engine::math::LookRotation(fell - from));
+        }
+        view->SetEnabled(dead);
+    }
+};
+
+engine::GameObject& BuildAfterlife(engine::Engine& engine, Player& body, engine::Camera& eyes) {
     engine::GameObject& root = engine.CreateObject(std::string(kPlayerAfterlifeName));
+    auto& view = engine.CreateObject("Death View", &root.GetTransform()).AddComponent<engine::Camera>();
+    view.SetEnabled(false);
+    auto& deathView = root.AddComponent<DeathView>();
+    deathView.player = &body.GetGameObject();
+    deathView.eyes = &eyes;
+    deathView.view = &view;
     auto& sound = root.AddComponent<engine::AudioSource>();
     sound.spatialBlend = 0.0f; // his own death, heard in the head
     body.source = &sound;
@@ -201,7 +242,7 @@ void BuildPlayer(engine::GameObject& player) {
     // The body the monsters see and that dies on contact.
     auto& body = player.AddComponent<Player>();
     body.PlayerRoll = &PlayerDeathBodyTemplate();
-    BuildAfterlife(engine, body);
+    BuildAfterlife(engine, body, worldCamera);
 
     ConnectInput(player.AddComponent<engine::PlayerInput>(), character);
     player.AddComponent<PlayerTrace>();
