@@ -25,7 +25,7 @@ Picture Grass() {
         for (int x = 0; x < kSize; ++x) {
             const int patch = FractalNoise(x, y, kSize, 64, 41) - 128;
             const int blade = WhiteNoise(x, y, 42) % 37 - 18;
-            const int dry = std::max(0, FractalNoise(x, y, kSize, 32, 43) - 160);
+            const int dry = std::max(0, FractalNoise(x, y, kSize, 32, 43) - 170) / 2;
             p.Set(x, y, Clamp8(74 + patch / 5 + blade / 2 + dry), Clamp8(124 + patch / 4 + blade + dry / 2),
                   Clamp8(48 + patch / 6 + blade / 3));
         }
@@ -176,7 +176,7 @@ Map BuildYard() {
                     {"skyColor", {0.52, 0.7, 0.92}},
                     {"fogColor", {0.7, 0.8, 0.9}},
                     {"fogDensity", 0.008},
-                    {"ambientColor", {0.45, 0.5, 0.56}},
+                    {"ambientColor", {0.58, 0.6, 0.64}},
                     {"sunDirection", {-0.4, -1.0, -0.3}},
                     {"sunColor", {1.0, 0.95, 0.82}},
                     {"killY", -10}};

@@ -362,7 +362,7 @@ Map BuildYellowRooms() {
             map.previewViews.push_back({m.position + V3{0, 1.7f, 0}, m.position + V3{8, 1.4f, 6}});
         }
     }
-    map.previewViews.push_back({{-20, 1.7f, -20}, {-10, 1.2f, -12}});
+    map.previewViews.push_back({V3{-24.5f, 1.7f, -24.5f}, V3{-10, 1.2f, -15}});
     return map;
 }
 
