@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,13 @@ std::string Printable(std::string_view text, size_t maxLength = 48) {
         out += "...";
     }
     return out;
+}
+
+// A number as a designer wrote it: "-3", "0.05".
+std::string Number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
 std::string NodeLabel(const tinygltf::Model& model, size_t index) {
@@ -590,8 +598,7 @@ std::optional<double> ExtraNumber(const tinygltf::Value& extras, const char* key
     }
     const double v = value->GetNumberAsDouble();
     if (v < min || v > max) {
-        Refuse(at + ": \"" + key + "\" is " + std::to_string(v) + ", outside " + std::to_string(min) + ".." +
-               std::to_string(max));
+        Refuse(at + ": \"" + key + "\" is " + Number(v) + ", outside " + Number(min) + ".." + Number(max));
     }
     return v;
 }
