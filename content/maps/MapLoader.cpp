@@ -626,8 +626,8 @@ std::optional<Vec3> ExtraVec3(const tinygltf::Value& extras, const char* key, co
         const tinygltf::Value& item = value->Get(i);
         if (!item.IsNumber() || !std::isfinite(item.GetNumberAsDouble()) || item.GetNumberAsDouble() < min ||
             item.GetNumberAsDouble() > max) {
-            Refuse(at + ": \"" + key + "\" holds something other than numbers in " + std::to_string(min) +
-                   ".." + std::to_string(max));
+            Refuse(at + ": \"" + key + "\" holds something other than numbers in " + Number(min) + ".." +
+                   Number(max));
         }
         out[i] = static_cast<float>(item.GetNumberAsDouble());
     }
