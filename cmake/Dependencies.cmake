@@ -29,3 +29,15 @@ endif()
 if(NOT TARGET SDL2_image::SDL2_image AND TARGET SDL2_image::SDL2_image-shared)
     add_library(SDL2_image::SDL2_image ALIAS SDL2_image::SDL2_image-shared)
 endif()
+
+# Map files (glTF binary) are read with tinygltf, which Debian ships as a shared library; the
+# loader sets its own file and picture callbacks, so the library never opens a file or decodes
+# a picture itself.
+find_package(TinyGLTF REQUIRED)
+if(NOT TARGET paperchase::tinygltf)
+    add_library(paperchase::tinygltf INTERFACE IMPORTED)
+    target_link_libraries(paperchase::tinygltf INTERFACE TinyGLTF::TinyGLTF)
+endif()
+# The map loader lives in content (content/maps/); the layer is declared after this file runs,
+# so the link is made once the root folder has been read.
+cmake_language(DEFER CALL target_link_libraries content PUBLIC paperchase::tinygltf)

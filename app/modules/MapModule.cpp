@@ -1,0 +1,69 @@
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "app/AppModule.h"
+#include "content/maps/MapLoader.h"
+#include "content/maps/MapSceneBuilder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+
+namespace {
+
+// `--map FILE`: plays a map file without it being in the build list. The file is read while
+// the command line is checked, so a bad one headless ends the run there (exit 2) with the
+// loader's reason; in a window the reason is logged and the run starts in the first scene.
+class MapModule final : public AppModule {
+public:
+    const char* Name() const override { return "map"; }
+
+    void AddOptions(CLI::App& cli) override {
+        const CLI::Option* headless = cli.get_option("--headless");
+        cli.add_option("--map", file_, "Play a map file (glTF binary, .glb; see docs/maps.md)")
+            ->check(CLI::Validator(
+                [this, headless](std::string& file) -> std::string {
+                    content::MapLoadResult loaded = content::MapLoader::LoadFile(file);
+                    if (loaded.Ok()) {
+                        map_ = std::make_shared<const content::MapData>(std::move(*loaded.map));
+                        return {};
+                    }
+                    if (headless->count() > 0) {
+                        return loaded.error;
+                    }
+                    refused_ = loaded.error;
+                    return {};
+                },
+                "FILE"));
+    }
+
+    bool Start(AppContext&) override {
+        if (!refused_.empty()) {
+            engine::EngineLog::Error("Map refused, starting in the first scene instead: {}", refused_);
+        }
+        return true;
+    }
+
+    void BeforeFrame(AppContext& context) override {
+        if (!map_) {
+            return;
+        }
+        // The build list is complete by the first frame; the map goes after it, and is built
+        // before that frame runs.
+        engine::SceneManager& scenes = context.engine.GetScenes();
+        const int index = scenes.AddToBuildList("map", content::MapSceneBuilder::SceneFor(std::move(map_)));
+        scenes.LoadScene(index);
+        context.engine.FlushSceneRequests();
+    }
+
+private:
+    std::string file_;
+    std::shared_ptr<const content::MapData> map_;
+    std::string refused_;
+};
+
+} // namespace
+
+std::unique_ptr<AppModule> MakeMapModule() {
+    return std::make_unique<MapModule>();
+}

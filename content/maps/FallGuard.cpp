@@ -1,0 +1,28 @@
+#include "content/maps/FallGuard.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "game/character/CharacterBehaviour.h"
+
+namespace content {
+
+void FallGuard::OnPhysicsStep() {
+    Vantor::Tessark::CharacterBehaviour* player = player_.Get();
+    if (!player || !player->GetGameObject().IsActiveInHierarchy()) {
+        // Looked up again only while there is none (the player may come later or be replaced).
+        player = GetEngine().FindFirstActive<Vantor::Tessark::CharacterBehaviour>();
+        player_ = player;
+        if (!player) {
+            return;
+        }
+    }
+    engine::Transform& root = player->GetGameObject().GetTransform().GetRoot();
+    if (root.GetPosition().y >= killY) {
+        return;
+    }
+    ++catches_;
+    engine::EngineLog::Info("The player fell below {:.1f} m and is put back at his spawn", killY);
+    root.SetPositionAndRotation(spawnPosition, spawnRotation);
+}
+
+} // namespace content

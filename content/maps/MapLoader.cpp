@@ -1,0 +1,1125 @@
+#include "content/maps/MapLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+#include <tiny_gltf.h>
+
+#include "engine/core/PlayerFile.h"
+
+namespace content {
+
+namespace {
+
+using engine::Mat4;
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+// A refusal on its way out: the reason without the file name.
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Refuse(const std::string& reason) {
+    throw Refused(reason);
+}
+
+// A name or a text from the file, safe for a log line: control characters replaced, cut short.
+std::string Printable(std::string_view text, size_t maxLength = 48) {
+    std::string out;
+    for (const char c : text.substr(0, maxLength)) {
+        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    }
+    if (text.size() > maxLength) {
+        out += "...";
+    }
+    return out;
+}
+
+// A number as a designer wrote it: "-3", "0.05".
+std::string Number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string NodeLabel(const tinygltf::Model& model, size_t index) {
+    const std::string& name = model.nodes[index].name;
+    return "node " + std::to_string(index) + (name.empty() ? "" : " \"" + Printable(name) + "\"");
+}
+
+uint32_t ReadU32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The container and its JSON, before the library sees them.
+
+struct Chunks {
+    std::string_view json;
+};
+
+Chunks CheckContainer(std::string_view bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 12 || std::memcmp(b, "glTF", 4) != 0) {
+        const size_t first = bytes.find_first_not_of(" \t\r\n");
+        if (first != std::string_view::npos && bytes[first] == '{') {
+            Refuse("a text glTF file; a map is a binary .glb with everything inside it");
+        }
+        Refuse("not a glTF binary (.glb) file");
+    }
+    if (const uint32_t version = ReadU32(b + 4); version != 2) {
+        Refuse("glTF binary version " + std::to_string(version) + "; only version 2 is read");
+    }
+    const uint64_t declared = ReadU32(b + 8);
+    if (declared > bytes.size()) {
+        Refuse("the file is cut short: its header says " + std::to_string(declared) + " bytes, it has " +
+               std::to_string(bytes.size()));
+    }
+    if (declared < bytes.size()) {
+        Refuse("the file has " + std::to_string(bytes.size()) + " bytes, its header says " +
+               std::to_string(declared));
+    }
+    if (bytes.size() < 20) {
+        Refuse("the file is cut short before its JSON part");
+    }
+    const uint64_t jsonLength = ReadU32(b + 12);
+    if (ReadU32(b + 16) != 0x4E4F534Au) { // "JSON"
+        Refuse("the first part of the file is not its JSON");
+    }
+    if (20 + jsonLength > declared) {
+        Refuse("the file is cut short inside its JSON part");
+    }
+    const uint64_t binStart = 20 + jsonLength;
+    if (binStart < declared) {
+        if (binStart + 8 > declared) {
+            Refuse("the file is cut short in the header of its binary part");
+        }
+        const uint64_t binLength = ReadU32(b + binStart);
+        if (ReadU32(b + binStart + 4) != 0x004E4942u) { // "BIN\0"
+            Refuse("the second part of the file is not its binary data");
+        }
+        if (binStart + 8 + binLength > declared) {
+            Refuse("the file is cut short inside its binary part");
+        }
+    }
+    return Chunks{bytes.substr(20, static_cast<size_t>(jsonLength))};
+}
+
+// The JSON must parse, nest no deeper than the cap (the library reads extras recursively), and
+// name no other file and no data URI.
+void CheckJson(std::string_view text) {
+    bool tooDeep = false;
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text.begin(), text.end(),
+                                     [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                                         if (depth > MapLoader::kMaxJsonDepth) {
+                                             tooDeep = true;
+                                             return false;
+                                         }
+                                         return true;
+                                     });
+    } catch (const nlohmann::json::parse_error& error) {
+        Refuse("the JSON part is not valid JSON at byte " + std::to_string(error.byte));
+    }
+    if (tooDeep) {
+        Refuse("the JSON part nests deeper than " + std::to_string(MapLoader::kMaxJsonDepth) + " levels");
+    }
+    if (!root.is_object()) {
+        Refuse("the JSON part is not an object");
+    }
+    for (const char* kind : {"buffers", "images"}) {
+        const auto list = root.find(kind);
+        if (list == root.end() || !list->is_array()) {
+            continue;
+        }
+        for (size_t i = 0; i < list->size(); ++i) {
+            const nlohmann::json& item = (*list)[i];
+            if (item.is_object() && item.contains("uri")) {
+                const std::string uri = item["uri"].is_string() ? item["uri"].get<std::string>() : "";
+                const std::string what = std::string(kind) == "buffers" ? "buffer" : "image";
+                Refuse(what + " " + std::to_string(i) + " refers to \"" + Printable(uri, 40) +
+                       "\"; a map keeps all its data inside the .glb");
+            }
+        }
+    }
+    const auto nodes = root.find("nodes");
+    if (nodes != root.end() && nodes->is_array() && nodes->size() > MapLoader::kMaxNodes) {
+        Refuse(std::to_string(nodes->size()) + " nodes, more than the " +
+               std::to_string(MapLoader::kMaxNodes) + " a map may have");
+    }
+}
+
+// The library's file and picture hooks: it may open nothing and decode nothing. A picture in a
+// buffer view is accepted untouched here (its range is not checked yet) and read later.
+bool NoFileExists(const std::string&, void*) {
+    return false;
+}
+std::string NoExpand(const std::string& path, void*) {
+    return path;
+}
+bool NoRead(std::vector<unsigned char>*, std::string* error, const std::string&, void*) {
+    if (error) {
+        *error += "a map may not read other files";
+    }
+    return false;
+}
+bool NoWrite(std::string* error, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (error) {
+        *error += "a map may not write files";
+    }
+    return false;
+}
+bool KeepPictureForLater(tinygltf::Image*, const int, std::string*, std::string*, int, int,
+                         const unsigned char*, int, void*) {
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the model
+
+// A byte range of a buffer view, checked against its buffer.
+std::string_view ViewBytes(const tinygltf::Model& model, int viewIndex, const std::string& where) {
+    if (viewIndex < 0 || static_cast<size_t>(viewIndex) >= model.bufferViews.size()) {
+        Refuse(where + ": buffer view " + std::to_string(viewIndex) + " does not exist");
+    }
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(viewIndex)];
+    const std::string at = "buffer view " + std::to_string(viewIndex);
+    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size()) {
+        Refuse(at + ": buffer " + std::to_string(view.buffer) + " does not exist");
+    }
+    const std::vector<unsigned char>& data = model.buffers[static_cast<size_t>(view.buffer)].data;
+    if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) {
+        Refuse(at + ": bytes " + std::to_string(view.byteOffset) + " to " +
+               std::to_string(view.byteOffset + view.byteLength) + " lie outside buffer " +
+               std::to_string(view.buffer) + " of " + std::to_string(data.size()) + " bytes");
+    }
+    return {reinterpret_cast<const char*>(data.data()) + view.byteOffset, view.byteLength};
+}
+
+int ComponentBytes(int componentType) {
+    switch (componentType) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        return 2;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int Components(int type) {
+    switch (type) {
+    case TINYGLTF_TYPE_SCALAR:
+        return 1;
+    case TINYGLTF_TYPE_VEC2:
+        return 2;
+    case TINYGLTF_TYPE_VEC3:
+        return 3;
+    case TINYGLTF_TYPE_VEC4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// A checked accessor: element i starts at data + i * stride, all within the file.
+struct Elements {
+    const unsigned char* data = nullptr;
+    size_t count = 0;
+    size_t stride = 0;
+    int componentType = 0;
+    int components = 0;
+    bool normalized = false;
+    std::string where;
+
+    // Component c of element i as a float (normalised integers to 0..1 or -1..1).
+    float Get(size_t i, int c) const {
+        const unsigned char* p = data + i * stride + static_cast<size_t>(c * ComponentBytes(componentType));
+        switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+            float v;
+            std::memcpy(&v, p, 4);
+            if (!std::isfinite(v)) {
+                Refuse(where + ": element " + std::to_string(i) + " is not a finite number");
+            }
+            return v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return normalized ? p[0] / 255.0f : p[0];
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return normalized ? v / 65535.0f : v;
+        }
+        default:
+            return 0.0f; // excluded by the accessor check
+        }
+    }
+    uint32_t Index(size_t i) const {
+        const unsigned char* p = data + i * stride;
+        switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return p[0];
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        default: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        }
+    }
+};
+
+Elements CheckAccessor(const tinygltf::Model& model, int index, const std::string& use,
+                       std::initializer_list<int> componentTypes, std::initializer_list<int> componentCounts,
+                       size_t maxCount) {
+    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
+        Refuse(use + ": accessor " + std::to_string(index) + " does not exist");
+    }
+    const tinygltf::Accessor& accessor = model.accessors[static_cast<size_t>(index)];
+    const std::string at = "accessor " + std::to_string(index) + " (" + use + ")";
+    if (accessor.sparse.isSparse) {
+        Refuse(at + ": sparse accessors are not read");
+    }
+    if (accessor.bufferView < 0) {
+        Refuse(at + ": no buffer view holds its data");
+    }
+    if (std::find(componentTypes.begin(), componentTypes.end(), accessor.componentType) ==
+        componentTypes.end()) {
+        Refuse(at + ": component type " + std::to_string(accessor.componentType) + " is not one read here");
+    }
+    const int components = Components(accessor.type);
+    if (std::find(componentCounts.begin(), componentCounts.end(), components) == componentCounts.end()) {
+        Refuse(at + ": element type " + std::to_string(accessor.type) + " is not one read here");
+    }
+    if (accessor.count == 0) {
+        Refuse(at + ": no elements");
+    }
+    if (accessor.count > maxCount) {
+        Refuse(at + ": " + std::to_string(accessor.count) + " elements, more than the " +
+               std::to_string(maxCount) + " allowed");
+    }
+    const std::string_view bytes = ViewBytes(model, accessor.bufferView, at);
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+    const size_t elementBytes = static_cast<size_t>(ComponentBytes(accessor.componentType) * components);
+    const size_t stride = view.byteStride == 0 ? elementBytes : view.byteStride;
+    if (stride < elementBytes || stride > 252) {
+        Refuse(at + ": stride " + std::to_string(stride) + " does not fit elements of " +
+               std::to_string(elementBytes) + " bytes");
+    }
+    // count <= 6e6 and stride <= 252: no overflow below.
+    if (accessor.byteOffset > bytes.size() ||
+        (accessor.count - 1) * stride + elementBytes > bytes.size() - accessor.byteOffset) {
+        Refuse(at + ": " + std::to_string(accessor.count) + " elements from byte " +
+               std::to_string(accessor.byteOffset) + " run past the " + std::to_string(bytes.size()) +
+               " bytes of buffer view " + std::to_string(accessor.bufferView));
+    }
+    Elements out;
+    out.data = reinterpret_cast<const unsigned char*>(bytes.data()) + accessor.byteOffset;
+    out.count = accessor.count;
+    out.stride = stride;
+    out.componentType = accessor.componentType;
+    out.components = components;
+    out.normalized = accessor.normalized;
+    out.where = at;
+    return out;
+}
+
+// glTF's axes are right-handed; the engine's are left-handed with the same up and forward, so
+// X is mirrored: a file looks in the game as it does in the editor.
+Vec3 Mirror(Vec3 v) {
+    return {-v.x, v.y, v.z};
+}
+Mat4 MirrorMatrix(const Mat4& m) {
+    static const Mat4 flip = glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f));
+    return flip * m * flip;
+}
+
+bool Finite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_t primitiveIndex,
+                           const tinygltf::Primitive& primitive) {
+    const std::string where =
+        "mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(primitiveIndex);
+    MapPrimitive out;
+    const auto attribute = [&](const char* name) {
+        const auto it = primitive.attributes.find(name);
+        return it == primitive.attributes.end() ? -2 : it->second;
+    };
+    const int positionIndex = attribute("POSITION");
+    if (positionIndex == -2) {
+        Refuse(where + ": no POSITION");
+    }
+    const Elements positions = CheckAccessor(model, positionIndex, where + " POSITION",
+                                             {TINYGLTF_COMPONENT_TYPE_FLOAT}, {3}, MapLoader::kMaxVertices);
+    const size_t n = positions.count;
+    out.positions.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        out.positions[i] = Mirror({positions.Get(i, 0), positions.Get(i, 1), positions.Get(i, 2)});
+    }
+    const auto sameCount = [&](const Elements& e) {
+        if (e.count != n) {
+            Refuse(e.where + ": " + std::to_string(e.count) + " elements for " + std::to_string(n) +
+                   " positions");
+        }
+    };
+    if (const int index = attribute("NORMAL"); index != -2) {
+        const Elements normals = CheckAccessor(model, index, where + " NORMAL",
+                                               {TINYGLTF_COMPONENT_TYPE_FLOAT}, {3}, MapLoader::kMaxVertices);
+        sameCount(normals);
+        out.normals.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3 v = Mirror({normals.Get(i, 0), normals.Get(i, 1), normals.Get(i, 2)});
+            const float length = glm::length(v);
+            out.normals[i] = length > 1e-6f ? v / length : Vec3(0.0f, 1.0f, 0.0f);
+        }
+    }
+    if (const int index = attribute("TEXCOORD_0"); index != -2) {
+        const Elements uvs =
+            CheckAccessor(model, index, where + " TEXCOORD_0",
+                          {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                          {2}, MapLoader::kMaxVertices);
+        sameCount(uvs);
+        out.uvs.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            out.uvs[i] = {uvs.Get(i, 0), uvs.Get(i, 1)};
+        }
+    }
+    if (const int index = attribute("COLOR_0"); index != -2) {
+        const Elements colors =
+            CheckAccessor(model, index, where + " COLOR_0",
+                          {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                          {3, 4}, MapLoader::kMaxVertices);
+        sameCount(colors);
+        out.colors.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            out.colors[i] = {colors.Get(i, 0), colors.Get(i, 1), colors.Get(i, 2),
+                             colors.components == 4 ? colors.Get(i, 3) : 1.0f};
+        }
+    }
+
+    std::vector<uint32_t> indices;
+    if (primitive.indices >= 0) {
+        const Elements list =
+            CheckAccessor(model, primitive.indices, where + " indices",
+                          {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT},
+                          {1}, MapLoader::kMaxIndices);
+        indices.resize(list.count);
+        for (size_t i = 0; i < list.count; ++i) {
+            indices[i] = list.Index(i);
+            if (indices[i] >= n) {
+                Refuse(list.where + ": index " + std::to_string(i) + " is " + std::to_string(indices[i]) +
+                       ", past the " + std::to_string(n) + " vertices");
+            }
+        }
+    } else {
+        indices.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            indices[i] = static_cast<uint32_t>(i);
+        }
+    }
+    // Triangles, strips and fans become a triangle list; the mirror turns the winding round.
+    const auto add = [&out](uint32_t a, uint32_t b, uint32_t c) {
+        if (a != b && b != c && a != c) {
+            out.indices.insert(out.indices.end(), {a, c, b});
+        }
+    };
+    switch (primitive.mode) {
+    case TINYGLTF_MODE_TRIANGLES:
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            add(indices[i], indices[i + 1], indices[i + 2]);
+        }
+        break;
+    case TINYGLTF_MODE_TRIANGLE_STRIP:
+        for (size_t i = 0; i + 2 < indices.size(); ++i) {
+            if (i % 2 == 0) {
+                add(indices[i], indices[i + 1], indices[i + 2]);
+            } else {
+                add(indices[i + 1], indices[i], indices[i + 2]);
+            }
+        }
+        break;
+    case TINYGLTF_MODE_TRIANGLE_FAN:
+        for (size_t i = 1; i + 1 < indices.size(); ++i) {
+            add(indices[0], indices[i], indices[i + 1]);
+        }
+        break;
+    default:
+        break; // points and lines draw nothing in a map
+    }
+    if (out.normals.empty()) {
+        // Smooth normals from the triangles' areas.
+        out.normals.assign(n, Vec3(0.0f));
+        for (size_t i = 0; i + 2 < out.indices.size(); i += 3) {
+            const Vec3 a = out.positions[out.indices[i]], b = out.positions[out.indices[i + 1]],
+                       c = out.positions[out.indices[i + 2]];
+            const Vec3 normal = glm::cross(b - a, c - a);
+            for (size_t k = 0; k < 3; ++k) {
+                out.normals[out.indices[i + k]] += normal;
+            }
+        }
+        for (Vec3& normal : out.normals) {
+            const float length = glm::length(normal);
+            normal = length > 1e-12f ? normal / length : Vec3(0.0f, 1.0f, 0.0f);
+        }
+    }
+    if (primitive.material >= 0 && static_cast<size_t>(primitive.material) >= model.materials.size()) {
+        Refuse(where + ": material " + std::to_string(primitive.material) + " does not exist");
+    }
+    out.material = primitive.material;
+    return out;
+}
+
+// Width and height from a PNG's or JPEG's header; false when the bytes are neither.
+bool PictureSize(std::string_view bytes, bool& png, int& width, int& height) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+        png = true;
+        width = static_cast<int>(
+            (uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19]) & 0x7fffffffu);
+        height = static_cast<int>(
+            (uint32_t(b[20]) << 24 | uint32_t(b[21]) << 16 | uint32_t(b[22]) << 8 | b[23]) & 0x7fffffffu);
+        return true;
+    }
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        png = false;
+        size_t i = 2;
+        while (i + 9 < n) {
+            if (b[i] != 0xFF) {
+                return false;
+            }
+            const unsigned marker = b[i + 1];
+            const size_t length = size_t(b[i + 2]) << 8 | b[i + 3];
+            const bool frame =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                height = b[i + 5] << 8 | b[i + 6];
+                width = b[i + 7] << 8 | b[i + 8];
+                return true;
+            }
+            i += 2 + length;
+        }
+    }
+    return false;
+}
+
+MapImage ReadImage(const tinygltf::Model& model, size_t index) {
+    const tinygltf::Image& image = model.images[index];
+    const std::string at =
+        "image " + std::to_string(index) + (image.name.empty() ? "" : " \"" + Printable(image.name) + "\"");
+    if (image.bufferView < 0) {
+        Refuse(at + ": not stored inside the file");
+    }
+    const std::string_view bytes = ViewBytes(model, image.bufferView, at);
+    if (bytes.size() > MapLoader::kMaxPictureBytes) {
+        Refuse(at + ": " + std::to_string(bytes.size()) + " bytes, more than the " +
+               std::to_string(MapLoader::kMaxPictureBytes) + " a picture may have");
+    }
+    MapImage out;
+    out.name = image.name;
+    if (!PictureSize(bytes, out.png, out.width, out.height)) {
+        Refuse(at + ": not a PNG or JPEG picture");
+    }
+    if (out.width <= 0 || out.height <= 0 || out.width > MapLoader::kMaxPictureSide ||
+        out.height > MapLoader::kMaxPictureSide) {
+        Refuse(at + ": " + std::to_string(out.width) + "x" + std::to_string(out.height) +
+               " pixels, outside 1.." + std::to_string(MapLoader::kMaxPictureSide) + " a side");
+    }
+    out.bytes.assign(bytes.begin(), bytes.end());
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extras
+
+const tinygltf::Value* Extra(const tinygltf::Value& extras, const char* key) {
+    if (!extras.IsObject() || !extras.Has(key)) {
+        return nullptr;
+    }
+    return &extras.Get(key);
+}
+
+std::string ExtraString(const tinygltf::Value& extras, const char* key, const std::string& at) {
+    const tinygltf::Value* value = Extra(extras, key);
+    if (!value) {
+        return {};
+    }
+    if (!value->IsString()) {
+        Refuse(at + ": \"" + key + "\" is not a text");
+    }
+    return value->Get<std::string>();
+}
+
+std::optional<bool> ExtraBool(const tinygltf::Value& extras, const char* key, const std::string& at) {
+    const tinygltf::Value* value = Extra(extras, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->IsBool()) {
+        Refuse(at + ": \"" + key + "\" is not true or false");
+    }
+    return value->Get<bool>();
+}
+
+std::optional<double> ExtraNumber(const tinygltf::Value& extras, const char* key, const std::string& at,
+                                  double min, double max) {
+    const tinygltf::Value* value = Extra(extras, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->IsNumber() || !std::isfinite(value->GetNumberAsDouble())) {
+        Refuse(at + ": \"" + key + "\" is not a number");
+    }
+    const double v = value->GetNumberAsDouble();
+    if (v < min || v > max) {
+        Refuse(at + ": \"" + key + "\" is " + Number(v) + ", outside " + Number(min) + ".." + Number(max));
+    }
+    return v;
+}
+
+std::optional<int> ExtraWhole(const tinygltf::Value& extras, const char* key, const std::string& at, int min,
+                              int max) {
+    const std::optional<double> v = ExtraNumber(extras, key, at, min, max);
+    if (v && *v != std::floor(*v)) {
+        Refuse(at + ": \"" + key + "\" is not a whole number");
+    }
+    return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+}
+
+std::optional<Vec3> ExtraVec3(const tinygltf::Value& extras, const char* key, const std::string& at,
+                              float min, float max) {
+    const tinygltf::Value* value = Extra(extras, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->IsArray() || value->ArrayLen() != 3) {
+        Refuse(at + ": \"" + key + "\" is not a list of three numbers");
+    }
+    Vec3 out;
+    for (int i = 0; i < 3; ++i) {
+        const tinygltf::Value& item = value->Get(i);
+        if (!item.IsNumber() || !std::isfinite(item.GetNumberAsDouble()) || item.GetNumberAsDouble() < min ||
+            item.GetNumberAsDouble() > max) {
+            Refuse(at + ": \"" + key + "\" holds something other than numbers in " + Number(min) + ".." +
+                   Number(max));
+        }
+        out[i] = static_cast<float>(item.GetNumberAsDouble());
+    }
+    return out;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The loot's type from its name in the loot's enumeration ("Weapon_4", "Jump", ...).
+std::optional<int> LootTypeNamed(const std::string& name) {
+    if (name == "Jump") {
+        return 0;
+    }
+    if (name == "None") {
+        return 20;
+    }
+    if (name == "InfinitySpeed") {
+        return 22;
+    }
+    if (name == "Wings") {
+        return 23;
+    }
+    if (name.rfind("Weapon_", 0) == 0 && name.size() > 7 && name.size() <= 9 &&
+        std::all_of(name.begin() + 7, name.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        const int slot = std::stoi(name.substr(7));
+        if (slot >= 1 && slot <= 19) {
+            return slot;
+        }
+        if (slot == 20) {
+            return 21; // after None
+        }
+    }
+    return std::nullopt;
+}
+
+// A name that starts with `prefix`, followed by nothing, a separator or a digit ("WalkPoint",
+// "WalkPoint.003", "WalkPoint_2"; not "WalkPointer").
+bool NamedAs(const std::string& name, std::string_view prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    if (name.size() == prefix.size()) {
+        return true;
+    }
+    const unsigned char next = static_cast<unsigned char>(name[prefix.size()]);
+    return next == '.' || next == '_' || next == ' ' || next == '-' || std::isdigit(next);
+}
+
+// The word after "Prefix." up to the next '.' ("Loot.Weapon_4.001" gives "Weapon_4").
+std::string NamePart(const std::string& name, size_t prefixLength) {
+    if (name.size() <= prefixLength + 1 || name[prefixLength] != '.') {
+        return {};
+    }
+    const size_t end = name.find('.', prefixLength + 1);
+    return name.substr(prefixLength + 1,
+                       end == std::string::npos ? std::string::npos : end - prefixLength - 1);
+}
+
+MapSettings ReadSettings(const tinygltf::Value& extras) {
+    const std::string at = "the scene's settings";
+    MapSettings s;
+    s.title = ExtraString(extras, "title", at);
+    s.nextbots = ExtraWhole(extras, "nextbots", at, 0, 256).value_or(s.nextbots);
+    s.humans = ExtraWhole(extras, "humans", at, 0, 256).value_or(s.humans);
+    s.roundTime = ExtraWhole(extras, "roundTime", at, 1, 86400).value_or(s.roundTime);
+    if (const tinygltf::Value* skins = Extra(extras, "skins")) {
+        if (!skins->IsArray() || skins->ArrayLen() > 1024) {
+            Refuse(at + ": \"skins\" is not a list of at most 1024 skin numbers");
+        }
+        for (size_t i = 0; i < skins->ArrayLen(); ++i) {
+            const tinygltf::Value& skin = skins->Get(static_cast<int>(i));
+            const double v = skin.IsNumber() ? skin.GetNumberAsDouble() : -1.0;
+            if (!(v >= 0.0 && v <= 1023.0) || v != std::floor(v)) {
+                Refuse(at + ": \"skins\" entry " + std::to_string(i) + " is not a skin number (0..1023)");
+            }
+            s.skins.push_back(static_cast<int>(v));
+        }
+    }
+    s.skyColor = ExtraVec3(extras, "skyColor", at, 0.0f, 64.0f);
+    s.fogColor = ExtraVec3(extras, "fogColor", at, 0.0f, 64.0f);
+    if (const auto density = ExtraNumber(extras, "fogDensity", at, 0.0, 10.0)) {
+        s.fogDensity = static_cast<float>(*density);
+    }
+    s.ambientColor = ExtraVec3(extras, "ambientColor", at, 0.0f, 64.0f);
+    s.sunColor = ExtraVec3(extras, "sunColor", at, 0.0f, 64.0f);
+    if (const auto sun = ExtraVec3(extras, "sunDirection", at, -1e6f, 1e6f)) {
+        if (glm::length(*sun) < 1e-6f) {
+            Refuse(at + ": \"sunDirection\" has no direction");
+        }
+        s.sunDirection = glm::normalize(Mirror(*sun));
+    }
+    s.ambientSound = ExtraString(extras, "ambientSound", at);
+    if (const auto killY = ExtraNumber(extras, "killY", at, -1e6, 1e6)) {
+        s.killY = static_cast<float>(*killY);
+    }
+    return s;
+}
+
+MapMaterial ReadMaterial(const tinygltf::Model& model, size_t index) {
+    const tinygltf::Material& material = model.materials[index];
+    const std::string at = "material " + std::to_string(index);
+    MapMaterial out;
+    out.name = material.name;
+    const auto& pbr = material.pbrMetallicRoughness;
+    if (!Finite(pbr.baseColorFactor) || !Finite(material.emissiveFactor) ||
+        !std::isfinite(material.alphaCutoff)) {
+        Refuse(at + ": a factor is not a finite number");
+    }
+    if (pbr.baseColorFactor.size() == 4) {
+        out.baseColor = Vec4(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2],
+                             pbr.baseColorFactor[3]);
+    }
+    if (pbr.baseColorTexture.index >= 0) {
+        const size_t texture = static_cast<size_t>(pbr.baseColorTexture.index);
+        if (texture >= model.textures.size()) {
+            Refuse(at + ": texture " + std::to_string(texture) + " does not exist");
+        }
+        const int source = model.textures[texture].source;
+        if (source < 0 || static_cast<size_t>(source) >= model.images.size()) {
+            Refuse("texture " + std::to_string(texture) + ": image " + std::to_string(source) +
+                   " does not exist");
+        }
+        out.image = source;
+    }
+    if (material.alphaMode == "MASK") {
+        out.alpha = MapMaterial::Alpha::Mask;
+    } else if (material.alphaMode == "BLEND") {
+        out.alpha = MapMaterial::Alpha::Blend;
+    }
+    out.alphaCutoff = static_cast<float>(std::clamp(material.alphaCutoff, 0.0, 1.0));
+    out.doubleSided = material.doubleSided;
+    float strength = 1.0f;
+    if (const auto it = material.extensions.find("KHR_materials_emissive_strength");
+        it != material.extensions.end()) {
+        strength = static_cast<float>(
+            ExtraNumber(it->second, "emissiveStrength", at + " emissive strength", 0.0, 1e4).value_or(1.0));
+    }
+    if (material.emissiveFactor.size() == 3) {
+        out.emissive =
+            Vec3(material.emissiveFactor[0], material.emissiveFactor[1], material.emissiveFactor[2]) *
+            strength;
+    }
+    out.unlit = material.extensions.count("KHR_materials_unlit") > 0;
+    return out;
+}
+
+Mat4 LocalMatrix(const tinygltf::Node& node, const std::string& at) {
+    if (!Finite(node.matrix) || !Finite(node.translation) || !Finite(node.rotation) || !Finite(node.scale)) {
+        Refuse(at + ": its transform holds a number that is not finite");
+    }
+    if (node.matrix.size() == 16) {
+        Mat4 m;
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                m[c][r] = static_cast<float>(node.matrix[static_cast<size_t>(c * 4 + r)]);
+            }
+        }
+        return m;
+    }
+    if ((!node.matrix.empty()) || (!node.translation.empty() && node.translation.size() != 3) ||
+        (!node.rotation.empty() && node.rotation.size() != 4) ||
+        (!node.scale.empty() && node.scale.size() != 3)) {
+        Refuse(at + ": its transform has the wrong number of values");
+    }
+    Mat4 m(1.0f);
+    if (!node.translation.empty()) {
+        m = glm::translate(m, Vec3(node.translation[0], node.translation[1], node.translation[2]));
+    }
+    if (!node.rotation.empty()) {
+        // glTF stores x, y, z, w.
+        Quat q(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+               static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
+        const float length = glm::length(q);
+        m = m * glm::mat4_cast(length > 1e-6f ? q / length : Quat(1, 0, 0, 0));
+    }
+    if (!node.scale.empty()) {
+        m = glm::scale(m, Vec3(node.scale[0], node.scale[1], node.scale[2]));
+    }
+    return m;
+}
+
+MapMarker Marker(const tinygltf::Model& model, size_t index, const Mat4& toWorld) {
+    MapMarker marker;
+    marker.node = static_cast<int>(index);
+    marker.name = model.nodes[index].name;
+    marker.position = Vec3(toWorld[3]);
+    const Vec3 x(toWorld[0]), y(toWorld[1]), z(toWorld[2]);
+    if (glm::length(x) > 1e-6f && glm::length(y) > 1e-6f && glm::length(z) > 1e-6f) {
+        marker.rotation = glm::normalize(
+            glm::quat_cast(glm::mat3(glm::normalize(x), glm::normalize(y), glm::normalize(z))));
+    }
+    return marker;
+}
+
+void ReadMarker(const tinygltf::Model& model, size_t index, const Mat4& toWorld, MapData& map) {
+    const tinygltf::Node& node = model.nodes[index];
+    const std::string at = NodeLabel(model, index);
+    std::string role = ExtraString(node.extras, "role", at);
+    if (role.empty() && node.mesh < 0) {
+        const std::pair<const char*, const char*> kPrefixes[] = {{"WalkPoint", "walkpoint"},
+                                                                 {"PlayerSpawn", "spawn"},
+                                                                 {"Loot", "loot"},
+                                                                 {"Prop", "prop"},
+                                                                 {"Light", "light"}};
+        for (const auto& [prefix, named] : kPrefixes) {
+            if (NamedAs(node.name, prefix)) {
+                role = named;
+                break;
+            }
+        }
+    }
+    if (role.empty()) {
+        return;
+    }
+    const MapMarker marker = Marker(model, index, toWorld);
+    if (role == "walkpoint") {
+        map.walkPoints.push_back(marker);
+    } else if (role == "spawn") {
+        if (!map.spawn) {
+            map.spawn = marker;
+        }
+    } else if (role == "loot") {
+        MapLoot loot{marker};
+        std::optional<int> type;
+        if (const tinygltf::Value* given = Extra(node.extras, "loot")) {
+            if (given->IsString()) {
+                type = LootTypeNamed(given->Get<std::string>());
+            } else if (given->IsInt() && given->GetNumberAsInt() >= 0 && given->GetNumberAsInt() <= 23) {
+                type = given->GetNumberAsInt();
+            }
+            if (!type) {
+                Refuse(at +
+                       ": \"loot\" names no loot type (Jump, Weapon_1 .. Weapon_20, InfinitySpeed, Wings)");
+            }
+        } else {
+            type = LootTypeNamed(NamePart(node.name, 4));
+            if (!type) {
+                Refuse(at +
+                       ": a loot marker needs a type: \"loot\" in its extras or a name like Loot.Weapon_4");
+            }
+        }
+        loot.type = *type;
+        loot.adPickup = ExtraBool(node.extras, "adPickup", at).value_or(false);
+        map.loot.push_back(loot);
+    } else if (role == "prop") {
+        std::string kind = ExtraString(node.extras, "prop", at);
+        if (kind.empty()) {
+            kind = NamePart(node.name, 4);
+        }
+        kind = Lower(kind);
+        MapProp prop{marker};
+        if (kind == "barrel") {
+            prop.kind = MapProp::Kind::Barrel;
+        } else if (kind == "gastank") {
+            prop.kind = MapProp::Kind::GasTank;
+        } else if (kind == "target") {
+            prop.kind = MapProp::Kind::Target;
+        } else if (kind == "crate") {
+            prop.kind = MapProp::Kind::Crate;
+        } else {
+            Refuse(at + ": prop \"" + Printable(kind) + "\" is none of barrel, gastank, target, crate");
+        }
+        map.props.push_back(prop);
+    } else if (role == "light") {
+        MapLight light{marker};
+        light.color = ExtraVec3(node.extras, "color", at, 0.0f, 64.0f).value_or(light.color);
+        light.hum = ExtraBool(node.extras, "hum", at).value_or(false);
+        map.lights.push_back(light);
+    } else {
+        Refuse(at + ": role \"" + Printable(role) + "\" is none of walkpoint, spawn, loot, prop, light");
+    }
+}
+
+MapMeshNode ReadMeshNode(const tinygltf::Model& model, size_t index, const Mat4& toWorld) {
+    const tinygltf::Node& node = model.nodes[index];
+    const std::string at = NodeLabel(model, index);
+    MapMeshNode out;
+    out.node = static_cast<int>(index);
+    out.name = node.name;
+    out.mesh = node.mesh;
+    out.toWorld = toWorld;
+    const std::string collider = ExtraString(node.extras, "collider", at);
+    if (collider == "none") {
+        out.collider = MapCollider::None;
+    } else if (collider == "box") {
+        out.collider = MapCollider::Box;
+    } else if (!collider.empty() && collider != "mesh") {
+        Refuse(at + ": collider \"" + Printable(collider) + "\" is none of none, box, mesh");
+    }
+    out.surface = ExtraString(node.extras, "surface", at);
+    if (!out.surface.empty() && out.surface != "Concrete" && out.surface != "Metal" &&
+        out.surface != "Dirt" && out.surface != "Blood") {
+        Refuse(at + ": surface \"" + Printable(out.surface) + "\" is none of Concrete, Metal, Dirt, Blood");
+    }
+    return out;
+}
+
+MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
+    MapData map;
+    map.file = name;
+    for (const tinygltf::Buffer& buffer : model.buffers) {
+        if (!buffer.uri.empty()) {
+            Refuse("a buffer refers to data outside the file");
+        }
+    }
+    for (size_t i = 0; i < model.images.size(); ++i) {
+        map.images.push_back(ReadImage(model, i));
+    }
+    for (size_t i = 0; i < model.materials.size(); ++i) {
+        map.materials.push_back(ReadMaterial(model, i));
+    }
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
+        MapMesh mesh;
+        mesh.name = model.meshes[m].name;
+        mesh.boundsMin = Vec3(std::numeric_limits<float>::max());
+        mesh.boundsMax = Vec3(-std::numeric_limits<float>::max());
+        for (size_t p = 0; p < model.meshes[m].primitives.size(); ++p) {
+            mesh.primitives.push_back(ReadPrimitive(model, m, p, model.meshes[m].primitives[p]));
+            for (const Vec3& v : mesh.primitives.back().positions) {
+                mesh.boundsMin = glm::min(mesh.boundsMin, v);
+                mesh.boundsMax = glm::max(mesh.boundsMax, v);
+            }
+        }
+        if (mesh.primitives.empty()) {
+            mesh.boundsMin = mesh.boundsMax = Vec3(0.0f);
+        }
+        map.meshes.push_back(std::move(mesh));
+    }
+
+    // The node tree: every child index exists, no node is reached twice (a cycle or a second
+    // parent), and it is at most kMaxNodeDepth deep.
+    const size_t nodeCount = model.nodes.size();
+    std::vector<bool> isChild(nodeCount, false);
+    for (size_t i = 0; i < nodeCount; ++i) {
+        for (const int child : model.nodes[i].children) {
+            if (child < 0 || static_cast<size_t>(child) >= nodeCount) {
+                Refuse(NodeLabel(model, i) + ": child " + std::to_string(child) + " does not exist");
+            }
+            isChild[static_cast<size_t>(child)] = true;
+        }
+        if (model.nodes[i].mesh >= 0 && static_cast<size_t>(model.nodes[i].mesh) >= model.meshes.size()) {
+            Refuse(NodeLabel(model, i) + ": mesh " + std::to_string(model.nodes[i].mesh) + " does not exist");
+        }
+    }
+    std::vector<int> roots;
+    const tinygltf::Value* sceneExtras = nullptr;
+    if (!model.scenes.empty()) {
+        const size_t scene =
+            model.defaultScene >= 0 && static_cast<size_t>(model.defaultScene) < model.scenes.size()
+                ? static_cast<size_t>(model.defaultScene)
+                : 0;
+        roots = model.scenes[scene].nodes;
+        sceneExtras = &model.scenes[scene].extras;
+        for (const int root : roots) {
+            if (root < 0 || static_cast<size_t>(root) >= nodeCount) {
+                Refuse("scene " + std::to_string(scene) + ": node " + std::to_string(root) +
+                       " does not exist");
+            }
+        }
+    } else {
+        for (size_t i = 0; i < nodeCount; ++i) {
+            if (!isChild[i]) {
+                roots.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    if (sceneExtras) {
+        map.settings = ReadSettings(*sceneExtras);
+    }
+
+    struct Visit {
+        size_t node;
+        Mat4 parentToWorld; // glTF axes
+        int depth;
+    };
+    std::vector<bool> reached(nodeCount, false);
+    std::vector<Visit> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        stack.push_back({static_cast<size_t>(*it), Mat4(1.0f), 1});
+    }
+    size_t placedVertices = 0, placedIndices = 0;
+    map.boundsMin = Vec3(std::numeric_limits<float>::max());
+    map.boundsMax = Vec3(-std::numeric_limits<float>::max());
+    while (!stack.empty()) {
+        const Visit visit = stack.back();
+        stack.pop_back();
+        const std::string at = NodeLabel(model, visit.node);
+        if (reached[visit.node]) {
+            Refuse(at + " is reached twice in the node tree (a cycle, or two parents)");
+        }
+        reached[visit.node] = true;
+        if (visit.depth > MapLoader::kMaxNodeDepth) {
+            Refuse(at + " lies deeper than " + std::to_string(MapLoader::kMaxNodeDepth) +
+                   " levels in the node tree");
+        }
+        const tinygltf::Node& node = model.nodes[visit.node];
+        const Mat4 toWorldFile = visit.parentToWorld * LocalMatrix(node, at);
+        const Mat4 toWorld = MirrorMatrix(toWorldFile);
+        for (int k = 0; k < 16; ++k) {
+            if (!std::isfinite(toWorld[k / 4][k % 4])) {
+                Refuse(at + ": its place in the world is not finite");
+            }
+        }
+        if (node.mesh >= 0) {
+            MapMeshNode placed = ReadMeshNode(model, visit.node, toWorld);
+            const MapMesh& mesh = map.meshes[static_cast<size_t>(node.mesh)];
+            for (const MapPrimitive& primitive : mesh.primitives) {
+                placedVertices += primitive.positions.size();
+                placedIndices += primitive.indices.size();
+            }
+            if (placedVertices > MapLoader::kMaxVertices || placedIndices > MapLoader::kMaxIndices) {
+                Refuse("the placed meshes hold more than " + std::to_string(MapLoader::kMaxVertices) +
+                       " vertices or " + std::to_string(MapLoader::kMaxIndices) + " indices (at " + at + ")");
+            }
+            if (!mesh.primitives.empty()) {
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                     (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                     (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+                    const Vec3 world(toWorld * Vec4(local, 1.0f));
+                    map.boundsMin = glm::min(map.boundsMin, world);
+                    map.boundsMax = glm::max(map.boundsMax, world);
+                }
+            }
+            map.meshNodes.push_back(std::move(placed));
+        }
+        ReadMarker(model, visit.node, toWorld, map);
+        for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+            stack.push_back({static_cast<size_t>(*child), toWorldFile, visit.depth + 1});
+        }
+    }
+    const bool standable =
+        std::any_of(map.meshNodes.begin(), map.meshNodes.end(), [&](const MapMeshNode& node) {
+            return node.collider != MapCollider::None &&
+                   !map.meshes[static_cast<size_t>(node.mesh)].primitives.empty();
+        });
+    if (!standable) {
+        Refuse("no mesh with a collider: nothing to stand on");
+    }
+    return map;
+}
+
+} // namespace
+
+MapLoadResult MapLoader::LoadFile(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    const engine::PlayerFileRead read = engine::ReadPlayerFile(file, kMaxFileBytes);
+    switch (read.status) {
+    case engine::PlayerFileRead::Status::Missing:
+        return {std::nullopt, name + ": no such file"};
+    case engine::PlayerFileRead::Status::Failed:
+        return {std::nullopt, read.error};
+    case engine::PlayerFileRead::Status::Read:
+        break;
+    }
+    return LoadBytes(read.text, name);
+}
+
+MapLoadResult MapLoader::LoadBytes(std::string_view bytes, const std::string& name) {
+    try {
+        if (bytes.size() > kMaxFileBytes) {
+            Refuse(std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                   " a map may have");
+        }
+        const Chunks chunks = CheckContainer(bytes);
+        CheckJson(chunks.json);
+
+        tinygltf::TinyGLTF reader;
+        reader.SetImageLoader(&KeepPictureForLater, nullptr);
+        reader.SetFsCallbacks(tinygltf::FsCallbacks{&NoFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});
+        tinygltf::Model model;
+        std::string error, warning;
+        if (!reader.LoadBinaryFromMemory(&model, &error, &warning,
+                                         reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         static_cast<unsigned int>(bytes.size()), "")) {
+            std::replace_if(
+                error.begin(), error.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+            while (!error.empty() && error.back() == ' ') {
+                error.pop_back();
+            }
+            Refuse(error.empty() ? "not a readable glTF file" : Printable(error, 200));
+        }
+        return {ReadModel(model, name), {}};
+    } catch (const Refused& refused) {
+        return {std::nullopt, name + ": " + refused.what()};
+    } catch (const std::exception& error) {
+        // The library's own failures (a bad allocation, a JSON type error) end up here.
+        return {std::nullopt, name + ": not a readable glTF file (" + Printable(error.what(), 120) + ")"};
+    }
+}
+
+} // namespace content

@@ -1,0 +1,417 @@
+#include "content/maps/MapSceneBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "content/bots/LootLooks.h"
+#include "content/maps/FallGuard.h"
+#include "content/maps/MapLoader.h"
+#include "content/maps/MapLook.h"
+#include "content/maps/MapNavPoints.h"
+#include "content/player/PlayerTemplate.h"
+#include "content/props/PropTemplates.h"
+#include "content/scenes/SceneKit.h"
+#include "content/weapons/WeaponSounds.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSynth.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/modes/Loot.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Mat4;
+using engine::Quat;
+using engine::Vec3;
+using engine::Vec4;
+
+constexpr Vec3 kCrateColour{0.7f, 0.52f, 0.28f};
+constexpr float kCrateSize = 0.8f; // metres
+constexpr float kCrateMass = 8.0f; // kg
+
+std::shared_ptr<engine::Material> MakeMaterial(const MapData& map, int index, Vec4 tint) {
+    if (index < 0) {
+        return engine::Material::Make(tint);
+    }
+    const MapMaterial& source = map.materials[static_cast<size_t>(index)];
+    auto material = engine::Material::Make(source.baseColor * tint, !source.unlit);
+    if (std::max({source.emissive.r, source.emissive.g, source.emissive.b}) > 0.0f) {
+        // A glowing surface (a lamp): drawn at its emitted colour, no light needed.
+        material->lit = false;
+        material->color =
+            Vec4(glm::min(glm::max(Vec3(material->color), source.emissive), Vec3(1.0f)), material->color.a);
+    }
+    switch (source.alpha) {
+    case MapMaterial::Alpha::Opaque:
+        break;
+    case MapMaterial::Alpha::Mask:
+        material->alpha = engine::Material::Alpha::Test;
+        material->alphaCutoff = source.alphaCutoff;
+        break;
+    case MapMaterial::Alpha::Blend:
+        material->alpha = engine::Material::Alpha::Blend;
+        break;
+    }
+    material->twoSided = source.doubleSided;
+    // Embedded pictures (map.images) wait for a from-memory picture decoder in the engine;
+    // until then the surface shows its base colour.
+    return material;
+}
+
+// The vertex colours' average: the engine's meshes carry no colour per vertex, and files that
+// paint whole parts one colour look right this way.
+Vec4 AverageColour(const MapPrimitive& primitive) {
+    if (primitive.colors.empty()) {
+        return Vec4(1.0f);
+    }
+    Vec4 sum(0.0f);
+    for (const Vec4& c : primitive.colors) {
+        sum += c;
+    }
+    return sum / static_cast<float>(primitive.colors.size());
+}
+
+std::string ObjectName(const std::string& name, const char* fallback, int index) {
+    return name.empty() ? std::string(fallback) + " " + std::to_string(index) : name;
+}
+
+// The mesh node's triangles baked into world space (the node's transform may shear, which an
+// object's transform can't).
+void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& node,
+                 engine::Transform& parent, engine::NavMeshGeometry& walkable) {
+    const MapMesh& source = map.meshes[static_cast<size_t>(node.mesh)];
+    if (source.primitives.empty()) {
+        return;
+    }
+    GameObject& object = engine.CreateObject(ObjectName(node.name, "Mesh", node.node), &parent);
+    if (!node.surface.empty()) {
+        object.SetTag(node.surface);
+    }
+    const Mat4& toWorld = node.toWorld;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toWorld)));
+    const bool mirrored = glm::determinant(glm::mat3(toWorld)) < 0.0f;
+    auto mesh = std::make_shared<engine::Mesh>();
+    std::vector<Vec3> colliderPoints;
+    std::vector<uint32_t> colliderIndices;
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
+    for (size_t p = 0; p < source.primitives.size(); ++p) {
+        const MapPrimitive& primitive = source.primitives[p];
+        if (p > 0) {
+            mesh->BeginSubMesh();
+        }
+        engine::Mesh part;
+        part.vertices.resize(primitive.positions.size());
+        for (size_t i = 0; i < primitive.positions.size(); ++i) {
+            engine::MeshVertex& v = part.vertices[i];
+            v.position = Vec3(toWorld * Vec4(primitive.positions[i], 1.0f));
+            const Vec3 n = normalMatrix * primitive.normals[i];
+            v.normal = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0.0f, 1.0f, 0.0f);
+            v.uv = primitive.uvs.empty() ? engine::Vec2(0.0f) : primitive.uvs[i];
+        }
+        part.indices = primitive.indices;
+        if (mirrored) {
+            for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+                std::swap(part.indices[i + 1], part.indices[i + 2]);
+            }
+        }
+        const uint32_t base = static_cast<uint32_t>(colliderPoints.size());
+        for (const engine::MeshVertex& v : part.vertices) {
+            colliderPoints.push_back(v.position);
+        }
+        for (const uint32_t index : part.indices) {
+            colliderIndices.push_back(base + index);
+        }
+        mesh->Append(part);
+        auto material = MakeMaterial(map, primitive.material, AverageColour(primitive));
+        if (p == 0) {
+            renderer.material = material;
+        } else {
+            renderer.extraMaterials.push_back(material);
+        }
+    }
+    renderer.mesh = mesh;
+
+    switch (node.collider) {
+    case MapCollider::None:
+        break;
+    case MapCollider::Mesh: {
+        std::vector<int> triangles(colliderIndices.begin(), colliderIndices.end());
+        walkable.AddMesh(Mat4(1.0f), colliderPoints, triangles);
+        object.AddComponent<engine::MeshCollider>().SetMesh(std::move(colliderPoints),
+                                                            std::move(colliderIndices));
+        break;
+    }
+    case MapCollider::Box: {
+        // The mesh's own bounds, turned and scaled as the node is (a shear is dropped).
+        Vec3 axes[3] = {Vec3(toWorld[0]), Vec3(toWorld[1]), Vec3(toWorld[2])};
+        Vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
+        const Vec3 localCenter = (source.boundsMin + source.boundsMax) * 0.5f;
+        Vec3 localSize = glm::max(source.boundsMax - source.boundsMin, Vec3(0.02f));
+        GameObject& box = engine.CreateObject(object.GetName() + " Box", &object.GetTransform());
+        if (!node.surface.empty()) {
+            box.SetTag(node.surface);
+        }
+        if (std::min({scale.x, scale.y, scale.z}) > 1e-6f) {
+            for (int i = 0; i < 3; ++i) {
+                axes[i] /= scale[i];
+            }
+            Vec3 center = localCenter;
+            if (mirrored) {
+                axes[0] = -axes[0];
+                center.x = -center.x;
+            }
+            box.GetTransform().SetPositionAndRotation(
+                Vec3(toWorld[3]), glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2]))));
+            box.GetTransform().SetLocalScale(scale);
+            auto& collider = box.AddComponent<engine::BoxCollider>();
+            collider.SetCenter(center);
+            collider.SetSize(localSize);
+            walkable.AddBox(box.GetTransform().LocalToWorld(), center, localSize);
+        }
+        break;
+    }
+    }
+}
+
+std::shared_ptr<engine::Mesh> LampMesh() {
+    static const std::shared_ptr<engine::Mesh> mesh = engine::Mesh::Box({0.6f, 0.04f, 0.6f});
+    return mesh;
+}
+
+AudioClipRef HumSound() {
+    static const AudioClipRef clip = [] {
+        // Mains hum: 120 Hz with its odd harmonics, a whole number of periods so it loops.
+        std::vector<float> hum =
+            engine::AudioSynth::Tone(engine::AudioSynth::Wave::Sine, 120.0f, 120.0f, 2.0f);
+        engine::AudioSynth::MixInto(
+            hum, engine::AudioSynth::Tone(engine::AudioSynth::Wave::Sine, 360.0f, 360.0f, 2.0f), 0.35f);
+        engine::AudioSynth::MixInto(
+            hum, engine::AudioSynth::Tone(engine::AudioSynth::Wave::Square, 240.0f, 240.0f, 2.0f), 0.08f);
+        engine::AudioSynth::Normalize(hum, 0.6f);
+        return KeepClip("Map Hum", std::move(hum));
+    }();
+    return clip;
+}
+
+void AddLight(engine::Engine& engine, const MapLight& light, engine::Transform& parent) {
+    GameObject& lamp = engine.CreateObject(ObjectName(light.at.name, "Light", light.at.node), &parent);
+    lamp.GetTransform().SetPositionAndRotation(light.at.position, light.at.rotation);
+    auto& renderer = lamp.AddComponent<engine::MeshRenderer>();
+    renderer.mesh = LampMesh();
+    static std::map<std::tuple<float, float, float>, std::shared_ptr<engine::Material>> glows;
+    auto& glow = glows[{light.color.r, light.color.g, light.color.b}];
+    if (!glow) {
+        glow = engine::Material::Make(Vec4(glm::min(light.color, Vec3(1.0f)), 1.0f), false);
+    }
+    renderer.material = glow;
+    if (light.hum) {
+        auto& hum = lamp.AddComponent<engine::AudioSource>();
+        hum.clip = HumSound();
+        hum.loop = true;
+        hum.spatialBlend = 1.0f;
+        hum.volume = 0.25f;
+        hum.playOnCreate = true;
+    }
+}
+
+GameObject& AddLoot(engine::Engine& engine, const MapLoot& loot, engine::Transform& parent) {
+    GameObject& object = engine.CreateObject("Loot " + std::to_string(loot.type), &parent);
+    object.GetTransform().SetPosition(loot.at.position);
+    auto& volume = object.AddComponent<engine::SphereCollider>();
+    volume.SetRadius(0.6f);
+    volume.SetCenter({0.0f, 1.0f, 0.0f});
+    volume.SetTrigger(true);
+    auto& pickup = object.AddComponent<Loot>();
+    pickup._type = static_cast<Loot::Type>(loot.type);
+    pickup._adPickup = loot.adPickup;
+    BuildLootLook(object, loot.type);
+    return object;
+}
+
+GameObject& AddProp(engine::Engine& engine, const MapProp& prop) {
+    // Props stand upright whatever way the marker leans; only its heading counts.
+    const Vec3 forward = prop.at.rotation * engine::math::kForward;
+    const Quat heading = std::abs(forward.x) + std::abs(forward.z) > 1e-4f
+                             ? engine::math::LookRotation(Vec3(forward.x, 0.0f, forward.z))
+                             : Quat(1, 0, 0, 0);
+    switch (prop.kind) {
+    case MapProp::Kind::Barrel:
+        return engine.Instantiate(ExplosiveBarrelTemplate(), prop.at.position, heading);
+    case MapProp::Kind::GasTank:
+        return engine.Instantiate(GasTankTemplate(), prop.at.position, heading);
+    case MapProp::Kind::Target:
+        return engine.Instantiate(PracticeTargetTemplate(), prop.at.position, heading);
+    case MapProp::Kind::Crate:
+        break;
+    }
+    GameObject& crate = AddLooseBox(engine, "Crate", prop.at.position + Vec3(0.0f, kCrateSize / 2.0f, 0.0f),
+                                    Vec3(kCrateSize), kCrateColour, kCrateMass);
+    crate.GetTransform().SetRotation(heading);
+    return crate;
+}
+
+Quat Heading(Quat rotation) {
+    const Vec3 forward = rotation * engine::math::kForward;
+    return std::abs(forward.x) + std::abs(forward.z) > 1e-4f
+               ? engine::math::LookRotation(Vec3(forward.x, 0.0f, forward.z))
+               : Quat(1, 0, 0, 0);
+}
+
+} // namespace
+
+MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map) {
+    MapSceneParts parts;
+    const MapSettings& settings = map.settings;
+    engine::EngineLog::Info("Map \"{}\" ({}): {} meshes, {} walk points, {} loot, {} props", settings.title,
+                            map.file, map.meshNodes.size(), map.walkPoints.size(), map.loot.size(),
+                            map.props.size());
+
+    auto& look = engine.CreateObject("Map Look").AddComponent<MapLook>();
+    if (settings.ambientColor) {
+        look.ambient = *settings.ambientColor;
+    }
+    if (settings.fogColor) {
+        look.fogColor = Vec4(*settings.fogColor, 1.0f);
+    }
+    if (settings.fogDensity) {
+        look.SetFogDensity(*settings.fogDensity);
+    }
+
+    GameObject& sun = engine.CreateObject("Sun");
+    if (settings.sunDirection) {
+        const Vec3 direction = *settings.sunDirection;
+        sun.GetTransform().SetRotation(engine::math::LookRotation(
+            direction, std::abs(direction.y) > 0.99f ? engine::math::kForward : engine::math::kUp));
+    } else {
+        sun.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    }
+    auto& light = sun.AddComponent<engine::DirectionalLight>();
+    if (settings.sunColor) {
+        light.color = *settings.sunColor;
+    }
+
+    GameObject& geometry = engine.CreateObject("Map");
+    engine::NavMeshGeometry walkable;
+    for (const MapMeshNode& node : map.meshNodes) {
+        AddMeshNode(engine, map, node, geometry.GetTransform(), walkable);
+    }
+    GameObject& lights = engine.CreateObject("Lights");
+    for (const MapLight& fitting : map.lights) {
+        AddLight(engine, fitting, lights.GetTransform());
+    }
+    if (settings.ambientSound == "hum") {
+        auto& hum = engine.CreateObject("Ambient Hum").AddComponent<engine::AudioSource>();
+        hum.clip = HumSound();
+        hum.loop = true;
+        hum.volume = 0.12f;
+        hum.playOnCreate = true;
+    } else if (!settings.ambientSound.empty()) {
+        engine::EngineLog::Warning("Map {}: no ambient sound \"{}\" (there is \"hum\"); the map is silent",
+                                   map.file, settings.ambientSound);
+    }
+
+    // Walk points and the spawn: the file's, or spread over the navigation mesh.
+    std::vector<Vec3> walkPoints;
+    for (const MapMarker& marker : map.walkPoints) {
+        walkPoints.push_back(marker.position);
+    }
+    Vec3 spawnPosition = map.spawn ? map.spawn->position : Vec3(0.0f);
+    const Quat spawnRotation = map.spawn ? Heading(map.spawn->rotation) : Quat(1, 0, 0, 0);
+    if (walkPoints.empty() || !map.spawn) {
+        const auto* surface = engine.FindFirstActive<engine::NavMeshSurface>();
+        const engine::NavMeshBuildResult nav = engine::NavMeshBuilder::Build(
+            walkable, surface ? surface->settings : engine::NavMeshBuildSettings{});
+        MapNavPoints derived;
+        if (nav.mesh) {
+            derived = MapNavPoints::Spread(*nav.mesh, kDerivedWalkPoints);
+        }
+        if (derived.walkPoints.empty()) {
+            // Nothing walkable: stand over the middle of the map and let the fall guard help.
+            derived.spawn = Vec3((map.boundsMin.x + map.boundsMax.x) / 2.0f, map.boundsMax.y + 1.0f,
+                                 (map.boundsMin.z + map.boundsMax.z) / 2.0f);
+            engine::EngineLog::Warning("Map {}: no walkable floor found{}", map.file,
+                                       nav.mesh ? "" : " (" + nav.error + ")");
+        }
+        if (!map.spawn) {
+            spawnPosition = derived.spawn + Vec3(0.0f, 0.1f, 0.0f);
+        }
+        if (walkPoints.empty()) {
+            walkPoints = derived.walkPoints;
+            parts.walkPointsDerived = true;
+            engine::EngineLog::Info("Map {}: no walk points marked; {} spread over the navigation mesh",
+                                    map.file, walkPoints.size());
+        }
+    }
+    GameObject& walkRoot = engine.CreateObject("Walk Points");
+    for (size_t i = 0; i < walkPoints.size(); ++i) {
+        GameObject& point = engine.CreateObject("WalkPoint " + std::to_string(i), &walkRoot.GetTransform());
+        point.GetTransform().SetPosition(walkPoints[i]);
+        parts.walkPoints.emplace_back(&point);
+    }
+    GameObject& spawn = engine.CreateObject("PlayerSpawn");
+    spawn.GetTransform().SetPositionAndRotation(spawnPosition, spawnRotation);
+    parts.spawn = &spawn;
+
+    GameObject& lootRoot = engine.CreateObject("Loot");
+    for (const MapLoot& loot : map.loot) {
+        parts.loot.emplace_back(&AddLoot(engine, loot, lootRoot.GetTransform()));
+    }
+    for (const MapProp& prop : map.props) {
+        parts.props.emplace_back(&AddProp(engine, prop));
+    }
+
+    GameObject& player =
+        engine.Instantiate(PlayerTemplate(), spawnPosition + Vec3(0.0f, 0.05f, 0.0f), spawnRotation);
+    parts.player = &player;
+    if (settings.skyColor) {
+        for (engine::Camera* camera : player.GetComponentsInChildren<engine::Camera>(true)) {
+            if (!camera->clearDepthOnly) {
+                camera->clearColor = Vec4(*settings.skyColor, 1.0f);
+            }
+        }
+    }
+
+    auto& guard = engine.CreateObject("Fall Guard").AddComponent<FallGuard>();
+    guard.killY = settings.killY.value_or(map.boundsMin.y - kKillMargin);
+    guard.spawnPosition = spawnPosition + Vec3(0.0f, 0.05f, 0.0f);
+    guard.spawnRotation = spawnRotation;
+
+    if (const MapSceneDecorator& decorate = GetMapSceneDecorator()) {
+        decorate(engine, map, parts);
+    }
+    return parts;
+}
+
+MapSceneBuilder::SceneBuild MapSceneBuilder::SceneFor(std::shared_ptr<const MapData> map) {
+    return [map = std::move(map)](engine::Engine& engine, engine::Scene&) { Build(engine, *map); };
+}
+
+MapSceneBuilder::SceneBuild MapSceneBuilder::SceneForFile(std::filesystem::path file) {
+    return [file = std::move(file)](engine::Engine& engine, engine::Scene&) {
+        MapLoadResult loaded = MapLoader::LoadFile(file);
+        if (loaded.Ok()) {
+            Build(engine, *loaded.map);
+            return;
+        }
+        engine::EngineLog::Error("Map refused: {}", loaded.error);
+        AddSun(engine, {50.0f, -30.0f, 0.0f});
+        AddStaticBox(engine, "Ground", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f}, {0.4f, 0.4f, 0.4f});
+        engine.Instantiate(PlayerTemplate(), {0.0f, 0.05f, 0.0f}, Quat(1, 0, 0, 0));
+    };
+}
+
+} // namespace content

@@ -1,0 +1,368 @@
+// The map reader: broken and hostile files are refused with the file and the reason; good
+// files come through with their markers, settings and geometry in the game's axes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "content/maps/MapLoader.h"
+#include "tests/game/maps/MapFiles.h"
+
+namespace {
+
+using content::MapLoader;
+using maptest::Glb;
+using maptest::json;
+
+struct BrokenFile {
+    const char* what;
+    std::function<std::string()> bytes;
+    const char* reason; // part of the message
+};
+
+std::string Edited(const std::function<void(Glb&)>& edit) {
+    Glb glb = maptest::WalledFloor();
+    edit(glb);
+    return glb.Bytes();
+}
+
+// A PNG header (signature and IHDR) claiming `width` x `height`.
+std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (const uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png.push_back(static_cast<uint8_t>(v >> shift));
+        }
+    }
+    png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return png;
+}
+
+void AddPicture(Glb& glb, const std::vector<uint8_t>& bytes) {
+    const int view = glb.View(bytes.data(), bytes.size());
+    glb.doc["images"].push_back({{"bufferView", view}, {"mimeType", "image/png"}});
+    glb.doc["textures"].push_back({{"source", 0}});
+    glb.doc["materials"].push_back({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
+}
+
+TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
+    const BrokenFile cases[] = {
+        {"not a map at all", [] { return std::string("PK\x03\x04 a zip file, really"); },
+         "not a glTF binary"},
+        {"an empty file", [] { return std::string(); }, "not a glTF binary"},
+        {"a text glTF", [] { return std::string(R"({"asset":{"version":"2.0"}})"); }, "a text glTF file"},
+        {"glTF version 1",
+         [] {
+             std::string b = maptest::WalledFloor().Bytes();
+             b[4] = 1;
+             return b;
+         },
+         "version 1"},
+        {"cut short",
+         [] {
+             std::string b = maptest::WalledFloor().Bytes();
+             b.resize(b.size() / 2);
+             return b;
+         },
+         "cut short"},
+        {"cut inside the header", [] { return maptest::WalledFloor().Bytes().substr(0, 16); }, "cut short"},
+        {"JSON that is not JSON",
+         [] {
+             Glb glb;
+             std::string b = glb.Bytes();
+             b[20] = '[';
+             return b;
+         },
+         "not valid JSON"},
+        {"extras nested without end",
+         [] {
+             return Edited([](Glb& glb) {
+                 json deep = 1;
+                 for (int i = 0; i < 500; ++i) {
+                     deep = json::array({deep});
+                 }
+                 glb.doc["nodes"][0]["extras"] = {{"deep", deep}};
+             });
+         },
+         "nests deeper than 64"},
+        {"an index past the vertices",
+         [] {
+             return Edited([](Glb& glb) {
+                 const int bad = glb.Indices({0, 1, 99});
+                 glb.doc["meshes"][0]["primitives"][0]["indices"] = bad;
+             });
+         },
+         "is 99, past the 24 vertices"},
+        {"a huge count",
+         [] { return Edited([](Glb& glb) { glb.doc["accessors"][0]["count"] = 4000000000u; }); },
+         "more than the 2000000 allowed"},
+        {"a count past the data",
+         [] { return Edited([](Glb& glb) { glb.doc["accessors"][0]["count"] = 1000; }); },
+         "run past the 288 bytes"},
+        {"an accessor that does not exist",
+         [] {
+             return Edited(
+                 [](Glb& glb) { glb.doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 77; });
+         },
+         "accessor 77 does not exist"},
+        {"a stride shorter than an element",
+         [] { return Edited([](Glb& glb) { glb.doc["bufferViews"][0]["byteStride"] = 4; }); }, "stride 4"},
+        {"a wrong component type",
+         [] { return Edited([](Glb& glb) { glb.doc["accessors"][0]["componentType"] = 5122; }); },
+         "component type 5122"},
+        {"a buffer view past its buffer",
+         [] { return Edited([](Glb& glb) { glb.doc["bufferViews"][0]["byteOffset"] = 1u << 30; }); },
+         "outside buffer 0"},
+        {"a missing buffer", [] { return Edited([](Glb& glb) { glb.doc["bufferViews"][0]["buffer"] = 5; }); },
+         "buffer 5 does not exist"},
+        {"no binary part at all",
+         [] {
+             Glb glb = maptest::WalledFloor();
+             json doc = glb.doc;
+             glb.bin.clear();
+             glb.doc = doc;
+             return glb.Bytes();
+         },
+         "buffer 0 does not exist"},
+        {"a buffer in another file",
+         [] {
+             Glb glb = maptest::WalledFloor();
+             glb.doc["buffers"] = json::array({json{{"uri", "../../etc/passwd"}, {"byteLength", 10}}});
+             glb.bin.clear();
+             return glb.Bytes();
+         },
+         "refers to \"../../etc/passwd\""},
+        {"a picture in another file",
+         [] {
+             return Edited([](Glb& glb) { glb.doc["images"] = json::array({json{{"uri", "face.png"}}}); });
+         },
+         "image 0 refers to \"face.png\""},
+        {"a picture as a data URI",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["images"] = json::array({json{{"uri", "data:image/png;base64,AAAA"}}});
+             });
+         },
+         "image 0 refers to"},
+        {"a huge picture", [] { return Edited([](Glb& glb) { AddPicture(glb, PngHeader(9000, 9000)); }); },
+         "9000x9000 pixels, outside 1..4096"},
+        {"a picture that is none",
+         [] {
+             return Edited([](Glb& glb) {
+                 const std::string text = "<html>not a picture</html>";
+                 AddPicture(glb, std::vector<uint8_t>(text.begin(), text.end()));
+             });
+         },
+         "not a PNG or JPEG picture"},
+        {"a position that is not a number",
+         [] {
+             Glb glb = maptest::WalledFloor();
+             const float nan = std::numeric_limits<float>::quiet_NaN();
+             std::memcpy(glb.bin.data() + 16, &nan, 4);
+             return glb.Bytes();
+         },
+         "not a finite number"},
+        {"a node cycle",
+         [] {
+             return Edited([](Glb& glb) {
+                 const int a = glb.Node({{"name", "A"}});
+                 const int b = glb.Node({{"name", "B"}, {"children", {a}}});
+                 glb.doc["nodes"][a]["children"] = {b};
+                 glb.DropFromScene(b);
+             });
+         },
+         "is reached twice"},
+        {"a node with two parents",
+         [] {
+             return Edited([](Glb& glb) {
+                 const int child = glb.Node({{"name", "Child"}});
+                 glb.DropFromScene(child);
+                 glb.Node({{"name", "P1"}, {"children", {child}}});
+                 glb.Node({{"name", "P2"}, {"children", {child}}});
+             });
+         },
+         "node 5 \"Child\" is reached twice"},
+        {"a node tree too deep",
+         [] {
+             return Edited([](Glb& glb) {
+                 int below = glb.Node({{"name", "Leaf"}});
+                 for (int i = 0; i < 70; ++i) {
+                     glb.DropFromScene(below);
+                     below = glb.Node({{"children", {below}}});
+                 }
+             });
+         },
+         "deeper than 64 levels"},
+        {"a child that does not exist",
+         [] { return Edited([](Glb& glb) { glb.doc["nodes"][0]["children"] = {123}; }); },
+         "child 123 does not exist"},
+        {"a mesh that does not exist",
+         [] { return Edited([](Glb& glb) { glb.doc["nodes"][0]["mesh"] = 40; }); }, "mesh 40 does not exist"},
+        {"a sparse accessor",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["accessors"][0]["sparse"] = {
+                     {"count", 1},
+                     {"indices", {{"bufferView", 2}, {"componentType", 5125}}},
+                     {"values", {{"bufferView", 0}}}};
+             });
+         },
+         "sparse"},
+        {"a mesh without positions",
+         [] {
+             return Edited(
+                 [](Glb& glb) { glb.doc["meshes"][0]["primitives"][0]["attributes"].erase("POSITION"); });
+         },
+         "no POSITION"},
+        {"an unknown role",
+         [] {
+             return Edited([](Glb& glb) { glb.Node({{"name", "X"}, {"extras", {{"role", "teleporter"}}}}); });
+         },
+         "role \"teleporter\" is none of"},
+        {"loot of no type", [] { return Edited([](Glb& glb) {
+                                     glb.Node({{"name", "Loot.Cake"}});
+                                 }); },
+         "needs a type"},
+        {"an unknown prop", [] { return Edited([](Glb& glb) {
+                                     glb.Node({{"name", "Prop.piano"}});
+                                 }); },
+         "prop \"piano\" is none of"},
+        {"an unknown collider",
+         [] { return Edited([](Glb& glb) {
+                  glb.doc["nodes"][0]["extras"] = {{"collider", "sphere"}};
+              }); },
+         "node 0 \"Floor\": collider \"sphere\""},
+        {"settings of the wrong kind",
+         [] { return Edited([](Glb& glb) {
+                  glb.doc["scenes"][0]["extras"] = {{"nextbots", "seven"}};
+              }); },
+         "\"nextbots\" is not a number"},
+        {"a count out of range",
+         [] { return Edited([](Glb& glb) {
+                  glb.doc["scenes"][0]["extras"] = {{"humans", -3}};
+              }); },
+         "outside"},
+        {"nothing to stand on",
+         [] {
+             Glb glb;
+             glb.Node({{"name", "WalkPoint"}});
+             return glb.Bytes();
+         },
+         "nothing to stand on"},
+        {"a name that would mess up the log",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.Node({{"name", "Bad\nName"}, {"extras", {{"role", "teleporter"}}}});
+             });
+         },
+         "\"Bad?Name\""},
+    };
+    for (const BrokenFile& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        const content::MapLoadResult result = MapLoader::LoadBytes(broken.bytes(), "broken.glb");
+        EXPECT_FALSE(result.Ok());
+        EXPECT_EQ(result.error.rfind("broken.glb: ", 0), 0u) << result.error;
+        EXPECT_NE(result.error.find(broken.reason), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+    }
+}
+
+TEST(MapLoader, AFileThatIsMissingOrNoFileIsRefusedByName) {
+    EXPECT_EQ(MapLoader::LoadFile("/nonexistent/map.glb").error, "/nonexistent/map.glb: no such file");
+    const content::MapLoadResult folder = MapLoader::LoadFile("/tmp");
+    EXPECT_FALSE(folder.Ok());
+    EXPECT_EQ(folder.error.rfind("/tmp", 0), 0u) << folder.error;
+}
+
+TEST(MapLoader, AMarkedMapComesThroughInTheGamesAxes) {
+    const content::MapLoadResult result = MapLoader::LoadBytes(maptest::MarkedMap().Bytes(), "yard.glb");
+    ASSERT_TRUE(result.Ok()) << result.error;
+    const content::MapData& map = *result.map;
+
+    ASSERT_EQ(map.walkPoints.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        // File order, X mirrored.
+        EXPECT_NEAR(map.walkPoints[i].position.x, 10.0f - 2.5f * static_cast<float>(i), 1e-5f) << i;
+        EXPECT_NEAR(map.walkPoints[i].position.z, 8.0f, 1e-5f);
+    }
+    ASSERT_TRUE(map.spawn.has_value());
+    EXPECT_NEAR(map.spawn->position.x, -3.0f, 1e-5f) << "the first spawn wins";
+    EXPECT_NEAR(map.spawn->position.z, -6.0f, 1e-5f);
+    const engine::Vec3 facing = map.spawn->rotation * engine::Vec3(0, 0, 1);
+    EXPECT_NEAR(facing.x, -1.0f, 1e-4f) << "glTF +X is the game's -X";
+
+    ASSERT_EQ(map.loot.size(), 2u);
+    EXPECT_EQ(map.loot[0].type, 4);
+    EXPECT_FALSE(map.loot[0].adPickup);
+    EXPECT_EQ(map.loot[1].type, 23);
+    EXPECT_TRUE(map.loot[1].adPickup);
+    ASSERT_EQ(map.props.size(), 2u);
+    EXPECT_EQ(map.props[0].kind, content::MapProp::Kind::Barrel);
+    EXPECT_EQ(map.props[1].kind, content::MapProp::Kind::Crate);
+    ASSERT_EQ(map.lights.size(), 1u);
+    EXPECT_TRUE(map.lights[0].hum);
+    EXPECT_FLOAT_EQ(map.lights[0].color.b, 0.5f);
+
+    ASSERT_EQ(map.meshNodes.size(), 7u);
+    EXPECT_EQ(map.meshNodes[5].name, "Banner");
+    EXPECT_EQ(map.meshNodes[5].collider, content::MapCollider::None);
+    EXPECT_EQ(map.meshNodes[6].collider, content::MapCollider::Box);
+    EXPECT_EQ(map.meshNodes[6].surface, "Metal");
+    EXPECT_EQ(map.meshNodes[0].collider, content::MapCollider::Mesh);
+    EXPECT_NEAR(map.boundsMin.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(map.boundsMax.y, 3.0f, 1e-5f);
+
+    // The mirror keeps faces facing out: the floor's top triangle winds clockwise seen from
+    // above in the game's left-handed axes, which is what the engine draws as a front face.
+    const content::MapPrimitive& floor = map.meshes[0].primitives[0];
+    bool upFacing = false;
+    for (size_t i = 0; i + 2 < floor.indices.size(); i += 3) {
+        const engine::Vec3 a = floor.positions[floor.indices[i]], b = floor.positions[floor.indices[i + 1]],
+                           c = floor.positions[floor.indices[i + 2]];
+        if (a.y > 0.4f && b.y > 0.4f && c.y > 0.4f) {
+            upFacing = true;
+            EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f);
+            EXPECT_GT(floor.normals[floor.indices[i]].y, 0.9f);
+        }
+    }
+    EXPECT_TRUE(upFacing);
+
+    const content::MapSettings& s = map.settings;
+    EXPECT_EQ(s.title, "Test Yard");
+    EXPECT_EQ(s.nextbots, 3);
+    EXPECT_EQ(s.humans, 2);
+    EXPECT_EQ(s.roundTime, 90);
+    EXPECT_EQ(s.skins, (std::vector<int>{4, 5, 6}));
+    ASSERT_TRUE(s.skyColor && s.fogDensity && s.sunDirection && s.killY);
+    EXPECT_FLOAT_EQ(s.skyColor->g, 0.7f);
+    EXPECT_FLOAT_EQ(*s.fogDensity, 0.05f);
+    EXPECT_NEAR(s.sunDirection->x, 0.7071f, 1e-3f) << "mirrored like everything else";
+    EXPECT_FLOAT_EQ(*s.killY, -12.5f);
+}
+
+TEST(MapLoader, AFileWithoutSettingsOrMarkersKeepsTheDefaults) {
+    const content::MapLoadResult result = MapLoader::LoadBytes(maptest::WalledFloor().Bytes(), "plain.glb");
+    ASSERT_TRUE(result.Ok()) << result.error;
+    EXPECT_TRUE(result.map->walkPoints.empty());
+    EXPECT_FALSE(result.map->spawn.has_value());
+    EXPECT_EQ(result.map->settings.nextbots, 7);
+    EXPECT_EQ(result.map->settings.humans, 5);
+    EXPECT_EQ(result.map->settings.roundTime, 250);
+    EXPECT_FALSE(result.map->settings.killY.has_value());
+}
+
+TEST(MapLoader, AnEmbeddedPictureIsKeptWithItsSize) {
+    Glb glb = maptest::WalledFloor();
+    AddPicture(glb, PngHeader(64, 32));
+    glb.doc["meshes"][0]["primitives"][0]["material"] = 0;
+    const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "picture.glb");
+    ASSERT_TRUE(result.Ok()) << result.error;
+    ASSERT_EQ(result.map->images.size(), 1u);
+    EXPECT_EQ(result.map->images[0].width, 64);
+    EXPECT_EQ(result.map->images[0].height, 32);
+    EXPECT_EQ(result.map->materials[0].image, 0);
+}
+
+} // namespace
