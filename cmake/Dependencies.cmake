@@ -38,6 +38,3 @@ if(NOT TARGET paperchase::tinygltf)
     add_library(paperchase::tinygltf INTERFACE IMPORTED)
     target_link_libraries(paperchase::tinygltf INTERFACE TinyGLTF::TinyGLTF)
 endif()
-# The map loader lives in content (content/maps/); the layer is declared after this file runs,
-# so the link is made once the root folder has been read.
-cmake_language(DEFER CALL target_link_libraries content PUBLIC paperchase::tinygltf)

@@ -63,11 +63,16 @@ endfunction()
 # Compiles the bytes of `asset` (relative to the source root) into `target` as the character
 # array `symbol` (zero-terminated), regenerated whenever the asset changes.
 function(paperchase_embed_text target asset symbol)
+    # An optional fourth argument names the element type ("unsigned char" for binary files).
+    set(type char)
+    if(ARGC GREATER 3)
+        set(type "${ARGV3}")
+    endif()
     set(input ${CMAKE_SOURCE_DIR}/${asset})
     set(output ${CMAKE_BINARY_DIR}/generated/${symbol}.cpp)
     add_custom_command(
         OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol} -P
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol} "-DTYPE=${type}" -P
                 ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
         DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
         COMMENT "Embedding ${asset}"

@@ -168,7 +168,7 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
 
 } // namespace
 
-Level& AddChaseLevel(engine::Engine& engine, engine::Scene&, const ChaseLevelSetup& setup) {
+Level& AddChaseLevel(engine::Engine& engine, const ChaseLevelSetup& setup) {
     // The level first: the characters, the player's body too, find it at their creation.
     engine::GameObject& levelObject = engine.CreateObject("Level");
     auto& level = levelObject.AddComponent<Level>();
@@ -189,8 +189,10 @@ Level& AddChaseLevel(engine::Engine& engine, engine::Scene&, const ChaseLevelSet
     }
     BuildPanels(engine, level, setup.roundSeconds);
 
-    engine::GameObject& player = engine.Instantiate(PlayerTemplate(), setup.playerSpawn,
-                                                    engine::math::FromEuler({0.0f, setup.playerYaw, 0.0f}));
+    engine::GameObject& player =
+        setup.player ? *setup.player
+                     : engine.Instantiate(PlayerTemplate(), setup.playerSpawn,
+                                          engine::math::FromEuler({0.0f, setup.playerYaw, 0.0f}));
     level.player = player.GetComponent<Vantor::Tessark::Character>();
     if (auto* body = player.GetComponent<Player>()) {
         // His own panel (on "Player Afterlife") stays hidden: the level's is the one shown.

@@ -29,6 +29,9 @@ struct ChaseLevelSetup {
     std::vector<engine::Ref<engine::GameObject>> walkPoints;
     engine::Vec3 playerSpawn{0.0f};
     float playerYaw = 0.0f; // degrees, 0 looks along +Z
+    // A player the scene has already placed (a map scene puts him at its spawn); none: the level
+    // makes one at playerSpawn.
+    engine::Ref<engine::GameObject> player;
     int nextbots = 7;
     int humans = 5;
     int roundSeconds = 250;
@@ -49,6 +52,6 @@ inline constexpr std::string_view kMenuButtonName = "Menu";
 // kRespawnButtonName in PlayerTemplate.h).
 
 // Builds the round into the scene being built; call it from a scene builder. Returns the level.
-Level& AddChaseLevel(engine::Engine& engine, engine::Scene& scene, const ChaseLevelSetup& setup);
+Level& AddChaseLevel(engine::Engine& engine, const ChaseLevelSetup& setup);
 
 } // namespace content

@@ -21,7 +21,7 @@ constexpr Vec3 kCover{0.58f, 0.5f, 0.44f};
 
 } // namespace
 
-Level& BuildChaseTestYard(engine::Engine& engine, engine::Scene& scene, ChaseLevelSetup setup) {
+Level& BuildChaseTestYard(engine::Engine& engine, engine::Scene&, ChaseLevelSetup setup) {
     AddSun(engine, {50.0f, -30.0f, 0.0f});
     const float size = 2.0f * kHalfSize;
     engine::GameObject& floor =
@@ -47,7 +47,7 @@ Level& BuildChaseTestYard(engine::Engine& engine, engine::Scene& scene, ChaseLev
         setup.walkPoints.emplace_back(&point);
     }
     setup.playerSpawn = {0.0f, 0.05f, 0.0f};
-    return AddChaseLevel(engine, scene, setup);
+    return AddChaseLevel(engine, setup);
 }
 
 void BuildChaseTestScene(engine::Engine& engine, engine::Scene& scene) {

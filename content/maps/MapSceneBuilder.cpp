@@ -390,7 +390,7 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
     guard.spawnPosition = spawnPosition + Vec3(0.0f, 0.05f, 0.0f);
     guard.spawnRotation = spawnRotation;
 
-    if (const MapSceneDecorator& decorate = GetMapSceneDecorator()) {
+    if (const MapSceneDecorator& decorate = GetMapSceneDecorator(engine)) {
         decorate(engine, map, parts);
     }
     return parts;
@@ -400,6 +400,16 @@ MapSceneBuilder::SceneBuild MapSceneBuilder::SceneFor(std::shared_ptr<const MapD
     return [map = std::move(map)](engine::Engine& engine, engine::Scene&) { Build(engine, *map); };
 }
 
+namespace {
+// What a refused map leaves: a plain floor with the player, so nothing falls.
+void BuildRefusedMap(engine::Engine& engine, const std::string& error) {
+    engine::EngineLog::Error("Map refused: {}", error);
+    AddSun(engine, {50.0f, -30.0f, 0.0f});
+    AddStaticBox(engine, "Ground", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f}, {0.4f, 0.4f, 0.4f});
+    engine.Instantiate(PlayerTemplate(), {0.0f, 0.05f, 0.0f}, Quat(1, 0, 0, 0));
+}
+} // namespace
+
 MapSceneBuilder::SceneBuild MapSceneBuilder::SceneForFile(std::filesystem::path file) {
     return [file = std::move(file)](engine::Engine& engine, engine::Scene&) {
         MapLoadResult loaded = MapLoader::LoadFile(file);
@@ -407,10 +417,22 @@ MapSceneBuilder::SceneBuild MapSceneBuilder::SceneForFile(std::filesystem::path 
             Build(engine, *loaded.map);
             return;
         }
-        engine::EngineLog::Error("Map refused: {}", loaded.error);
-        AddSun(engine, {50.0f, -30.0f, 0.0f});
-        AddStaticBox(engine, "Ground", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f}, {0.4f, 0.4f, 0.4f});
-        engine.Instantiate(PlayerTemplate(), {0.0f, 0.05f, 0.0f}, Quat(1, 0, 0, 0));
+        BuildRefusedMap(engine, loaded.error);
+    };
+}
+
+MapSceneBuilder::SceneBuild MapSceneBuilder::SceneForBytes(std::string_view bytes, std::string name) {
+    // Read once: every reload of the round reuses what the first load made.
+    auto loaded = std::make_shared<std::optional<MapLoadResult>>();
+    return [bytes, name = std::move(name), loaded](engine::Engine& engine, engine::Scene&) {
+        if (!*loaded) {
+            *loaded = MapLoader::LoadBytes(bytes, name);
+        }
+        if ((*loaded)->Ok()) {
+            Build(engine, *(*loaded)->map);
+            return;
+        }
+        BuildRefusedMap(engine, (*loaded)->error);
     };
 }
 

@@ -35,6 +35,9 @@ public:
     // A builder that reads `file` each time the scene is built; a file that fails is logged and
     // the scene is a plain floor with the player, so nothing falls.
     static SceneBuild SceneForFile(std::filesystem::path file);
+    // A builder for a map compiled into the game (`bytes` outlive the builder); it is read once,
+    // the first time the scene is built, and a map that fails is logged like a file.
+    static SceneBuild SceneForBytes(std::string_view bytes, std::string name);
 };
 
 } // namespace content

@@ -30,9 +30,9 @@ struct MapSceneParts {
 
 using MapSceneDecorator = std::function<void(engine::Engine&, const MapData&, MapSceneParts&)>;
 
-// Set once at start-up (none: a map scene is the map and the player only). Replaces any
-// decorator set before.
-void SetMapSceneDecorator(MapSceneDecorator decorator);
-const MapSceneDecorator& GetMapSceneDecorator();
+// The engine's decorator, set once at start-up (none: a map scene is the map and the player
+// only). Replaces any decorator set before; each engine holds its own.
+void SetMapSceneDecorator(engine::Engine& engine, MapSceneDecorator decorator);
+const MapSceneDecorator& GetMapSceneDecorator(engine::Engine& engine);
 
 } // namespace content

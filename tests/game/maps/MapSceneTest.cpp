@@ -35,13 +35,12 @@ struct MapScene : ::testing::Test {
         engine::PlatformServices::Get(engine);
         engine::NavigationSystem::Get(engine);
     }
-    ~MapScene() override { content::SetMapSceneDecorator(nullptr); }
 
     void Load(const maptest::Glb& glb) {
         content::MapLoadResult loaded = content::MapLoader::LoadBytes(glb.Bytes(), "test.glb");
         ASSERT_TRUE(loaded.Ok()) << loaded.error;
-        content::SetMapSceneDecorator([this](engine::Engine&, const content::MapData&,
-                                             content::MapSceneParts& built) { parts = built; });
+        content::SetMapSceneDecorator(engine, [this](engine::Engine&, const content::MapData&,
+                                                     content::MapSceneParts& built) { parts = built; });
         const int index = engine.GetScenes().AddToBuildList(
             "map", content::MapSceneBuilder::SceneFor(
                        std::make_shared<const content::MapData>(std::move(*loaded.map))));

@@ -78,7 +78,7 @@ struct ChaseRound : ::testing::Test {
                 point.GetTransform().SetPosition({-10.0f + 5.0f * static_cast<float>(i), 0.0f, 10.0f});
                 bare.walkPoints.emplace_back(&point);
             }
-            content::AddChaseLevel(e, scene, bare);
+            content::AddChaseLevel(e, bare);
         });
     }
 

@@ -1,0 +1,26 @@
+#include "content/maps/BuiltInMaps.h"
+
+#include <array>
+
+extern const unsigned char kYellowRoomsMap[];
+extern const unsigned long long kYellowRoomsMapSize;
+extern const unsigned char kYardMap[];
+extern const unsigned long long kYardMapSize;
+
+namespace content {
+
+namespace {
+std::string_view Bytes(const unsigned char* data, unsigned long long size) {
+    return {reinterpret_cast<const char*>(data), static_cast<size_t>(size)};
+}
+} // namespace
+
+std::span<const BuiltInMap> BuiltInMaps() {
+    static const std::array<BuiltInMap, 2> maps{{
+        {"yellow_rooms", "assets/maps/yellow_rooms.glb", Bytes(kYellowRoomsMap, kYellowRoomsMapSize)},
+        {"yard", "assets/maps/yard.glb", Bytes(kYardMap, kYardMapSize)},
+    }};
+    return maps;
+}
+
+} // namespace content
