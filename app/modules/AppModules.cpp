@@ -7,6 +7,7 @@ std::unique_ptr<AppModule> MakeNavModule();
 std::unique_ptr<AppModule> MakeAnimModule();
 std::unique_ptr<AppModule> MakeAudioModule();
 std::unique_ptr<AppModule> MakeRenderModule();
+std::unique_ptr<AppModule> MakeAutoplayModule();
 
 std::vector<std::unique_ptr<AppModule>> MakeAppModules() {
     std::vector<std::unique_ptr<AppModule>> modules;
@@ -17,5 +18,6 @@ std::vector<std::unique_ptr<AppModule>> MakeAppModules() {
     modules.push_back(MakeAnimModule());
     modules.push_back(MakeAudioModule());
     modules.push_back(MakeRenderModule());
+    modules.push_back(MakeAutoplayModule());
     return modules;
 }
