@@ -37,9 +37,9 @@ constexpr float kAimHeight = 1.0f;          // above a nextbot's feet: the middl
 constexpr float kEyeClearance = 0.6f;       // sight rays start this far out, past the capsule
 constexpr float kTurnRate = 540.0f;         // degrees a second at most, on each axis
 constexpr float kTurnGain = 0.6f;           // share of the remaining error turned in a frame
-constexpr float kFleeDistance = 6.0f;       // a dangerous nextbot this close behind: fly off
+constexpr float kFleeDistance = 8.0f;       // a dangerous nextbot this close behind: fly off
 constexpr float kFleeBehind = 100.0f;       // "behind": this far off the view's heading
-constexpr float kPanicDistance = 3.0f;      // this close, in front or not
+constexpr float kPanicDistance = 5.0f;      // this close, in front or not
 constexpr float kFleeFor = 1.6f;            // seconds of flight once started
 constexpr float kTooClose = 9.0f;           // backs off a dangerous nextbot nearer than this
 constexpr float kCloseIn = 18.0f;           // walks toward a nextbot farther than this
@@ -246,8 +246,10 @@ AutoplayBot::Tracked* AutoplayBot::PickTarget(Vec3 eye, Vec3 view, const engine:
             continue;
         }
         const float distance = glm::length(ai->GetTransform().GetPosition() - eye);
-        if (ai->IsAttack && distance < threatDistance) {
-            threatDistance = distance;
+        // Danger is measured on the ground: how far it has to run.
+        if (const float flat = Flat(ai->GetTransform().GetPosition(), eye);
+            ai->IsAttack && flat < threatDistance) {
+            threatDistance = flat;
             threat = &bot;
         }
         const Vec3 toward = ai->GetTransform().GetPosition() - eye;

@@ -1,7 +1,7 @@
 // The autoplay bot in headless arena runs, read back from the trace: it walks, shoots and kills
-// the nextbot; with a player's own action map that leaves its fire, movement and jump keys
-// unbound it can do none of that (so it plays only through the input layer), the nextbot gets
-// to it, and it presses the respawn button; and one seed plays one game.
+// the nextbot; with a player's own action map that leaves its fire and movement keys unbound it
+// can do neither (so it plays only through the input layer), takes off as the nextbot closes in,
+// is killed all the same, and presses the respawn button; and one seed plays one game.
 
 #include <gtest/gtest.h>
 
@@ -110,13 +110,13 @@ TEST(Autoplay, WalksShootsAndKillsTheArenaNextbot) {
 }
 
 TEST(Autoplay, PlaysOnlyThroughTheInputLayerAndPressesRespawnWhenDead) {
-    // The player's own map moves fire (the left button), walking and jump to a key the bot
-    // never presses. It still looks around and presses its buttons, but cannot shoot, walk
-    // or fly, so the nextbot that wakes 11 m ahead reaches it.
+    // The player's own map moves fire (the left button) and walking to a key the bot never
+    // presses. It still looks around and presses its buttons, but cannot shoot or walk away,
+    // so the nextbot that wakes 11 m ahead reaches it; only its jump still works.
     const AutoplayRun run = RunAutoplay("unbound", 12.0, [](const std::filesystem::path& dir) {
         json map = json::parse(IA_Player::kJson);
         const std::set<std::string> bots = {"<Mouse>/leftButton", "<Keyboard>/w", "<Keyboard>/a",
-                                            "<Keyboard>/s",       "<Keyboard>/d", "<Keyboard>/space"};
+                                            "<Keyboard>/s", "<Keyboard>/d"};
         for (json& actionMap : map["maps"]) {
             for (json& binding : actionMap["bindings"]) {
                 if (bots.count(binding.value("path", ""))) {
@@ -132,13 +132,13 @@ TEST(Autoplay, PlaysOnlyThroughTheInputLayerAndPressesRespawnWhenDead) {
     const int ammo = run.frames.front()["player"]["ammo"];
 
     std::optional<size_t> death, respawn;
-    bool turned = false;
+    bool turned = false, tookOff = false;
     for (size_t i = 0; i < run.frames.size(); ++i) {
         const json& player = run.frames[i]["player"];
         if (!death) {
             EXPECT_LT(Distance(player["pos"], start), 0.5f) << "walked with its keys unbound";
             EXPECT_EQ(player["ammo"], ammo) << "fired with its button unbound";
-            EXPECT_FALSE(player["flying"].get<bool>());
+            tookOff = tookOff || player["flying"].get<bool>();
             turned = turned || std::abs(player["yaw"].get<float>()) > 5.0f;
         }
         if (!death && player["dead"].get<bool>()) {
@@ -150,6 +150,7 @@ TEST(Autoplay, PlaysOnlyThroughTheInputLayerAndPressesRespawnWhenDead) {
     }
     EXPECT_TRUE(turned) << "the look axes did nothing";
     ASSERT_TRUE(death) << "the nextbot never reached the player";
+    EXPECT_TRUE(tookOff) << "it did not try to fly off the nextbot at its heels";
     ASSERT_TRUE(respawn) << "the bot did not press the respawn button";
     // The panel opens 1 s after the death; the bot presses it within half a second of that.
     const double after =
