@@ -6,13 +6,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/ai/AI.h"
 #include "game/character/Character.h"
+#include "game/character/MovementBehaviour.h"
 #include "game/modes/Level.h"
 #include "game/modes/Loot.h"
 #include "game/modes/Player.h"
@@ -40,7 +40,9 @@ constexpr float kTurnGain = 0.6f;           // share of the remaining error turn
 constexpr float kFleeDistance = 8.0f;       // a dangerous nextbot this close behind: fly off
 constexpr float kFleeBehind = 100.0f;       // "behind": this far off the view's heading
 constexpr float kPanicDistance = 5.0f;      // this close, in front or not
-constexpr float kFleeFor = 1.6f;            // seconds of flight once started
+constexpr float kFleeFor = 1.0f;            // seconds of flight once started
+constexpr float kAirSpeed = 7.0f;           // off the ground, no more steering past this speed
+constexpr float kWallAhead = 3.0f;          // nor toward a wall this near (flight clears walls)
 constexpr float kTooClose = 9.0f;           // backs off a dangerous nextbot nearer than this
 constexpr float kCloseIn = 18.0f;           // walks toward a nextbot farther than this
 constexpr float kLootReach = 9.0f;          // loot within this is picked up on the way
@@ -49,7 +51,8 @@ constexpr float kStuckCheck = 1.5f;         // seconds between progress checks
 constexpr float kStuckDistance = 0.6f;      // moved less than this since the check: stuck
 constexpr float kTriggerHold = 0.05f;       // one press of the trigger
 constexpr float kTriggerGap = 0.12f;        // between presses of a single-shot weapon
-constexpr float kRespawnEvery = 0.5f;       // unscaled seconds between presses of the button
+constexpr float kRespawnLook = 0.5f;        // unscaled seconds between looks for the respawn button
+constexpr float kRespawnRetry = 4.0f;       // and before pressing it again (an advert may come first)
 constexpr float kDefaultProjectileSpeed = 400.0f;
 
 constexpr std::array<const char*, 9> kControlKeys{"w", "s", "a", "d", "leftShift", "space", "r", "x", ""};
@@ -360,13 +363,14 @@ void AutoplayBot::PlayDead() {
     if (now < respawnClickAt_) {
         return;
     }
-    respawnClickAt_ = now + kRespawnEvery;
+    respawnClickAt_ = now + kRespawnLook;
     // The respawn button wherever a level put it: an active "Respawn" button on an active canvas.
     for (engine::Button* button : engine_.FindAll<engine::Button>()) {
         const engine::GameObject& object = button->GetGameObject();
         if (object.GetName() == "Respawn" && button->interactable &&
             object.GetComponentInParent<engine::Canvas>()) {
             Send("ui", {"click", PathOf(object)});
+            respawnClickAt_ = now + kRespawnRetry;
             return;
         }
     }
@@ -383,16 +387,8 @@ void AutoplayBot::PlayAlive(Vantor::Tessark::Character& character, float dt) {
     const float maxStep = kTurnRate * std::max(dt, 1.0f / 240.0f);
 
     if (!character.IsCursorLocked()) {
-        // The game is paused with the cursor free: click into the middle of the view, as a
-        // player would, to take it back.
+        // Someone watching paused the game (the cursor is free): hands off until they resume.
         ReleaseAll();
-        if (now >= relockAt_) {
-            relockAt_ = now + kRespawnEvery;
-            const engine::Vec2 screen = engine::InputSystem::Get(engine_).GetScreenSize();
-            Send("mouse", {"pos", std::to_string(screen.x / 2.0f), std::to_string(screen.y / 2.0f)});
-            Send("mouse", {"down", "left"});
-            Send("mouse", {"up", "left"});
-        }
         return;
     }
 
@@ -417,9 +413,9 @@ void AutoplayBot::PlayAlive(Vantor::Tessark::Character& character, float dt) {
     Tracked* threat = nullptr;
     float threatDistance = 0.0f;
     Tracked* target = PickTarget(eye, view, self, threat, threatDistance);
-    const AI* targetAI = target ? target->ai.Get() : nullptr;
+    AI* targetAI = target ? target->ai.Get() : nullptr;
     if (targetAI != target_.Get()) {
-        target_ = const_cast<AI*>(targetAI);
+        target_ = targetAI;
         acquiredAt_ = now;
     }
 
@@ -516,6 +512,26 @@ void AutoplayBot::PlayAlive(Vantor::Tessark::Character& character, float dt) {
         forward = true;
         back = false;
         run = true;
+    }
+    // Off the ground every key held speeds the player up with nothing to slow him down: steer
+    // only while slow, and never toward a wall a flight could carry him over.
+    if (const auto* movement = self.GetComponent<Vantor::Tessark::MovementBehaviour>();
+        movement && !movement->IsGrounded()) {
+        Vec3 velocity = movement->GetVelocity();
+        velocity.y = 0.0f;
+        const float speed = glm::length(velocity);
+        engine::RaycastHit hit;
+        const bool wall = speed > 0.5f &&
+                          engine::PhysicsWorld::Get(engine_).Raycast(eye, velocity / speed, hit,
+                                                                     kWallAhead + kEyeClearance) &&
+                          !IsPartOf(hit.transform, self);
+        if (speed > kAirSpeed || wall) {
+            forward = back = left = right = run = false;
+        }
+        if (wall) {
+            fleeUntil_ = std::min(fleeUntil_, now);
+            Hold(Jump, false);
+        }
     }
 
     // An empty magazine is reloaded at once.

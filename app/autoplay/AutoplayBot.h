@@ -105,7 +105,6 @@ private:
     double nextWeaponUpAt_ = 0.0;
     double dodgeSwitchAt_ = 0.0; // game time: change of strafe side while fighting
     bool dodgeRight_ = false;
-    double relockAt_ = 0.0;       // game time: the next click to take the cursor back
     double respawnClickAt_ = 0.0; // unscaled time: the next press of the respawn button
 };
 
