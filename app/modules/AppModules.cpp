@@ -8,6 +8,7 @@ std::unique_ptr<AppModule> MakeAnimModule();
 std::unique_ptr<AppModule> MakeAudioModule();
 std::unique_ptr<AppModule> MakeRenderModule();
 std::unique_ptr<AppModule> MakeMapModule();
+std::unique_ptr<AppModule> MakeAutoplayModule();
 
 std::vector<std::unique_ptr<AppModule>> MakeAppModules() {
     std::vector<std::unique_ptr<AppModule>> modules;
@@ -19,5 +20,6 @@ std::vector<std::unique_ptr<AppModule>> MakeAppModules() {
     modules.push_back(MakeAudioModule());
     modules.push_back(MakeRenderModule());
     modules.push_back(MakeMapModule());
+    modules.push_back(MakeAutoplayModule());
     return modules;
 }
