@@ -27,6 +27,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/modes/Loot.h"
 
 namespace content {
@@ -43,7 +44,34 @@ constexpr Vec3 kCrateColour{0.7f, 0.52f, 0.28f};
 constexpr float kCrateSize = 0.8f; // metres
 constexpr float kCrateMass = 8.0f; // kg
 
-std::shared_ptr<engine::Material> MakeMaterial(const MapData& map, int index, Vec4 tint) {
+// The map's pictures, decoded once per scene build and shared by every material that uses them.
+struct MapTextures {
+    std::vector<std::shared_ptr<engine::Texture>> decoded;
+    std::vector<bool> tried;
+
+    std::shared_ptr<engine::Texture> Get(const MapData& map, int image) {
+        if (image < 0 || static_cast<size_t>(image) >= map.images.size()) {
+            return nullptr;
+        }
+        if (decoded.size() != map.images.size()) {
+            decoded.assign(map.images.size(), nullptr);
+            tried.assign(map.images.size(), false);
+        }
+        const auto i = static_cast<size_t>(image);
+        if (!tried[i]) {
+            tried[i] = true;
+            const MapImage& source = map.images[i];
+            // A picture the engine refuses is logged by it; the surface keeps its base colour.
+            decoded[i] = engine::Texture::FromEncoded(
+                std::string_view(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size()),
+                map.file + ": " + source.name);
+        }
+        return decoded[i];
+    }
+};
+
+std::shared_ptr<engine::Material> MakeMaterial(const MapData& map, int index, Vec4 tint,
+                                               MapTextures& textures) {
     if (index < 0) {
         return engine::Material::Make(tint);
     }
@@ -67,8 +95,7 @@ std::shared_ptr<engine::Material> MakeMaterial(const MapData& map, int index, Ve
         break;
     }
     material->twoSided = source.doubleSided;
-    // Embedded pictures (map.images) wait for a from-memory picture decoder in the engine;
-    // until then the surface shows its base colour.
+    material->texture = textures.Get(map, source.image);
     return material;
 }
 
@@ -92,7 +119,7 @@ std::string ObjectName(const std::string& name, const char* fallback, int index)
 // The mesh node's triangles baked into world space (the node's transform may shear, which an
 // object's transform can't).
 void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& node,
-                 engine::Transform& parent, engine::NavMeshGeometry& walkable) {
+                 engine::Transform& parent, engine::NavMeshGeometry& walkable, MapTextures& textures) {
     const MapMesh& source = map.meshes[static_cast<size_t>(node.mesh)];
     if (source.primitives.empty()) {
         return;
@@ -136,7 +163,7 @@ void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& 
             colliderIndices.push_back(base + index);
         }
         mesh->Append(part);
-        auto material = MakeMaterial(map, primitive.material, AverageColour(primitive));
+        auto material = MakeMaterial(map, primitive.material, AverageColour(primitive), textures);
         if (p == 0) {
             renderer.material = material;
         } else {
@@ -306,8 +333,9 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
 
     GameObject& geometry = engine.CreateObject("Map");
     engine::NavMeshGeometry walkable;
+    MapTextures textures;
     for (const MapMeshNode& node : map.meshNodes) {
-        AddMeshNode(engine, map, node, geometry.GetTransform(), walkable);
+        AddMeshNode(engine, map, node, geometry.GetTransform(), walkable, textures);
     }
     GameObject& lights = engine.CreateObject("Lights");
     for (const MapLight& fitting : map.lights) {

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 // Width and height from a PNG's header chunk or a JPG's frame marker, read before decoding.
-bool ReadDeclaredSize(const std::vector<char>& data, bool png, int& width, int& height) {
+bool ReadDeclaredSize(std::string_view data, bool png, int& width, int& height) {
     const auto* b = reinterpret_cast<const unsigned char*>(data.data());
     const size_t n = data.size();
     if (png) {
@@ -80,13 +80,22 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
                          kMaxFileBytes);
         return nullptr;
     }
-    std::vector<char> data(static_cast<size_t>(bytes));
+    std::string data(static_cast<size_t>(bytes), '\0');
     {
         std::ifstream in(path, std::ios::binary);
         if (!in.read(data.data(), static_cast<std::streamsize>(data.size()))) {
             EngineLog::Error("Texture \"{}\": cannot read the file", name);
             return nullptr;
         }
+    }
+    return FromEncoded(data, name);
+}
+
+std::shared_ptr<Texture> Texture::FromEncoded(std::string_view data, std::string name) {
+    if (data.size() > kMaxFileBytes) {
+        EngineLog::Error("Texture \"{}\": the picture is {} bytes, more than the {} allowed", name,
+                         data.size(), kMaxFileBytes);
+        return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!stream) {

@@ -32,6 +32,9 @@ public:
     // PNG or JPG. A missing, oversized or unreadable file gives none and logs an error naming
     // the file; callers go on with their default picture.
     static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
+    // A PNG or JPG already in memory (a picture inside a map file), with the same checks: at
+    // most kMaxFileBytes, the declared size read from the header before anything is decoded.
+    static std::shared_ptr<Texture> FromEncoded(std::string_view bytes, std::string name);
 
     uint64_t GetVersion() const { return version_; }
     void MarkChanged() { ++version_; }
