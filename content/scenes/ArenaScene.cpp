@@ -6,6 +6,7 @@
 #include "content/bots/HumanTemplate.h"
 #include "content/bots/LootTemplate.h"
 #include "content/bots/NextbotTemplate.h"
+#include "content/maps/FallGuard.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/props/PropTemplates.h"
 #include "content/scenes/ArenaLevel.h"
@@ -96,6 +97,10 @@ void BuildArenaScene(engine::Engine& engine, engine::Scene&) {
     engine.Instantiate(ExplosiveBarrelTemplate(), arena::kExplosiveBarrelSpot, engine::math::kIdentity);
 
     engine.Instantiate(PlayerTemplate(), arena::kPlayerSpawn, engine::math::kIdentity);
+    // Flight clears the walls: a fall off the floor brings him back rather than dropping for ever.
+    auto& guard = engine.CreateObject("Fall Guard").AddComponent<FallGuard>();
+    guard.killY = -10.0f;
+    guard.spawnPosition = arena::kPlayerSpawn;
 }
 
 void RegisterArenaScene(engine::SceneManager& scenes) {

@@ -1,5 +1,6 @@
 #include "content/scenes/TestMapScene.h"
 
+#include "content/maps/FallGuard.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/scenes/SceneKit.h"
 #include "engine/core/Engine.h"
@@ -54,6 +55,10 @@ void BuildTestMap(engine::Engine& engine, engine::Scene&) {
     AddLooseBox(engine, "Crate Stack", {-1.0f, 1.2f, -4.0f}, {0.8f, 0.8f, 0.8f}, kCrate, 8.0f);
 
     engine.Instantiate(PlayerTemplate(), {0.0f, 0.05f, -12.0f}, engine::math::kIdentity);
+    // Flight clears the walls: a fall off the floor brings him back rather than dropping for ever.
+    auto& guard = engine.CreateObject("Fall Guard").AddComponent<FallGuard>();
+    guard.killY = -10.0f;
+    guard.spawnPosition = {0.0f, 0.05f, -12.0f};
 }
 
 } // namespace
