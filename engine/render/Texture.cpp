@@ -97,6 +97,10 @@ std::shared_ptr<Texture> Texture::FromEncoded(std::string_view data, std::string
                          data.size(), kMaxFileBytes);
         return nullptr;
     }
+    if (data.empty()) {
+        EngineLog::Error("Texture \"{}\": not a PNG or JPG picture (no bytes at all)", name);
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!stream) {
         EngineLog::Error("Texture \"{}\": {}", name, SDL_GetError());

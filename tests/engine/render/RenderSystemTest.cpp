@@ -392,6 +392,41 @@ TEST_F(TextureFileTest, BadFilesAreReportedByNameAndGiveNone) {
     EXPECT_TRUE(log.Contains("more than the"));
 }
 
+// Pictures inside a map file come as bytes: the same checks as a file, before any decoding.
+TEST_F(TextureFileTest, EncodedBytesInMemoryAreCheckedLikeAFile) {
+    const uint8_t rgba[4] = {10, 20, 30, 255};
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), 1, 1, 32, 4, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(IMG_SavePNG(surface, (dir / "one.png").string().c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::ifstream in(dir / "one.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto texture = Texture::FromEncoded(png, "map.glb: wallpaper");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->pixels, std::vector<uint8_t>(rgba, rgba + 4));
+
+    std::string huge = "\x89PNG\r\n\x1a\n";
+    huge += std::string("\0\0\0\x0dIHDR", 8);
+    huge += std::string("\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00", 13);
+    const struct {
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"", "not a PNG or JPG"},
+        {"GIF89a, a picture of the wrong kind", "not a PNG or JPG"},
+        {huge, "outside 1..4096"},
+        {png.substr(0, png.size() / 2), "cannot decode"},
+        {std::string(Texture::kMaxFileBytes + 1, 'x'), "more than the"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Texture::FromEncoded(c.bytes, "map.glb: picture"), nullptr) << c.message;
+        EXPECT_TRUE(log.Contains("map.glb: picture")) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    }
+}
+
 TEST(TextureTest, PixelsFromMemoryMustMatchTheirSize) {
     LogCapture log;
     EXPECT_NE(Texture::FromPixels(2, 1, std::vector<uint8_t>(8)), nullptr);
