@@ -51,6 +51,7 @@ for target in "${targets[@]}"; do
     name=${target#fuzz_}
     seeds=("$root/fuzz/corpus/$name")
     [ "$name" = action_map ] && seeds+=("$root/assets/input")
+    [ "$name" = map_loader ] && seeds+=("$root/assets/maps")
     [ "$corpus" = repeatable ] && rm -rf "$build/$corpus/$name"
     mkdir -p "$build/$corpus/$name"
     echo "fuzz: $target ${limit[*]}"

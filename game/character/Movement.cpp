@@ -105,7 +105,18 @@ void Movement::MoveCharacter() {
         if (wasGrounded && !jumping) {
             velocity.y = 0.0f; // walked off an edge this frame
         }
+        // Steering adds speed toward the target but never past it: held for the ten seconds a
+        // flight lasts, the bare sum would reach hundreds of metres a second. Speed the jump
+        // carried from the ground is kept.
+        const float planarBefore = glm::length(engine::Vec2(velocity.x, velocity.z));
         velocity += target * accelerationInAir * airControl * dt;
+        const float planarLimit = std::max(planarBefore, glm::length(engine::Vec2(target.x, target.z)));
+        const engine::Vec2 planarAfter(velocity.x, velocity.z);
+        if (glm::length(planarAfter) > planarLimit && planarLimit >= 0.0f) {
+            const engine::Vec2 capped = glm::normalize(planarAfter) * planarLimit;
+            velocity.x = capped.x;
+            velocity.z = capped.y;
+        }
         if (!Flying && lastFlyTime <= 0.0f) {
             velocity.y -= (velocity.y < 0.0f ? gravity : jumpGravity) * dt;
         }

@@ -151,6 +151,25 @@ TEST_F(Walk, FlightClimbsUntilACeilingAndGravityWaitsASecondAfterIt) {
     EXPECT_LT(Position().y, top - 0.05f);
 }
 
+// Held forward through a whole flight, air steering reaches the flying speed and stops there:
+// before, it kept adding speed every frame (hundreds of metres a second after ten seconds).
+TEST_F(Walk, AirSteeringNeverOutrunsTheTargetSpeed) {
+    AddBox({0.0f, 30.5f, 0.0f}, {400.0f, 1.0f, 400.0f}); // a ceiling, so the flight stays level
+    Frames(5);
+    movement->Jump();
+    Frames(18);
+    movement->Fly();
+    character->input = {0.0f, 1.0f};
+    float fastest = 0.0f;
+    for (int i = 0; i < 60 * 10; ++i) {
+        Frames(1);
+        fastest = std::max(fastest, HorizontalSpeed());
+    }
+    EXPECT_GT(fastest, movement->speedWalking) << "it does speed up in the air";
+    EXPECT_LE(fastest, 2.0f * movement->speedWalking * movement->walkingMultiplierForward * 1.01f)
+        << "but no faster than flying forward asks";
+}
+
 TEST_F(Walk, WalkingOffALedgeStartsFallingFromRest) {
     AddBox({0.0f, 2.5f, 20.0f}, {4.0f, 1.0f, 4.0f}); // a shelf 3 m up
     capsule->GetTransform().SetPosition({0.0f, 3.05f, 20.0f});
