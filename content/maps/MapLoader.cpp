@@ -12,6 +12,7 @@
 #include <tiny_gltf.h>
 
 #include "engine/core/PlayerFile.h"
+#include "engine/render/Texture.h"
 
 namespace content {
 
@@ -494,41 +495,6 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
     return out;
 }
 
-// Width and height from a PNG's or JPEG's header; false when the bytes are neither.
-bool PictureSize(std::string_view bytes, bool& png, int& width, int& height) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
-        png = true;
-        width = static_cast<int>(
-            (uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19]) & 0x7fffffffu);
-        height = static_cast<int>(
-            (uint32_t(b[20]) << 24 | uint32_t(b[21]) << 16 | uint32_t(b[22]) << 8 | b[23]) & 0x7fffffffu);
-        return true;
-    }
-    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
-        png = false;
-        size_t i = 2;
-        while (i + 9 < n) {
-            if (b[i] != 0xFF) {
-                return false;
-            }
-            const unsigned marker = b[i + 1];
-            const size_t length = size_t(b[i + 2]) << 8 | b[i + 3];
-            const bool frame =
-                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-            if (frame) {
-                height = b[i + 5] << 8 | b[i + 6];
-                width = b[i + 7] << 8 | b[i + 8];
-                return true;
-            }
-            i += 2 + length;
-        }
-    }
-    return false;
-}
-
 MapImage ReadImage(const tinygltf::Model& model, size_t index) {
     const tinygltf::Image& image = model.images[index];
     const std::string at =
@@ -543,7 +509,7 @@ MapImage ReadImage(const tinygltf::Model& model, size_t index) {
     }
     MapImage out;
     out.name = image.name;
-    if (!PictureSize(bytes, out.png, out.width, out.height)) {
+    if (!engine::Texture::ReadEncodedSize(bytes, out.png, out.width, out.height)) {
         Refuse(at + ": not a PNG or JPEG picture");
     }
     if (out.width <= 0 || out.height <= 0 || out.width > MapLoader::kMaxPictureSide ||

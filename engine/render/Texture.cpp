@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -10,42 +11,39 @@
 
 namespace engine {
 
-namespace {
-
-// Width and height from a PNG's header chunk or a JPG's frame marker, read before decoding.
-bool ReadDeclaredSize(std::string_view data, bool png, int& width, int& height) {
-    const auto* b = reinterpret_cast<const unsigned char*>(data.data());
-    const size_t n = data.size();
-    if (png) {
-        if (n < 24) {
-            return false;
-        }
+bool Texture::ReadEncodedSize(std::string_view bytes, bool& png, int& width, int& height) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+        png = true;
         width = static_cast<int>(
             (uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19]) & 0x7fffffffu);
         height = static_cast<int>(
             (uint32_t(b[20]) << 24 | uint32_t(b[21]) << 16 | uint32_t(b[22]) << 8 | b[23]) & 0x7fffffffu);
         return true;
     }
-    size_t i = 2; // after the start-of-image marker
-    while (i + 9 < n) {
-        if (b[i] != 0xFF) {
-            return false;
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        png = false;
+        size_t i = 2; // after the start-of-image marker
+        while (i + 9 < n) {
+            if (b[i] != 0xFF) {
+                return false;
+            }
+            const unsigned marker = b[i + 1];
+            const size_t length = size_t(b[i + 2]) << 8 | b[i + 3];
+            const bool frame =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                height = b[i + 5] << 8 | b[i + 6];
+                width = b[i + 7] << 8 | b[i + 8];
+                return true;
+            }
+            i += 2 + length;
         }
-        const unsigned marker = b[i + 1];
-        const size_t length = size_t(b[i + 2]) << 8 | b[i + 3];
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            height = b[i + 5] << 8 | b[i + 6];
-            width = b[i + 7] << 8 | b[i + 8];
-            return true;
-        }
-        i += 2 + length;
     }
     return false;
 }
-
-} // namespace
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                              std::string name) {
@@ -114,7 +112,8 @@ std::shared_ptr<Texture> Texture::FromEncoded(std::string_view data, std::string
         return nullptr;
     }
     int declaredWidth = 0, declaredHeight = 0;
-    if (!ReadDeclaredSize(data, png, declaredWidth, declaredHeight) || declaredWidth <= 0 ||
+    bool declaredPng = png;
+    if (!ReadEncodedSize(data, declaredPng, declaredWidth, declaredHeight) || declaredWidth <= 0 ||
         declaredHeight <= 0 || declaredWidth > kMaxDimension || declaredHeight > kMaxDimension) {
         EngineLog::Error("Texture \"{}\": the picture is {}x{}, outside 1..{} pixels a side", name,
                          declaredWidth, declaredHeight, kMaxDimension);
