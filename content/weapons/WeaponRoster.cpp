@@ -6,7 +6,9 @@
 
 #include "content/bots/DeathEffects.h"
 #include "content/bots/ImpactEffects.h"
+#include "content/player/PlayerTemplate.h"
 #include "content/weapons/GrenadeFuse.h"
+#include "content/weapons/PhysicsGunBeam.h"
 #include "content/weapons/ReloadInsertSound.h"
 #include "content/weapons/WeaponFamily.h"
 #include "content/weapons/WeaponGraphs.h"
@@ -18,8 +20,11 @@
 #include "engine/core/Template.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "game/weapons/GunTrace.h"
 #include "game/weapons/Magazine.h"
 #include "game/weapons/Muzzle.h"
+#include "game/weapons/PhysicsGunInteractionBehavior.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Scope.h"
 #include "game/weapons/Weapon.h"
@@ -160,7 +165,7 @@ const std::array<RosterEntry, kRosterSize>& Roster() {
          .shotCount = 8,
          .projectileImpulse = 300.0f,
          .multiplierMovementSpeed = 0.9f},
-        // The physics gun: no rounds, nothing to reload; its fire is its own (a grab, later).
+        // The physics gun: no rounds, nothing to reload; its fire grabs.
         {.name = "Physics Gun",
          .family = F::PhysicsGun,
          .automatic = false,
@@ -336,6 +341,34 @@ std::vector<engine::Ref<MagazineBehaviour>> BuildMagazines(engine::GameObject& w
     return magazines;
 }
 
+// The grab and hold rays start at the player's world camera, and the held body keeps its
+// orientation relative to it; the beam leaves from the muzzle's socket.
+Weapon& BuildPhysicsGun(engine::GameObject& object, const WeaponAttachmentManager& manager) {
+    auto& gun = object.AddComponent<PhysicsGunInteractionBehavior>();
+    auto& beam = object.AddComponent<PhysicsGunBeam>();
+    for (engine::Transform* up = object.GetTransform().GetParent(); up; up = up->GetParent()) {
+        if (engine::Transform* camera = up->Find("World Camera")) {
+            gun._camera = camera->GetGameObject().GetComponent<engine::Camera>();
+            gun.PlayerTransform = &camera->GetGameObject();
+            beam.viewCamera = gun._camera;
+            if (engine::Transform* held = up->Find("Weapon Camera")) {
+                beam.weaponCamera = held->GetGameObject().GetComponent<engine::Camera>();
+            }
+            break;
+        }
+    }
+    // Everything but the held weapons and arms, which are drawn apart and never in the way.
+    gun._grabLayer = ~(1u << kWeaponLayer);
+    if (!manager.muzzleArray.empty() && manager.muzzleArray.front()) {
+        if (engine::Transform* socket =
+                manager.muzzleArray.front()->GetGameObject().GetTransform().Find("Socket")) {
+            gun._laserStartPoint = &socket->GetGameObject();
+        }
+    }
+    object.AddComponent<GunTrace>();
+    return gun;
+}
+
 void BuildWeapon(engine::Engine& engine, engine::GameObject& inventory, const RosterEntry& entry) {
     const WeaponSoundSet& sounds = SoundsOf(entry.family);
     engine::GameObject& object = engine.CreateObject(entry.name, &inventory.GetTransform());
@@ -348,7 +381,8 @@ void BuildWeapon(engine::Engine& engine, engine::GameObject& inventory, const Ro
     manager.magazineArray = BuildMagazines(object, entry);
     manager.magazineIndexRandom = entry.magazines.size() > 1;
 
-    auto& weapon = object.AddComponent<Weapon>();
+    Weapon& weapon = entry.family == F::PhysicsGun ? BuildPhysicsGun(object, manager)
+                                                   : static_cast<Weapon&>(object.AddComponent<Weapon>());
     weapon.GravityGun = entry.family == F::PhysicsGun;
     weapon.weaponName = entry.name;
     weapon.multiplierMovementSpeed = entry.multiplierMovementSpeed;
