@@ -40,9 +40,11 @@ protected:
             return;
         }
         const auto weapon = character->GetEquippedWeapon();
+        // The physics gun holds no rounds: nothing to count.
         const std::string text =
-            weapon ? fmt::format("{} / {}", weapon->GetAmmunitionCurrent(), weapon->GetAmmunitionTotal())
-                   : "";
+            weapon && !weapon->GravityGun
+                ? fmt::format("{} / {}", weapon->GetAmmunitionCurrent(), weapon->GetAmmunitionTotal())
+                : "";
         if (label->text != text) {
             label->text = text;
         }
