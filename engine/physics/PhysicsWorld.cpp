@@ -62,6 +62,30 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
 // ---------------------------------------------------------------------------------------------
 // Membership
 
+namespace {
+
+// Broadphase groups of an object that is not a rigid body: volumes see only what moves, and
+// statics never meet statics, so neither pair is ever handed to the narrowphase. A big volume
+// (a nextbot's spotting sphere) would otherwise have contact points computed against every
+// other volume and the ground around it, every step.
+void BroadphaseFilter(const btCollisionObject& object, int& group, int& mask) {
+    const bool volume = (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0 &&
+                        object.getUserIndex() != kRoleController;
+    if (volume) {
+        group = btBroadphaseProxy::SensorTrigger;
+        mask =
+            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger ^ btBroadphaseProxy::StaticFilter;
+    } else if (object.getUserIndex() == kRoleStatic) {
+        group = btBroadphaseProxy::StaticFilter;
+        mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    } else {
+        group = btBroadphaseProxy::DefaultFilter;
+        mask = btBroadphaseProxy::AllFilter;
+    }
+}
+
+} // namespace
+
 void PhysicsWorld::AddStandalone(Collider& collider, Kind kind) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(collider.bulletShape_.get());
@@ -86,8 +110,9 @@ void PhysicsWorld::AddStandalone(Collider& collider, Kind kind) {
     object->setCollisionFlags(flags);
     object->setUserPointer(&collider);
     collider.syncedVersion_ = transform.GetVersion();
-    bulletWorld_->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
-                                     btBroadphaseProxy::AllFilter);
+    int group = 0, mask = 0;
+    BroadphaseFilter(*object, group, mask);
+    bulletWorld_->addCollisionObject(object.get(), group, mask);
     collider.object_ = std::move(object);
     auto& list = kind == Kind::Static ? statics_ : movers_;
     collider.listSlot_ = list.size();
@@ -252,8 +277,9 @@ void PhysicsWorld::ReAddObject(btCollisionObject& object) {
         static_cast<Rigidbody*>(object.getUserPointer())->ApplySettings();
     } else {
         bulletWorld_->removeCollisionObject(&object);
-        bulletWorld_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter,
-                                         btBroadphaseProxy::AllFilter);
+        int group = 0, mask = 0;
+        BroadphaseFilter(object, group, mask);
+        bulletWorld_->addCollisionObject(&object, group, mask);
     }
 }
 
