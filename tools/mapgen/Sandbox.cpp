@@ -145,7 +145,7 @@ Map BuildSandbox() {
     for (const V3& p : walkPoints) {
         AddWalkPoint(map, p);
     }
-    AddSpawn(map, {0, 0, -22}, 2); // looking north over the pad
+    AddSpawn(map, {0, 0, -22}, 0); // looking north over the pad
 
     AddProp(map, {-6, 0, -14}, "crate");
     AddProp(map, {-4.4f, 0, -14}, "crate");
