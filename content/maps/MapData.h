@@ -90,9 +90,13 @@ struct MapLight {
     bool hum = false;
 };
 
+// Which game a map is played as: a chase round against the clock, or the sandbox.
+enum class MapMode { Chase, Sandbox };
+
 // The map's settings (the scene's extras). Colours are linear RGB.
 struct MapSettings {
     std::string title;
+    MapMode mode = MapMode::Chase; // "mode": "chase" or "sandbox"
     int nextbots = 7;
     int humans = 5;
     int roundTime = 250; // seconds

@@ -659,6 +659,11 @@ MapSettings ReadSettings(const tinygltf::Value& extras) {
     const std::string at = "the scene's settings";
     MapSettings s;
     s.title = ExtraString(extras, "title", at);
+    if (const std::string mode = ExtraString(extras, "mode", at); mode == "sandbox") {
+        s.mode = MapMode::Sandbox;
+    } else if (!mode.empty() && mode != "chase") {
+        Refuse(at + ": \"mode\" is neither \"chase\" nor \"sandbox\"");
+    }
     s.nextbots = ExtraWhole(extras, "nextbots", at, 0, 256).value_or(s.nextbots);
     s.humans = ExtraWhole(extras, "humans", at, 0, 256).value_or(s.humans);
     s.roundTime = ExtraWhole(extras, "roundTime", at, 1, 86400).value_or(s.roundTime);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces both maps are made of: walls with openings, and the marker nodes the game reads.
+// Pieces every map is made of: walls with openings, and the marker nodes the game reads.
 
 #include <string>
 #include <vector>
@@ -32,5 +32,6 @@ void AddLight(Map& map, V3 position, std::array<double, 3> color, bool hum);
 
 Map BuildYellowRooms();
 Map BuildYard();
+Map BuildSandbox();
 
 } // namespace mapgen

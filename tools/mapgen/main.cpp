@@ -1,5 +1,6 @@
 // paperchase-mapgen OUTDIR [--preview DIR]
-// Writes the chase maps as glb files into OUTDIR; the same bytes on every run and machine. With
+// Writes the chase maps and the sandbox as glb files into OUTDIR; the same bytes on every run and machine.
+// With
 // --preview, also a plan and eye-level views of each map as PNG files into DIR.
 
 #include <cstdio>
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     if (!previewDir.empty()) {
         std::filesystem::create_directories(previewDir, error);
     }
-    for (const mapgen::Map& map : {mapgen::BuildYellowRooms(), mapgen::BuildYard()}) {
+    for (const mapgen::Map& map : {mapgen::BuildYellowRooms(), mapgen::BuildYard(), mapgen::BuildSandbox()}) {
         const std::vector<uint8_t> glb = mapgen::WriteGlb(map);
         if (!WriteFile(outDir / map.fileName, glb)) {
             return 1;

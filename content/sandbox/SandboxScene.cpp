@@ -1,0 +1,306 @@
+#include "content/sandbox/SandboxScene.h"
+
+#include <string>
+
+#include "content/bots/AllyTemplate.h"
+#include "content/bots/NextbotFaces.h"
+#include "content/bots/NextbotSkins.h"
+#include "content/bots/NextbotTemplate.h"
+#include "content/maps/MapData.h"
+#include "content/maps/MapSceneDecorator.h"
+#include "content/player/PlayerTemplate.h"
+#include "content/props/PropTemplates.h"
+#include "content/scenes/SceneKit.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/character/Character.h"
+#include "game/modes/Player.h"
+#include "game/modes/SandboxCar.h"
+#include "game/modes/SandboxLevel.h"
+#if __has_include("content/car/CarTemplate.h")
+#include "content/car/CarTemplate.h"
+#define PAPERCHASE_SANDBOX_HAS_CAR 1
+#endif
+
+namespace content {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec4;
+
+constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr Vec4 kSpawnColour{0.2f, 0.45f, 0.8f, 0.95f};
+constexpr Vec4 kPaidColour{0.85f, 0.45f, 0.1f, 0.95f};
+constexpr Vec4 kDriveColour{0.25f, 0.25f, 0.3f, 0.85f};
+constexpr float kCrateSize = 0.8f; // metres
+constexpr float kCrateMass = 8.0f; // kg
+
+template <class T>
+T& Element(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 anchor,
+           Vec2 position, Vec2 size) {
+    engine::GameObject& object = engine.CreateObject(std::string(name), &parent);
+    object.AddComponent<engine::RectTransform>().SetAnchored(anchor, position, size);
+    return object.AddComponent<T>();
+}
+
+engine::Text& Label(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 position,
+                    Vec2 size, const std::string& text, float fontSize) {
+    auto& label = Element<engine::Text>(engine, name, parent, {0.5f, 0.5f}, position, size);
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = engine::Text::Align::MiddleCenter;
+    label.raycastTarget = false;
+    return label;
+}
+
+engine::Button& LabelledButton(engine::Engine& engine, std::string_view name, engine::Transform& parent,
+                               Vec2 anchor, Vec2 position, Vec2 size, Vec4 colour, const std::string& caption,
+                               float fontSize = 28.0f) {
+    auto& face = Element<engine::Image>(engine, name, parent, anchor, position, size);
+    face.color = colour;
+    Label(engine, "Label", face.GetTransform(), {0.0f, 0.0f}, size, caption, fontSize);
+    return face.GetGameObject().AddComponent<engine::Button>();
+}
+
+// Buttons call the level through a weak reference: a click queued for a level that has gone
+// does nothing.
+template <class Op> void Bind(engine::Button& button, SandboxLevel& level, Op op) {
+    const engine::Ref<SandboxLevel> target(&level);
+    button.AddListener([target, op] {
+        if (SandboxLevel* live = target.Get()) {
+            op(*live);
+        }
+    });
+}
+
+// The held driving buttons: while the player drives, throttle and brake make the accelerator
+// axis and left and right the steering axis; released, both go back to 0.
+class CarPedals final : public engine::Component {
+public:
+    engine::Ref<SandboxLevel> level;
+    engine::Ref<engine::Button> throttle, brake, left, right;
+
+protected:
+    void OnFrame() override {
+        SandboxLevel* live = level.Get();
+        if (!live || !live->IsIncar || !live->Car) {
+            return;
+        }
+        CarUserControl* body = sandboxcar::Body(*live->Car);
+        if (!body) {
+            return;
+        }
+        sandboxcar::SetThrottle(*body, Axis(throttle, brake));
+        sandboxcar::SetSteer(*body, Axis(right, left));
+    }
+
+private:
+    static float Axis(const engine::Ref<engine::Button>& plus, const engine::Ref<engine::Button>& minus) {
+        return (plus && plus->IsPressed() ? 1.0f : 0.0f) - (minus && minus->IsPressed() ? 1.0f : 0.0f);
+    }
+};
+
+void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transform& gamePanel) {
+    auto& menu = Element<engine::Image>(engine, kSandboxSpawnMenuName, gamePanel, {0.5f, 0.5f}, {0.0f, 10.0f},
+                                        {900.0f, 470.0f});
+    menu.color = Vec4(0.05f, 0.06f, 0.1f, 0.8f);
+    engine::Transform& at = menu.GetTransform();
+    Label(engine, "Title", at, {0.0f, 205.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
+
+    // A face per skin, two rows of six.
+    Label(engine, "Nextbots", at, {-350.0f, 160.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
+    constexpr float kFace = 100.0f, kGap = 12.0f;
+    for (int i = 0; i < static_cast<int>(level.nextSkins.size()); ++i) {
+        const float x = -(kFace + kGap) * 2.5f + (kFace + kGap) * static_cast<float>(i % 6);
+        const float y = 90.0f - (kFace + kGap) * static_cast<float>(i / 6);
+        auto& face = Element<engine::Image>(engine, "Nextbot " + std::to_string(i), at, {0.5f, 0.5f}, {x, y},
+                                            {kFace, kFace});
+        face.sprite = MakeNextbotSkin(i).face;
+        auto& button = face.GetGameObject().AddComponent<engine::Button>();
+        Bind(button, level, [i](SandboxLevel& live) { live.SpawanNextBotPrefabs(i); });
+    }
+
+    const float row = -150.0f;
+    for (int i = 0; i < static_cast<int>(level.Monitor.size()); ++i) {
+        const bool paid = i == SandboxLevel::kPaidMonitor;
+        const std::string caption = "盟友 Ally " + std::to_string(i + 1) + (paid ? " ▶" : "");
+        Bind(LabelledButton(engine, "Ally " + std::to_string(i), at, {0.5f, 0.5f},
+                            {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
+                            paid ? kPaidColour : kSpawnColour, caption, 20.0f),
+             level, [i](SandboxLevel& live) { live.SpawanMonitor(i); });
+    }
+    const char* boxNames[] = {"箱子 Crate", "油桶 Barrel"};
+    for (int i = 0; i < static_cast<int>(level.BoxsObj.size()); ++i) {
+        Bind(LabelledButton(engine, "Box " + std::to_string(i), at, {0.5f, 0.5f},
+                            {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
+                            Vec4(0.5f, 0.35f, 0.2f, 0.95f), i < 2 ? boxNames[i] : "Box", 20.0f),
+             level, [i](SandboxLevel& live) { live.SpawanBox(i); });
+    }
+    Bind(LabelledButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, 70.0f}, kPaidColour,
+                        "汽车 Car ▶", 22.0f),
+         level, [](SandboxLevel& live) { live.SpawanCar(0); });
+    menu.GetGameObject().SetActive(false);
+}
+
+void BuildPanels(engine::Engine& engine, SandboxLevel& level) {
+    engine::GameObject& root = engine.CreateObject(std::string(kSandboxPanelsName));
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.referenceResolution = {1280.0f, 720.0f};
+    canvas.sortOrder = 10; // over the gameplay panel, under the host's advert overlay
+    engine::Transform& at = root.GetTransform();
+
+    // On foot: the spawn menu and the board's buttons along the top right.
+    engine::GameObject& game = engine.CreateObject(std::string(kSandboxGamePanelName), &at);
+    game.AddComponent<engine::RectTransform>().SetStretch();
+    level.GamePanl = &game;
+    engine::Transform& gameAt = game.GetTransform();
+    BuildSpawnMenu(engine, level, gameAt);
+    engine::GameObject* menu =
+        gameAt.Find(kSandboxSpawnMenuName) ? &gameAt.Find(kSandboxSpawnMenuName)->GetGameObject() : nullptr;
+    const engine::Ref<engine::GameObject> menuRef(menu);
+    LabelledButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, 64.0f}, kSpawnColour,
+                   "生成 Spawn")
+        .AddListener([menuRef] {
+            if (engine::GameObject* open = menuRef.Get()) {
+                open->SetActive(!open->IsActiveSelf());
+            }
+        });
+    Bind(LabelledButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f}, {190.0f, 64.0f},
+                        Vec4(0.75f, 0.15f, 0.15f, 0.95f), "开战 Fight"),
+         level, [](SandboxLevel& live) { live.AllAIStartGame(); });
+    Bind(LabelledButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, 64.0f},
+                        Vec4(0.35f, 0.35f, 0.4f, 0.95f), "清除 Clear"),
+         level, [](SandboxLevel& live) { live.CleanObjs(); });
+    Bind(LabelledButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, 64.0f},
+                        Vec4(0.2f, 0.4f, 0.75f, 0.95f), "菜单 Menu"),
+         level, [](SandboxLevel& live) { live.MenuBtn(); });
+    engine::Button& getIn = LabelledButton(engine, "Get In", gameAt, {0.5f, 0.0f}, {0.0f, 150.0f},
+                                           {220.0f, 80.0f}, Vec4(0.2f, 0.6f, 0.25f, 0.95f), "上车 Get in");
+    Bind(getIn, level, [](SandboxLevel& live) { live.InCar(); });
+    getIn.GetGameObject().SetActive(false); // the player's body shows it in the car's entry zone
+    level.CarInBtn = &getIn.GetGameObject();
+
+    // Driving: pedals bottom right, steering bottom left, get out at the top.
+    engine::GameObject& car = engine.CreateObject(std::string(kSandboxCarPanelName), &at);
+    car.AddComponent<engine::RectTransform>().SetStretch();
+    engine::Transform& carAt = car.GetTransform();
+    auto& pedals = root.AddComponent<CarPedals>();
+    pedals.level = &level;
+    pedals.throttle = &LabelledButton(engine, "Throttle", carAt, {1.0f, 0.0f}, {-40.0f, 40.0f},
+                                      {150.0f, 190.0f}, kDriveColour, "油门 Go");
+    pedals.brake = &LabelledButton(engine, "Brake", carAt, {1.0f, 0.0f}, {-210.0f, 40.0f}, {150.0f, 130.0f},
+                                   kDriveColour, "刹车 Brake");
+    pedals.left = &LabelledButton(engine, "Left", carAt, {0.0f, 0.0f}, {40.0f, 40.0f}, {150.0f, 150.0f},
+                                  kDriveColour, "◀ 左", 34.0f);
+    pedals.right = &LabelledButton(engine, "Right", carAt, {0.0f, 0.0f}, {210.0f, 40.0f}, {150.0f, 150.0f},
+                                   kDriveColour, "右 ▶", 34.0f);
+    Bind(LabelledButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, 70.0f},
+                        Vec4(0.75f, 0.3f, 0.15f, 0.95f), "下车 Get out"),
+         level, [](SandboxLevel& live) { live.OutCar(); });
+    car.SetActive(false);
+    level.CarPanl = &car;
+
+    // The fly-energy gauge, top left: a bar that empties as he flies.
+    auto& gauge =
+        Element<engine::Image>(engine, "Fly Gauge", at, {0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 56.0f});
+    gauge.color = kShade;
+    gauge.raycastTarget = false;
+    auto& name = Element<engine::Text>(engine, "Caption", gauge.GetTransform(), {0.0f, 0.5f}, {12.0f, 0.0f},
+                                       {96.0f, 40.0f});
+    name.text = "飞行 Fly";
+    name.fontSize = 26.0f;
+    name.alignment = engine::Text::Align::MiddleLeft;
+    name.raycastTarget = false;
+    auto& track = Element<engine::Image>(engine, "Track", gauge.GetTransform(), {1.0f, 0.5f}, {-12.0f, 0.0f},
+                                         {210.0f, 24.0f});
+    track.color = Vec4(0.15f, 0.15f, 0.18f, 0.9f);
+    track.raycastTarget = false;
+    engine::GameObject& fillObject = engine.CreateObject("Fill", &track.GetTransform());
+    fillObject.AddComponent<engine::RectTransform>().SetStretch(3.0f);
+    auto& fill = fillObject.AddComponent<engine::Image>();
+    fill.color = Vec4(0.35f, 0.8f, 1.0f, 1.0f);
+    fill.fillMethod = engine::Image::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    level.FlyImage = &fill;
+
+    // Respawn after death, for a rewarded video.
+    engine::GameObject& respawn = engine.CreateObject(std::string(kRespawnPanelName), &at);
+    respawn.AddComponent<engine::RectTransform>().SetStretch();
+    respawn.AddComponent<engine::Image>().color = Vec4(0.25f, 0.0f, 0.0f, 0.7f);
+    Label(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "你死了 You died",
+          80.0f);
+    Label(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
+          "看一段视频复活 Watch a video to come back", 30.0f);
+    Bind(LabelledButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
+                        {360.0f, 90.0f}, kPaidColour, "复活 Respawn", 36.0f),
+         level, [](SandboxLevel& live) { live.PlayerSpawan(); });
+    respawn.SetActive(false);
+    level.RespawnPanl = &respawn;
+}
+
+} // namespace
+
+const engine::Template& SandboxCrateTemplate() {
+    static const engine::Template crate{
+        "Crate", [](engine::GameObject& root) {
+            engine::Engine& engine = root.GetEngine();
+            // The body's centre is half a crate up: it lands on
+            // its bottom where it is placed.
+            engine::GameObject& box = engine.CreateObject("Box", &root.GetTransform());
+            box.GetTransform().SetLocalPosition({0.0f, kCrateSize / 2.0f, 0.0f});
+            box.GetTransform().SetLocalScale(engine::Vec3(kCrateSize));
+            auto& renderer = box.AddComponent<engine::MeshRenderer>();
+            static const auto mesh = engine::Mesh::Box(engine::Vec3(1.0f));
+            renderer.mesh = mesh;
+            renderer.material = SolidMaterial({0.7f, 0.52f, 0.28f});
+            auto& collider = root.AddComponent<engine::BoxCollider>();
+            collider.SetSize(engine::Vec3(kCrateSize));
+            collider.SetCenter({0.0f, kCrateSize / 2.0f, 0.0f});
+            root.AddComponent<engine::Rigidbody>().SetMass(kCrateMass);
+        }};
+    return crate;
+}
+
+void AddSandbox(engine::Engine& engine, const MapData& /*map*/, MapSceneParts& parts) {
+    engine::GameObject& levelObject = engine.CreateObject("Sandbox Level");
+    auto& level = levelObject.AddComponent<SandboxLevel>();
+    level.NextbotPrefabs = &NextbotTemplate();
+    for (int i = 0; i < kNextbotSkinCount; ++i) {
+        level.nextSkins.push_back(NextbotSkin(i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        level.Monitor.push_back(&AllyTemplate(i));
+    }
+    level.BoxsObj = {&SandboxCrateTemplate(), &ExplosiveBarrelTemplate()};
+    level.PlayerSpawnPoint = parts.spawn;
+    BuildPanels(engine, level);
+
+#ifdef PAPERCHASE_SANDBOX_HAS_CAR
+    // The map's one car waits switched off until it is paid for.
+    engine::GameObject& car = engine.Instantiate(CarTemplate());
+    car.SetActive(false);
+    level.Car = &car;
+#endif
+
+    if (engine::GameObject* player = parts.player.Get()) {
+        level.player = player->GetComponent<Vantor::Tessark::Character>();
+        if (auto* body = player->GetComponent<Player>()) {
+            if (body->RespawnPanl) {
+                body->RespawnPanl->SetActive(false); // the level's panel is the one shown
+            }
+            body->RespawnPanl = level.RespawnPanl;
+            body->CarInButton = level.CarInBtn;
+        }
+    }
+}
+
+} // namespace content

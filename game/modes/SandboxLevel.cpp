@@ -1,0 +1,306 @@
+#include "game/modes/SandboxLevel.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/ui/Image.h"
+#include "game/ai/AI.h"
+#include "game/ai/NextBotInfo.h"
+#include "game/character/Character.h"
+#include "game/host/ADManager.h"
+#include "game/modes/SandboxCar.h"
+#include "game/modes/SandboxTrace.h"
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& panel, bool shown) {
+    if (panel) {
+        panel->SetActive(shown);
+    }
+}
+
+void Remove(std::vector<engine::Ref<AI>>& list, const AI& gone) {
+    std::erase_if(list, [&](const engine::Ref<AI>& entry) { return entry.Get() == &gone || !entry; });
+}
+
+// The oldest entry still alive: a character destroyed by something other than its death
+// handler (a fall out of the world) must not leave the whole side without a target.
+AI* FirstAlive(const std::vector<engine::Ref<AI>>& list) {
+    for (const engine::Ref<AI>& entry : list) {
+        if (AI* ai = entry.Get(); ai && !ai->IsDead) {
+            return ai;
+        }
+    }
+    return nullptr;
+}
+
+void DestroyAll(engine::Engine& engine, const std::vector<engine::Ref<AI>>& list) {
+    for (const engine::Ref<AI>& entry : list) {
+        if (AI* ai = entry.Get()) {
+            engine.Destroy(&ai->GetGameObject());
+        }
+    }
+}
+
+void DestroyAll(engine::Engine& engine, const std::vector<engine::Ref<engine::GameObject>>& list) {
+    for (const engine::Ref<engine::GameObject>& entry : list) {
+        if (engine::GameObject* object = entry.Get()) {
+            engine.Destroy(object);
+        }
+    }
+}
+
+} // namespace
+
+void SandboxLevel::OnFirstFrame() {
+    SandboxTrace::Get(GetEngine()).Track(*this);
+}
+
+void SandboxLevel::OnFrame() {
+    if (FlyImage && player) {
+        FlyImage->fillAmount = player->FlyEnergy;
+    }
+}
+
+bool SandboxLevel::InRange(int index, size_t size, const char* what) const {
+    if (index >= 0 && static_cast<size_t>(index) < size) {
+        return true;
+    }
+    engine::EngineLog::Warning(
+        "SandboxLevel \"{}\": a button asked for {} {}, but there are {}; nothing placed",
+        GetGameObject().GetName(), what, index, size);
+    return false;
+}
+
+void SandboxLevel::StartPos(engine::GameObject& obj) {
+    if (!player) {
+        engine::EngineLog::Warning("SandboxLevel \"{}\" has no player to place \"{}\" in front of",
+                                   GetGameObject().GetName(), obj.GetName());
+        return;
+    }
+    const engine::Transform& eye = player->GetTransform();
+    obj.GetTransform().SetPosition(eye.GetPosition() + kPlaceDistance * eye.Forward());
+}
+
+void SandboxLevel::SpawanNextBotPrefabs(int SpawanNum) {
+    if (!NextbotPrefabs) {
+        engine::EngineLog::Warning("SandboxLevel \"{}\" has no nextbot template", GetGameObject().GetName());
+        return;
+    }
+    if (!InRange(SpawanNum, nextSkins.size(), "nextbot skin")) {
+        return;
+    }
+    engine::GameObject& bot = GetEngine().Instantiate(*NextbotPrefabs);
+    if (auto* info = bot.GetComponent<NextBotInfo>()) {
+        info->nextSkin = nextSkins[static_cast<size_t>(SpawanNum)];
+    }
+    StartPos(bot);
+    AI* ai = bot.GetComponent<AI>();
+    if (!ai) {
+        Items.emplace_back(&bot); // still cleared with the board
+        return;
+    }
+    ai->roleState = RoleState::SandboxNone;
+    ai->UpdateState();
+    const engine::Ref<SandboxLevel> self(this);
+    ai->CallReviveNextBot += [self](AI& dead) {
+        if (self) {
+            self->ReviveNextBot(dead);
+        }
+    };
+    ai->CallPickEnemy += [self](AI& seeker) {
+        if (self) {
+            self->NextBotPcikEnemy(seeker);
+        }
+    };
+    NextBots.emplace_back(ai);
+}
+
+void SandboxLevel::SpawanMonitor(int SpawanNum) {
+    if (!InRange(SpawanNum, Monitor.size(), "ally") || !Monitor[static_cast<size_t>(SpawanNum)]) {
+        return;
+    }
+    if (SpawanNum == kPaidMonitor) {
+        const engine::Ref<SandboxLevel> self(this);
+        ADManager::Instance(GetEngine()).SetAction(engine::Ref<engine::Object>(this), [self] {
+            if (self) {
+                self->PlaceMonitor(kPaidMonitor);
+            }
+        });
+        return;
+    }
+    PlaceMonitor(SpawanNum);
+}
+
+void SandboxLevel::PlaceMonitor(int index) {
+    engine::GameObject& object = GetEngine().Instantiate(*Monitor[static_cast<size_t>(index)]);
+    StartPos(object);
+    AI* ai = object.GetComponent<AI>();
+    if (!ai) {
+        Items.emplace_back(&object);
+        return;
+    }
+    const engine::Ref<SandboxLevel> self(this);
+    ai->CallReviveNextBot += [self](AI& dead) {
+        if (self) {
+            self->ReviveAllies(dead);
+        }
+    };
+    ai->CallPickEnemy += [self](AI& seeker) {
+        if (self) {
+            self->AlliesPcikEnemy(seeker);
+        }
+    };
+    // Its state is left as made: SandboxNone, standing still until the fight starts.
+    Alliess.emplace_back(ai);
+}
+
+void SandboxLevel::SpawanBox(int SpawanNum) {
+    if (!InRange(SpawanNum, BoxsObj.size(), "box") || !BoxsObj[static_cast<size_t>(SpawanNum)]) {
+        return;
+    }
+    engine::GameObject& box = GetEngine().Instantiate(*BoxsObj[static_cast<size_t>(SpawanNum)]);
+    StartPos(box);
+    Items.emplace_back(&box);
+}
+
+void SandboxLevel::SpawanCar(int /*SpawanNum*/) {
+    const engine::Ref<SandboxLevel> self(this);
+    ADManager::Instance(GetEngine()).SetAction(engine::Ref<engine::Object>(this), [self] {
+        if (self) {
+            self->BringCar();
+        }
+    });
+}
+
+void SandboxLevel::BringCar() {
+    engine::GameObject* car = Car.Get();
+    if (!car) {
+        engine::EngineLog::Warning("SandboxLevel \"{}\" has no car to bring", GetGameObject().GetName());
+        return;
+    }
+    StartPos(*car);
+    car->SetActive(true);
+}
+
+void SandboxLevel::AllAIStartGame() {
+    // Copies: a character's first pick or strike may kill another and change the lists.
+    const std::vector<engine::Ref<AI>> allies = Alliess;
+    const std::vector<engine::Ref<AI>> nextbots = NextBots;
+    for (const auto* list : {&allies, &nextbots}) {
+        for (const engine::Ref<AI>& entry : *list) {
+            if (AI* ai = entry.Get(); ai && !ai->IsDead) {
+                ai->roleState = RoleState::Attack;
+                ai->UpdateState();
+            }
+        }
+    }
+}
+
+void SandboxLevel::NextBotPcikEnemy(AI& aI) {
+    if (AI* ally = FirstAlive(Alliess)) {
+        aI.Tager = &ally->GetGameObject();
+    } else if (player) {
+        aI.Tager = &player->GetGameObject();
+    }
+}
+
+void SandboxLevel::AlliesPcikEnemy(AI& aI) {
+    if (AI* nextbot = FirstAlive(NextBots)) {
+        aI.Tager = &nextbot->GetGameObject();
+    }
+}
+
+void SandboxLevel::ReviveNextBot(AI& aI) {
+    Remove(NextBots, aI);
+    GetEngine().Destroy(&aI.GetGameObject());
+}
+
+void SandboxLevel::ReviveAllies(AI& aI) {
+    Remove(Alliess, aI);
+    GetEngine().Destroy(&aI.GetGameObject());
+}
+
+void SandboxLevel::CleanObjs() {
+    engine::EngineLog::Info("{}", NextBots.size());
+    engine::Engine& engine = GetEngine();
+    DestroyAll(engine, NextBots);
+    DestroyAll(engine, Items);
+    DestroyAll(engine, Alliess);
+    DestroyAll(engine, CarAll);
+    NextBots.clear();
+    Alliess.clear();
+    Items.clear();
+    if (IsIncar) {
+        OutCar();
+    }
+    if (engine::GameObject* car = Car.Get()) {
+        car->SetActive(false);
+        if (CarUserControl* body = sandboxcar::Body(*car)) {
+            body->GetTransform().SetLocalPosition(engine::Vec3(0.0f));
+        }
+    }
+}
+
+void SandboxLevel::InCar() {
+    CarUserControl* body = Car ? sandboxcar::Body(*Car) : nullptr;
+    if (!body) {
+        engine::EngineLog::Warning("SandboxLevel \"{}\" has no car to get into", GetGameObject().GetName());
+        return;
+    }
+    IsIncar = true;
+    Show(CarPanl, true);
+    Show(GamePanl, false);
+    if (player) {
+        player->GetGameObject().SetActive(false);
+    }
+    if (engine::GameObject* camera = sandboxcar::Camera(*body)) {
+        camera->SetActive(true);
+    }
+}
+
+void SandboxLevel::OutCar() {
+    IsIncar = false;
+    CarUserControl* body = Car ? sandboxcar::Body(*Car) : nullptr;
+    if (player) {
+        if (const engine::GameObject* exit = body ? sandboxcar::Exit(*body) : nullptr) {
+            player->GetTransform().SetPosition(exit->GetTransform().GetPosition());
+        }
+    }
+    if (engine::GameObject* camera = body ? sandboxcar::Camera(*body) : nullptr) {
+        camera->SetActive(false);
+    }
+    if (player) {
+        player->GetGameObject().SetActive(true); // the body clears its dead flag
+    }
+    Show(CarPanl, false);
+    Show(GamePanl, true);
+    Show(CarInBtn, false);
+}
+
+void SandboxLevel::PlayerSpawan() {
+    const engine::Ref<SandboxLevel> self(this);
+    ADManager::Instance(GetEngine()).SetAction(engine::Ref<engine::Object>(this), [self] {
+        SandboxLevel* level = self.Get();
+        Vantor::Tessark::Character* character = level ? level->player.Get() : nullptr;
+        if (!character) {
+            return;
+        }
+        engine::GameObject& body = character->GetGameObject();
+        if (const engine::GameObject* point = level->PlayerSpawnPoint.Get()) {
+            body.GetTransform().SetPosition(point->GetTransform().GetPosition());
+        }
+        body.SetActive(true);
+        Show(level->RespawnPanl, false);
+    });
+}
+
+void SandboxLevel::ShoWYS() {
+    ADManager::Instance(GetEngine()).ShowYS();
+}
+
+void SandboxLevel::MenuBtn() {
+    GetEngine().GetTime().SetTimeScale(1.0f);
+    GetEngine().GetScenes().LoadScene(0);
+}
