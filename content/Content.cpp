@@ -6,6 +6,7 @@
 #include "content/maps/BuiltInMaps.h"
 #include "content/maps/MapData.h"
 #include "content/maps/MapSceneBuilder.h"
+#include "content/sandbox/SandboxScene.h"
 #include "content/scenes/ArenaScene.h"
 #include "content/scenes/FrameTestScene.h"
 #include "content/scenes/ShowcaseScene.h"
@@ -31,24 +32,36 @@ void AddChaseRound(engine::Engine& engine, const MapData& map, MapSceneParts& pa
     AddChaseLevel(engine, setup);
 }
 
+// A map plays as the game its settings name.
+void AddMapGame(engine::Engine& engine, const MapData& map, MapSceneParts& parts) {
+    if (map.settings.mode == MapMode::Sandbox) {
+        AddSandbox(engine, map, parts);
+        return;
+    }
+    AddChaseRound(engine, map, parts);
+}
+
 } // namespace
 
 void RegisterContent(engine::Engine& engine) {
     engine::SceneManager& scenes = engine.GetScenes();
-    SetMapSceneDecorator(engine, AddChaseRound);
-    // Index 0 is the menu's and 1 the sandbox's; until they exist, a plain run starts in the test
-    // map and index 1 is the arena, so every path (a plain run, the level's menu button) lands
-    // somewhere playable. The chase maps are 2 and up.
+    SetMapSceneDecorator(engine, AddMapGame);
+    // Index 0 is the menu's; until it exists, a plain run starts in the test map, so every path
+    // (a plain run, the levels' menu buttons) lands somewhere playable. 1 is the sandbox, the
+    // chase maps are 2 and up.
     RegisterTestMapScene(scenes); // 0 "testmap"
-    RegisterArenaScene(scenes);   // 1 "arena"
+    const BuiltInMap& sandbox = SandboxMap();
+    scenes.AddToBuildList(std::string(sandbox.name),
+                          MapSceneBuilder::SceneForBytes(sandbox.bytes, std::string(sandbox.file))); // 1
     for (const BuiltInMap& map : BuiltInMaps()) {
         scenes.AddToBuildList(std::string(map.name),
                               MapSceneBuilder::SceneForBytes(map.bytes, std::string(map.file)));
     }                                                      // 2 "yellow_rooms", 3 "yard"
     RegisterShowcaseScene(scenes);                         // 4 "showcase"
-    scenes.AddToBuildList("botlooks", BuildBotLooksScene); // 5 "botlooks"
-    RegisterChaseTestScene(scenes);                        // 6 "chasetest"
-    RegisterFrameTestScenes(scenes);                       // 7 "frametest", 8 "frametest_next"
+    RegisterArenaScene(scenes);                            // 5 "arena"
+    scenes.AddToBuildList("botlooks", BuildBotLooksScene); // 6 "botlooks"
+    RegisterChaseTestScene(scenes);                        // 7 "chasetest"
+    RegisterFrameTestScenes(scenes);                       // 8 "frametest", 9 "frametest_next"
 }
 
 } // namespace content

@@ -6,6 +6,8 @@ extern const unsigned char kYellowRoomsMap[];
 extern const unsigned long long kYellowRoomsMapSize;
 extern const unsigned char kYardMap[];
 extern const unsigned long long kYardMapSize;
+extern const unsigned char kSandboxMap[];
+extern const unsigned long long kSandboxMapSize;
 
 namespace content {
 
@@ -21,6 +23,11 @@ std::span<const BuiltInMap> BuiltInMaps() {
         {"yard", "assets/maps/yard.glb", Bytes(kYardMap, kYardMapSize)},
     }};
     return maps;
+}
+
+const BuiltInMap& SandboxMap() {
+    static const BuiltInMap map{"sandbox", "assets/maps/sandbox.glb", Bytes(kSandboxMap, kSandboxMapSize)};
+    return map;
 }
 
 } // namespace content

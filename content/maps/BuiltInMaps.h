@@ -14,7 +14,9 @@ struct BuiltInMap {
     std::string_view bytes; // the whole glTF binary
 };
 
-// In build-list order: "yellow_rooms", then "yard".
+// The chase maps, in build-list order: "yellow_rooms", then "yard".
 std::span<const BuiltInMap> BuiltInMaps();
+// The sandbox's map ("sandbox").
+const BuiltInMap& SandboxMap();
 
 } // namespace content
