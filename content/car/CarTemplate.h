@@ -19,7 +19,7 @@ inline constexpr float kCarMass = 1200.0f;                      // kg
 inline constexpr float kCarBodyHeight = 0.8f;                   // the body's origin above the ground at rest
 inline constexpr engine::Vec3 kCarExitPoint{-2.2f, 0.2f, 0.3f}; // beside the driver's door, body axes
 inline constexpr engine::Vec3 kCarCameraPosition{0.0f, 2.4f, -7.0f}; // body axes
-inline constexpr float kCarEntryMargin = 1.2f; // the zone reaches this far round the body
+inline constexpr float kCarEntryMargin = 1.5f; // the zone reaches this far round the body
 
 // A template living for the process.
 const engine::Template& CarTemplate();
