@@ -1,5 +1,6 @@
 #include "content/car/CarTemplate.h"
 
+#include "content/car/CarParking.h"
 #include "content/car/CarWheels.h"
 #include "content/weapons/WeaponModels.h"
 #include "engine/core/Engine.h"
@@ -16,7 +17,9 @@ namespace {
 
 using engine::Vec3;
 
-// Body heights in the body's axes (its origin is kCarBodyHeight above the ground at rest).
+// The shell is drawn round its own origin, kRide above the body's (the ground at rest); its
+// heights are in the shell's axes.
+constexpr float kRide = 0.8f;
 constexpr float kSill = -0.3f; // underside of the body
 constexpr float kBelt = 0.25f; // where the windows start
 constexpr float kRoof = 0.85f;
@@ -28,7 +31,9 @@ const Vec3 kTrim{0.1f, 0.1f, 0.11f};
 const Vec3 kGlass{0.16f, 0.24f, 0.32f};
 const Vec3 kChrome{0.75f, 0.76f, 0.78f};
 
-void AddShell(engine::GameObject& body) {
+void AddShell(engine::GameObject& parent) {
+    engine::GameObject& body = parent.GetEngine().CreateObject("Shell", &parent.GetTransform());
+    body.GetTransform().SetLocalPosition({0.0f, kRide, 0.0f});
     const float w = kCarWidth, l = kCarLength;
     const float lowerHeight = kBelt - kSill;
     AddModelPart(body, "Lower Body", UnitBox(), {0.0f, kSill + lowerHeight * 0.5f, 0.0f}, {w, lowerHeight, l},
@@ -106,24 +111,27 @@ void AddWheel(engine::GameObject& body, CarWheels& poser, const engine::WheeledV
 void BuildCar(engine::GameObject& root) {
     engine::Engine& engine = root.GetEngine();
     engine::GameObject& body = engine.CreateObject("Car", &root.GetTransform());
-    body.GetTransform().SetLocalPosition({0.0f, kCarBodyHeight, 0.0f});
     body.SetTag("CarIn");
 
     // The solid body: the lower shell and the cabin; and the entry zone, a trigger round them.
     auto& shell = body.AddComponent<engine::BoxCollider>();
-    shell.SetCenter({0.0f, (kSill + kBelt) * 0.5f, 0.0f});
+    shell.SetCenter({0.0f, kRide + (kSill + kBelt) * 0.5f, 0.0f});
     shell.SetSize({kCarWidth, kBelt - kSill, kCarLength});
     auto& cabin = body.AddComponent<engine::BoxCollider>();
-    cabin.SetCenter({0.0f, (kBelt + kRoof) * 0.5f, kCabinCentreZ});
+    cabin.SetCenter({0.0f, kRide + (kBelt + kRoof) * 0.5f, kCabinCentreZ});
     cabin.SetSize({kCarWidth - 0.2f, kRoof - kBelt, kCabinLength});
     auto& zone = body.AddComponent<engine::BoxCollider>();
     zone.SetTrigger(true);
-    zone.SetCenter({0.0f, 0.3f, 0.0f});
+    zone.SetCenter({0.0f, 1.0f, 0.0f});
     zone.SetSize({kCarWidth + 2.0f * kCarEntryMargin, 2.0f, kCarLength + 2.0f * kCarEntryMargin});
     auto& rigidbody = body.AddComponent<engine::Rigidbody>();
     rigidbody.SetMass(kCarMass);
     rigidbody.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+    body.AddComponent<CarParking>();
     auto& vehicle = body.AddComponent<engine::WheeledVehicle>();
+    for (Vec3& mount : vehicle.wheelPositions) {
+        mount.y += kRide;
+    }
 
     AddShell(body);
     auto& poser = body.AddComponent<CarWheels>();

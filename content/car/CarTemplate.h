@@ -15,10 +15,12 @@ namespace content {
 // Sizes, metres.
 inline constexpr float kCarLength = 4.0f;
 inline constexpr float kCarWidth = 1.8f;
-inline constexpr float kCarMass = 1200.0f;                      // kg
-inline constexpr float kCarBodyHeight = 0.8f;                   // the body's origin above the ground at rest
-inline constexpr engine::Vec3 kCarExitPoint{-2.2f, 0.2f, 0.3f}; // beside the driver's door, body axes
-inline constexpr engine::Vec3 kCarCameraPosition{0.0f, 2.4f, -7.0f}; // body axes
+inline constexpr float kCarMass = 1200.0f; // kg
+// The body's origin is on the ground under its middle at rest, as is the root's, so that a body put
+// back at the root's origin stands on its wheels. That is also the centre of mass: a low one
+// keeps the car on its wheels in hard turns.
+inline constexpr engine::Vec3 kCarExitPoint{-2.2f, 0.1f, 0.3f};      // beside the driver's door, body axes
+inline constexpr engine::Vec3 kCarCameraPosition{0.0f, 3.2f, -7.0f}; // body axes
 inline constexpr float kCarEntryMargin = 1.5f; // the zone reaches this far round the body
 
 // A template living for the process.

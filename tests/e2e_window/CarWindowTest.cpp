@@ -88,21 +88,22 @@ void RenderAndCheck(const std::filesystem::path& dir) {
         const int y = std::clamp(static_cast<int>(s.y), 3, kHeight - 4);
         return picture.Mean(x, y, 2);
     };
-    // The boot lid beside the number plate: the red paint, lit or shaded.
-    const auto paint = at({0.4f, 0.27f, -1.8f});
+    // Points in the body's axes, whose origin is on the ground. The boot lid beside the number plate: the red
+    // paint, lit or shaded.
+    const auto paint = at({0.4f, 1.07f, -1.8f});
     EXPECT_GT(paint[0], paint[1] + 40.0f) << "paint " << paint[0] << "," << paint[1] << "," << paint[2];
     EXPECT_GT(paint[0], paint[2] + 40.0f);
     // Under the rear axle, the tyres: dark.
-    const auto tyre = at({-0.85f, -0.5f, -1.3f});
+    const auto tyre = at({-0.85f, 0.3f, -1.3f});
     EXPECT_LT(std::max({tyre[0], tyre[1], tyre[2]}), 70.0f)
         << "tyre " << tyre[0] << "," << tyre[1] << "," << tyre[2];
     // Above the roof, the sky.
-    const auto sky = at({0.0f, 3.0f, 6.0f});
+    const auto sky = at({0.0f, 3.8f, 6.0f});
     EXPECT_GT(sky[2], sky[0]) << "sky " << sky[0] << "," << sky[1] << "," << sky[2];
 
     // From the front right corner, still steering: the front wheel turned out of its arch.
-    control->CarCamear->GetTransform().SetLocalPosition({3.2f, 0.8f, 4.2f});
-    control->CarCamear->GetTransform().LookAt(body->GetTransform().TransformPoint({0.0f, 0.0f, 0.5f}));
+    control->CarCamear->GetTransform().SetLocalPosition({3.2f, 1.6f, 4.2f});
+    control->CarCamear->GetTransform().LookAt(body->GetTransform().TransformPoint({0.0f, 0.8f, 0.5f}));
     const auto side = dir / "car_side.png";
     for (int frame = 0; frame < 2; ++frame) {
         window->PollEvents();

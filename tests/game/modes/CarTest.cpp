@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheeledVehicle.h"
 #include "engine/render/Camera.h"
 #include "game/modes/CarUserControl.h"
@@ -111,6 +112,18 @@ TEST(CarInput, MoveTakesThrottleFromXAndSteeringFromY) {
     control.OnMove(stick.context);
     EXPECT_EQ(control.Throttle, 0.75f);
     EXPECT_EQ(control.Light, -0.25f);
+}
+
+TEST(CarInput, WithoutAVehicleItReportsTheMissingReferenceOnce) {
+    engine::Engine engine;
+    engine::LogCapture log;
+    auto& control = engine.CreateObject("Wreck").AddComponent<CarUserControl>();
+    control.Throttle = 1.0f;
+    for (int i = 0; i < 10; ++i) {
+        engine.RunFrame(kStep);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("Wreck has missing references"));
 }
 
 // The car template on a wide floor, driven only through its CarUserControl.
@@ -218,6 +231,27 @@ TEST_F(Driving, DrivesForwardsSteersAndBrakesToAStop) {
     Send(&CarUserControl::OnBrake, "Break", kCanceled);
     Seconds(1.0f);
     EXPECT_LT(std::abs(vehicle->GetForwardSpeed()), 0.5f) << "released: it stays stopped";
+}
+
+// What the sandbox's clear button does to the car: switch it off, put the body back at the
+// root's origin; the next time the car is brought in it stands still on its wheels there.
+TEST_F(Driving, ABodyPutBackAtTheRootStandsOnItsWheels) {
+    Send(&CarUserControl::OnThrottle, "Throttle", kPerformed);
+    Seconds(2.0f);
+    Send(&CarUserControl::OnThrottle, "Throttle", kCanceled);
+    root->SetActive(false);
+    body->GetTransform().SetLocalPosition(Vec3(0.0f));
+    root->GetTransform().SetPosition({20.0f, 0.0f, -10.0f});
+    root->SetActive(true);
+    Seconds(1.5f);
+    for (int wheel = 0; wheel < 4; ++wheel) {
+        EXPECT_TRUE(vehicle->IsWheelGrounded(wheel)) << wheel;
+    }
+    const Vec3 velocity = body->GetComponent<engine::Rigidbody>()->GetVelocity();
+    EXPECT_LT(glm::length(Vec3(velocity.x, 0.0f, velocity.z)), 0.05f) << "no speed kept";
+    EXPECT_NEAR(Position().x, 20.0f, 0.2f);
+    EXPECT_NEAR(Position().z, -10.0f, 0.2f);
+    EXPECT_NEAR(Position().y, 0.0f, 0.15f) << "on its suspension, not dropped or sunk";
 }
 
 TEST_F(Driving, WithBothAxesAtZeroTheCarCoasts) {
