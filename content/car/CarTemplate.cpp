@@ -5,10 +5,13 @@
 #include "content/weapons/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheeledVehicle.h"
 #include "engine/render/Camera.h"
+#include "game/input/IA_Player.h"
 #include "game/modes/CarUserControl.h"
 
 namespace content {
@@ -152,6 +155,16 @@ void BuildCar(engine::GameObject& root) {
     auto& control = body.AddComponent<CarUserControl>();
     control.CatOut = &exit;
     control.CarCamear = &view;
+
+    // The car's keys (the arrows of the player's map) on the camera object: they drive only
+    // while someone sits in the car, and getting out releases a held key. A copy of the map of
+    // its own, because switching the player off switches his map off with him.
+    auto& keys = view.AddComponent<engine::PlayerInput>();
+    const auto shared = IA_Player::PlayerAsset(engine);
+    keys.actions = engine::InputActionAsset::FromJson(shared->ToJson(), "car keys").asset;
+    for (const char* action : {"Throttle", "Break", "Right", "Light"}) {
+        keys.Connect(action, control, &CarUserControl::OnThrottle);
+    }
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // the ground at its origin, nose along +Z. Its child "Car" is the body that moves: the rigid
 // body, the vehicle, the driving input `CarUserControl` and, on the same object, the entry zone
 // (a trigger volume round the car, tagged "CarIn"). Under the body: the car's camera "Car
-// Camera" (behind and above, off until someone drives) and the exit point `CatOut` beside the
-// driver's door.
+// Camera" (behind and above, off until someone drives; it also carries the car's arrow keys) and
+// the exit point `CatOut` beside the driver's door.
 
 #include "engine/core/MathTypes.h"
 #include "engine/core/Template.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "content/car/CarTemplate.h"
@@ -252,6 +253,38 @@ TEST_F(Driving, ABodyPutBackAtTheRootStandsOnItsWheels) {
     EXPECT_NEAR(Position().x, 20.0f, 0.2f);
     EXPECT_NEAR(Position().z, -10.0f, 0.2f);
     EXPECT_NEAR(Position().y, 0.0f, 0.15f) << "on its suspension, not dropped or sunk";
+}
+
+SDL_Event Key(Uint32 type, SDL_Scancode code) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = code;
+    return event;
+}
+
+// The arrow keys reach the car only while its camera is on, that is while someone drives.
+TEST_F(Driving, TheArrowKeysDriveWhileTheCarsCameraIsOn) {
+    engine::LogCapture log;
+    engine.GetWindowEvents().Publish(Key(SDL_KEYDOWN, SDL_SCANCODE_UP));
+    Seconds(0.1f);
+    EXPECT_EQ(control->Throttle, 0.0f) << "nobody in the car";
+    engine.GetWindowEvents().Publish(Key(SDL_KEYUP, SDL_SCANCODE_UP));
+    Seconds(0.1f);
+
+    control->CarCamear->SetActive(true);
+    engine.GetWindowEvents().Publish(Key(SDL_KEYDOWN, SDL_SCANCODE_UP));
+    engine.GetWindowEvents().Publish(Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+    Seconds(1.0f);
+    EXPECT_EQ(control->Throttle, 1.0f);
+    EXPECT_EQ(control->Light, -1.0f);
+    EXPECT_GT(vehicle->GetForwardSpeed(), 1.0f);
+    EXPECT_TRUE(log.Contains("111111111sadsadThrottle"));
+    EXPECT_TRUE(log.Contains("111111111sadsadLight"));
+
+    // Getting out with the keys still held lets go of them.
+    control->CarCamear->SetActive(false);
+    EXPECT_EQ(control->Throttle, 0.0f);
+    EXPECT_EQ(control->Light, 0.0f);
 }
 
 TEST_F(Driving, WithBothAxesAtZeroTheCarCoasts) {
