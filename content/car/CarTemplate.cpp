@@ -1,5 +1,6 @@
 #include "content/car/CarTemplate.h"
 
+#include "content/car/CarChaseCamera.h"
 #include "content/car/CarParking.h"
 #include "content/car/CarWheels.h"
 #include "content/weapons/WeaponModels.h"
@@ -145,11 +146,13 @@ void BuildCar(engine::GameObject& root) {
     engine::GameObject& exit = engine.CreateObject("CatOut", &body.GetTransform());
     exit.GetTransform().SetLocalPosition(kCarExitPoint);
 
-    // The chase view: behind and above, looking at a point over the bonnet.
+    // The chase view: behind and above, looking at a point ahead of the bonnet.
     engine::GameObject& view = engine.CreateObject("Car Camera", &body.GetTransform());
     view.GetTransform().SetLocalPosition(kCarCameraPosition);
-    view.GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
     view.AddComponent<engine::Camera>().fieldOfView = 65.0f;
+    auto& chase = view.AddComponent<CarChaseCamera>();
+    chase.car = &body;
+    chase.offset = kCarCameraPosition;
     view.SetActive(false);
 
     auto& control = body.AddComponent<CarUserControl>();

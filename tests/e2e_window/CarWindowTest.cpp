@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/car/CarChaseCamera.h"
 #include "content/car/CarTemplate.h"
 #include "content/scenes/SceneKit.h"
 #include "engine/core/Engine.h"
@@ -102,6 +103,7 @@ void RenderAndCheck(const std::filesystem::path& dir) {
     EXPECT_GT(sky[2], sky[0]) << "sky " << sky[0] << "," << sky[1] << "," << sky[2];
 
     // From the front right corner, still steering: the front wheel turned out of its arch.
+    control->CarCamear->GetComponent<content::CarChaseCamera>()->SetEnabled(false);
     control->CarCamear->GetTransform().SetLocalPosition({3.2f, 1.6f, 4.2f});
     control->CarCamear->GetTransform().LookAt(body->GetTransform().TransformPoint({0.0f, 0.8f, 0.5f}));
     const auto side = dir / "car_side.png";
