@@ -162,6 +162,17 @@ bool WheeledVehicle::IsWheelGrounded(int wheel) const {
     return vehicle_->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
 }
 
+Vec3 WheeledVehicle::GetWheelCentre(int wheel) const {
+    if (wheel < 0 || wheel >= 4) {
+        return Vec3(0.0f);
+    }
+    float length = suspensionRestLength;
+    if (vehicle_ && wheel < vehicle_->getNumWheels()) {
+        length = vehicle_->getWheelInfo(wheel).m_raycastInfo.m_suspensionLength;
+    }
+    return wheelPositions[static_cast<size_t>(wheel)] - Vec3(0.0f, length, 0.0f);
+}
+
 void WheeledVehicle::Apply() {
     const float mass = body_->GetMass();
     const float speed = GetForwardSpeed();

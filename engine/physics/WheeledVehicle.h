@@ -32,6 +32,9 @@ public:
     float GetForwardSpeed() const;
     float GetSteerAngle() const { return steerAngle_; } // degrees, positive to the right
     bool IsWheelGrounded(int wheel) const;
+    // Where wheel `wheel` sits now in the object's axes: its mounting point lowered by the
+    // current suspension length (the rest length before the vehicle is in the world), m.
+    Vec3 GetWheelCentre(int wheel) const;
 
     // Settings (read when the vehicle enters the world).
     std::array<Vec3, 4> wheelPositions{Vec3{-0.8f, -0.2f, 1.3f}, Vec3{0.8f, -0.2f, 1.3f},

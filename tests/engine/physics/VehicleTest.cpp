@@ -39,6 +39,14 @@ TEST_F(VehicleTest, SettlesOnItsWheels) {
     }
     EXPECT_NEAR(car->GetForwardSpeed(), 0.0f, 0.05f);
     EXPECT_GT(Position().y, 0.3f) << "on its suspension, not on its belly";
+    // Drawn wheels go where the suspension holds them: touching the ground, pressed up from
+    // their rest by the car's weight.
+    for (int wheel = 0; wheel < 4; ++wheel) {
+        const Vec3 centre = car->GetTransform().TransformPoint(car->GetWheelCentre(wheel));
+        EXPECT_NEAR(centre.y - car->wheelRadius, 0.0f, 0.03f) << wheel;
+        EXPECT_GT(car->GetWheelCentre(wheel).y, car->wheelPositions[0].y - car->suspensionRestLength)
+            << wheel;
+    }
 }
 
 TEST_F(VehicleTest, AcceleratesForwardBrakesToAStopAndReverses) {
