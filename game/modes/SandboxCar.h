@@ -1,9 +1,7 @@
 #pragma once
 
 // The car as the sandbox reaches it: its body (the object carrying the driving input among the
-// car's descendants), the body's camera and exit point, and its two axes. The driving input
-// names the camera `CarCamear` and the exit point `CatOut`; a driving input without those
-// fields (an older one) is served by children of the body of the same names instead.
+// car's descendants), the body's camera `CarCamear` and exit point `CatOut`, and its two axes.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -16,39 +14,22 @@ inline CarUserControl* Body(engine::GameObject& car) {
     return car.GetComponentInChildren<CarUserControl>(true);
 }
 
-inline engine::GameObject* ChildNamed(const engine::Component& body, std::string_view name) {
-    engine::Transform* child = body.GetTransform().Find(name);
-    return child ? &child->GetGameObject() : nullptr;
+inline engine::GameObject* Camera(CarUserControl& body) {
+    return body.CarCamear.Get();
 }
 
-template <class Control = CarUserControl> engine::GameObject* Camera(Control& body) {
-    if constexpr (requires { body.CarCamear.Get(); }) {
-        return body.CarCamear.Get();
-    } else {
-        return ChildNamed(body, "CarCamear");
-    }
-}
-
-template <class Control = CarUserControl> engine::GameObject* Exit(Control& body) {
-    if constexpr (requires { body.CatOut.Get(); }) {
-        return body.CatOut.Get();
-    } else {
-        return ChildNamed(body, "CatOut");
-    }
+inline engine::GameObject* Exit(CarUserControl& body) {
+    return body.CatOut.Get();
 }
 
 // Sets the accelerator axis (-1 brake or reverse .. 1) and the steering axis (-1 left .. 1
-// right); nothing for a driving input without axes.
-template <class Control = CarUserControl> void SetThrottle(Control& body, float throttle) {
-    if constexpr (requires { body.Throttle = throttle; }) {
-        body.Throttle = throttle;
-    }
+// right).
+inline void SetThrottle(CarUserControl& body, float throttle) {
+    body.Throttle = throttle;
 }
 
-template <class Control = CarUserControl> void SetSteer(Control& body, float steer) {
-    if constexpr (requires { body.Light = steer; }) {
-        body.Light = steer;
-    }
+inline void SetSteer(CarUserControl& body, float steer) {
+    body.Light = steer;
 }
 
 } // namespace sandboxcar

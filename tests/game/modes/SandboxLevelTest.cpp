@@ -68,11 +68,13 @@ struct Sandbox : ::testing::Test {
         // A stand-in car: a root, its body with the driving input, camera and exit point.
         car = &engine.CreateObject("Car Root");
         carBody = &engine.CreateObject("Car", &car->GetTransform());
-        carBody->AddComponent<CarUserControl>();
+        auto& control = carBody->AddComponent<CarUserControl>();
         camera = &engine.CreateObject("CarCamear", &carBody->GetTransform());
         camera->SetActive(false);
         exit = &engine.CreateObject("CatOut", &carBody->GetTransform());
         exit->GetTransform().SetLocalPosition({-3.0f, 0.0f, 0.0f});
+        control.CarCamear = camera;
+        control.CatOut = exit;
         car->SetActive(false);
         level->Car = car;
         carPanel = &engine.CreateObject("Car Panel");
