@@ -6,6 +6,7 @@
 #include "content/bots/NextbotFaces.h"
 #include "content/bots/NextbotSkins.h"
 #include "content/bots/NextbotTemplate.h"
+#include "content/car/CarTemplate.h"
 #include "content/maps/MapData.h"
 #include "content/maps/MapSceneDecorator.h"
 #include "content/player/PlayerTemplate.h"
@@ -25,10 +26,6 @@
 #include "game/modes/Player.h"
 #include "game/modes/SandboxCar.h"
 #include "game/modes/SandboxLevel.h"
-#if __has_include("content/car/CarTemplate.h")
-#include "content/car/CarTemplate.h"
-#define PAPERCHASE_SANDBOX_HAS_CAR 1
-#endif
 
 namespace content {
 
@@ -284,12 +281,10 @@ void AddSandbox(engine::Engine& engine, const MapData& /*map*/, MapSceneParts& p
     level.PlayerSpawnPoint = parts.spawn;
     BuildPanels(engine, level);
 
-#ifdef PAPERCHASE_SANDBOX_HAS_CAR
     // The map's one car waits switched off until it is paid for.
     engine::GameObject& car = engine.Instantiate(CarTemplate());
     car.SetActive(false);
     level.Car = &car;
-#endif
 
     if (engine::GameObject* player = parts.player.Get()) {
         level.player = player->GetComponent<Vantor::Tessark::Character>();
