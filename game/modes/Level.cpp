@@ -4,6 +4,7 @@
 #include <string>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
@@ -143,6 +144,7 @@ void Level::SpawanNextBotPrefabs(int SpawanNum) {
         }
         ai->roleState = RoleState::None;
         ai->UpdateState(); // wakes 5 s after its creation
+        nextbots_.emplace_back(ai);
         ai->CallReviveNextBot += [self](AI& dead) {
             if (self) {
                 self->ReviveNextBot(dead);
@@ -226,16 +228,38 @@ void Level::PlayerSpawan() {
             return;
         }
         engine::GameObject& body = character->GetGameObject();
-        if (!level->MovePos.empty()) {
-            const auto index =
-                static_cast<size_t>(engine::Random::Range(0, static_cast<int>(level->MovePos.size())));
-            if (const engine::GameObject* point = level->MovePos[index].Get()) {
-                body.GetTransform().SetPosition(point->GetTransform().GetPosition());
-            }
+        if (const engine::GameObject* point = level->RespawnPoint()) {
+            body.GetTransform().SetPosition(point->GetTransform().GetPosition());
         }
         body.SetActive(true); // the body clears its dead flag
         Show(level->RespawnPanl, false);
     });
+}
+
+engine::GameObject* Level::RespawnPoint() {
+    if (MovePos.empty()) {
+        return nullptr;
+    }
+    std::vector<engine::GameObject*> safe;
+    for (const engine::Ref<engine::GameObject>& point : MovePos) {
+        if (!point) {
+            continue;
+        }
+        const engine::Vec3 at = point->GetTransform().GetPosition();
+        bool threatened = false;
+        for (const engine::Ref<AI>& bot : nextbots_) {
+            threatened =
+                threatened || (bot && bot->IsAttack &&
+                               glm::distance(bot->GetTransform().GetPosition(), at) < kSafeRespawnDistance);
+        }
+        if (!threatened) {
+            safe.push_back(point.Get());
+        }
+    }
+    if (!safe.empty()) {
+        return safe[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(safe.size())))];
+    }
+    return MovePos[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(MovePos.size())))].Get();
 }
 
 void Level::ShoWYS() {

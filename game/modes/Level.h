@@ -63,8 +63,11 @@ public:
     // character's death, so it is alive again before the killing call returns.
     void ReviveNextBot(AI& nextbot);
     void ReviveHummanBot(AI& nextbot);
-    // Respawn button: asks for a rewarded video; the player comes back when it pays out.
+    // Respawn button: asks for a rewarded video; the player comes back when it pays out, at a
+    // random walk point with no dangerous nextbot within kSafeRespawnDistance (any walk point
+    // when every one has one), so that he does not die again the moment he is back.
     void PlayerSpawan();
+    static constexpr float kSafeRespawnDistance = 6.0f; // metres
     void ShoWYS();
     // Restart button: normal speed, then the running scene again.
     void LoadScene();
@@ -88,6 +91,10 @@ private:
     void EndRound();
     void Revive(AI& character);
     engine::GameObject* SpawnPoint(size_t index, const char* what);
+    // A walk point for the player's respawn: drawn from those with no dangerous nextbot near.
+    engine::GameObject* RespawnPoint();
+
+    std::vector<engine::Ref<AI>> nextbots_; // every nextbot this level spawned
 
     bool runsRound_ = false;
     bool reportedMissingPoint_ = false;

@@ -286,6 +286,45 @@ TEST_F(ChaseRound, TheRespawnButtonBringsTheDeadPlayerBackOnlyWhenTheVideoPays) 
     EXPECT_TRUE(chase.StartGame) << "the clock ran on meanwhile";
 }
 
+// Coming back where a dangerous nextbot stands would kill him again at once: the respawn draws
+// only from the walk points with none near.
+TEST_F(ChaseRound, TheRespawnAvoidsWalkPointsWhereADangerousNextbotStands) {
+    barePoints = 3;
+    setup.nextbots = 2;
+    setup.humans = 0;
+    Load();
+    Seconds(6.5f); // awake and dangerous
+    Level& chase = level();
+    auto* body = chase.player->GetComponent<Player>();
+    ASSERT_NE(body, nullptr);
+    body->PlayerDead();
+    std::vector<Nextbot*> bots = engine.FindAll<Nextbot>();
+    ASSERT_EQ(bots.size(), 2u);
+    // Both at the first point (walk points are 5 m apart here): the second is within reach of
+    // them too, the third is not.
+    engine.GetTime().SetTimeScale(0.0f); // they stay where they are put; the video still pays
+    for (Nextbot* bot : bots) {
+        ASSERT_TRUE(bot->IsAttack);
+        bot->GetTransform().SetPosition(chase.MovePos[0]->GetTransform().GetPosition());
+    }
+    Frames(2);
+    for (Nextbot* bot : bots) {
+        ASSERT_LT(
+            glm::distance(bot->GetTransform().GetPosition(), chase.MovePos[0]->GetTransform().GetPosition()),
+            0.5f);
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        body->GetGameObject().SetActive(false);
+        body->IsDead = true;
+        ButtonAt("Respawn Panel/Respawn").Click();
+        ASSERT_TRUE(RunUntil(10 * 60, [&] { return !body->IsDead; }));
+        EXPECT_LT(glm::distance(chase.player->GetTransform().GetPosition(),
+                                chase.MovePos[2]->GetTransform().GetPosition()),
+                  0.5f)
+            << "the one walk point with no nextbot near";
+    }
+}
+
 TEST_F(ChaseRound, ShortOfWalkPointsOrSkinsItSpawnsWhatItCanAndSaysSoOnce) {
     struct Case {
         int points;
