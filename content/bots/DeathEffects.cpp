@@ -9,7 +9,7 @@ namespace content {
 
 namespace {
 
-using Look = BurstSpec::Look;
+using Look = BurstSettings::Look;
 
 void AddSound(engine::GameObject& root, const AudioClipRef& clip, float volume) {
     auto& source = root.AddComponent<engine::AudioSource>();

@@ -94,7 +94,7 @@ const engine::Template& HumanShotTemplate() {
                                            auto& burst = flash.AddComponent<ParticleBurst>();
                                            // The flash: a few bright sparks about chest height.
                                            burst.Add({.count = 10,
-                                                      .look = BurstSpec::Look::Soft,
+                                                      .look = BurstSettings::Look::Soft,
                                                       .glow = true,
                                                       .speedMin = 2.0f,
                                                       .speedMax = 5.0f,
@@ -109,7 +109,7 @@ const engine::Template& HumanShotTemplate() {
                                                       .colourB = {1.0f, 0.6f, 0.2f, 1.0f}});
                                            // Then grey smoke that rises and spreads.
                                            burst.Add({.count = 8,
-                                                      .look = BurstSpec::Look::Soft,
+                                                      .look = BurstSettings::Look::Soft,
                                                       .speedMin = 0.3f,
                                                       .speedMax = 0.9f,
                                                       .cone = 180.0f,

@@ -10,7 +10,7 @@ namespace content {
 namespace {
 
 using engine::Vec4;
-using Look = BurstSpec::Look;
+using Look = BurstSettings::Look;
 
 constexpr std::array<const char*, 5> kTags{"Blood", "Metal", "Dirt", "Concrete", "HitZone"};
 

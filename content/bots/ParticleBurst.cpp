@@ -45,12 +45,13 @@ Vec3 Hue(float h) {
 
 } // namespace
 
-std::shared_ptr<engine::Material> ParticleMaterial(BurstSpec::Look look, bool glow) {
+std::shared_ptr<engine::Material> ParticleMaterial(BurstSettings::Look look, bool glow) {
     static std::array<std::shared_ptr<engine::Material>, 4> materials;
-    auto& material = materials[static_cast<size_t>(look == BurstSpec::Look::Soft ? 0 : 2) + (glow ? 1 : 0)];
+    auto& material =
+        materials[static_cast<size_t>(look == BurstSettings::Look::Soft ? 0 : 2) + (glow ? 1 : 0)];
     if (!material) {
         material = engine::Material::Make(Vec4(1.0f), false);
-        if (look == BurstSpec::Look::Soft) {
+        if (look == BurstSettings::Look::Soft) {
             static const auto dot = SoftDot();
             material->texture = dot;
         }
@@ -61,21 +62,21 @@ std::shared_ptr<engine::Material> ParticleMaterial(BurstSpec::Look look, bool gl
     return material;
 }
 
-void ParticleBurst::Add(const BurstSpec& spec) {
+void ParticleBurst::Add(const BurstSettings& settings) {
     const size_t first = particles_.size();
-    const auto material = ParticleMaterial(spec.look, spec.glow);
-    for (int i = 0; i < spec.count; ++i) {
+    const auto material = ParticleMaterial(settings.look, settings.glow);
+    for (int i = 0; i < settings.count; ++i) {
         engine::GameObject& object = GetEngine().CreateObject("Particle", &GetTransform());
         auto& sprite = object.AddComponent<engine::SpriteRenderer>();
         sprite.material = material;
         sprite.size = engine::Vec2(0.0f);
         sprite.color = Vec4(0.0f);
         sprite.billboardUpright = false; // faces the camera fully, also seen from above
-        particles_.push_back({&sprite, Vec3(0.0f), Vec3(0.0f), Vec4(1.0f), 0.0f, 1.0f, spec.delay,
-                              spec.sizeStart, spec.sizeEnd, spec.gravity, spec.drag});
+        particles_.push_back({&sprite, Vec3(0.0f), Vec3(0.0f), Vec4(1.0f), 0.0f, 1.0f, settings.delay,
+                              settings.sizeStart, settings.sizeEnd, settings.gravity, settings.drag});
     }
-    groups_.push_back({spec, first, static_cast<size_t>(spec.count)});
-    duration_ = std::max(duration_, spec.delay + spec.lifeMax);
+    groups_.push_back({settings, first, static_cast<size_t>(settings.count)});
+    duration_ = std::max(duration_, settings.delay + settings.lifeMax);
 }
 
 void ParticleBurst::OnFirstFrame() {
@@ -83,7 +84,7 @@ void ParticleBurst::OnFirstFrame() {
     const engine::Quat rotation = GetTransform().GetRotation();
     const Vec3 origin = GetTransform().GetPosition();
     for (const Group& group : groups_) {
-        const BurstSpec& s = group.spec;
+        const BurstSettings& s = group.settings;
         const float cosCone = std::cos(glm::radians(std::clamp(s.cone, 0.0f, 180.0f)));
         for (size_t i = group.first; i < group.first + group.count; ++i) {
             Particle& p = particles_[i];

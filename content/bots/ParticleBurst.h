@@ -18,7 +18,7 @@ struct Material;
 
 namespace content {
 
-struct BurstSpec {
+struct BurstSettings {
     enum class Look { Soft, Chip }; // a soft round blob (blended) or a small square (hard edged)
 
     int count = 10;
@@ -43,7 +43,7 @@ struct BurstSpec {
 class ParticleBurst : public engine::Component {
 public:
     // Adds a group of particles as children of this object. Call while building.
-    void Add(const BurstSpec& spec);
+    void Add(const BurstSettings& settings);
     // Seconds until the last particle is gone.
     float Duration() const { return duration_; }
     int LiveCount() const { return live_; }
@@ -67,7 +67,7 @@ private:
         float drag;
     };
     struct Group {
-        BurstSpec spec;
+        BurstSettings settings;
         size_t first;
         size_t count;
     };
@@ -79,6 +79,6 @@ private:
 };
 
 // Shared materials of the two looks, glowing or lit.
-std::shared_ptr<engine::Material> ParticleMaterial(BurstSpec::Look look, bool glow);
+std::shared_ptr<engine::Material> ParticleMaterial(BurstSettings::Look look, bool glow);
 
 } // namespace content
