@@ -8,6 +8,7 @@
 #include "content/bots/NextbotTemplate.h"
 #include "content/player/CursorLock.h"
 #include "content/player/PlayerTemplate.h"
+#include "content/scenes/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/ui/Button.h"
@@ -29,23 +30,6 @@ using engine::Vec4;
 
 constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
 
-template <class T>
-T& Element(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 anchor,
-           Vec2 position, Vec2 size) {
-    engine::GameObject& object = engine.CreateObject(std::string(name), &parent);
-    object.AddComponent<engine::RectTransform>().SetAnchored(anchor, position, size);
-    return object.AddComponent<T>();
-}
-
-engine::Text& Label(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 position,
-                    Vec2 size, const std::string& text, float fontSize) {
-    auto& label = Element<engine::Text>(engine, name, parent, {0.5f, 0.5f}, position, size);
-    label.text = text;
-    label.fontSize = fontSize;
-    label.alignment = engine::Text::Align::MiddleCenter;
-    return label;
-}
-
 engine::GameObject& Panel(engine::Engine& engine, std::string_view name, engine::Transform& canvas,
                           Vec4 colour) {
     engine::GameObject& panel = engine.CreateObject(std::string(name), &canvas);
@@ -53,14 +37,6 @@ engine::GameObject& Panel(engine::Engine& engine, std::string_view name, engine:
     panel.AddComponent<engine::Image>().color = colour;
     panel.SetActive(false);
     return panel;
-}
-
-engine::Button& LabelledButton(engine::Engine& engine, std::string_view name, engine::Transform& parent,
-                               Vec2 position, Vec2 size, Vec4 colour, const std::string& caption) {
-    auto& face = Element<engine::Image>(engine, name, parent, {0.5f, 0.5f}, position, size);
-    face.color = colour;
-    Label(engine, "Label", face.GetTransform(), {0.0f, 0.0f}, size, caption, 36.0f);
-    return face.GetGameObject().AddComponent<engine::Button>();
 }
 
 // Buttons call the level through a weak reference: a click queued for a level that has gone
@@ -98,38 +74,39 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
     engine::Transform& at = root.GetTransform();
 
     // The countdown: a big digit in the middle of the view.
-    auto& start = Element<engine::Image>(engine, kStartTimerPanelName, at, {0.5f, 0.5f}, {0.0f, 40.0f},
-                                         {320.0f, 300.0f});
+    auto& start = UiElement<engine::Image>(engine, kStartTimerPanelName, at, {0.5f, 0.5f}, {0.0f, 40.0f},
+                                           {320.0f, 300.0f});
     start.color = kShade;
     start.raycastTarget = false;
-    Label(engine, "Caption", start.GetTransform(), {0.0f, 110.0f}, {320.0f, 50.0f}, "准备 Get ready", 32.0f);
-    level.TimeTitle = &Label(engine, "Digit", start.GetTransform(), {0.0f, -20.0f}, {320.0f, 210.0f},
-                             std::to_string(Level::kCountdownFrom), 190.0f);
+    UiLabel(engine, "Caption", start.GetTransform(), {0.0f, 110.0f}, {320.0f, 50.0f}, "准备 Get ready",
+            32.0f);
+    level.TimeTitle = &UiLabel(engine, "Digit", start.GetTransform(), {0.0f, -20.0f}, {320.0f, 210.0f},
+                               std::to_string(Level::kCountdownFrom), 190.0f);
     start.GetGameObject().SetActive(false);
     level.StartTimerPanl = &start.GetGameObject();
 
     // The round clock, top centre.
-    auto& clock = Element<engine::Image>(engine, kRoundTimerPanelName, at, {0.5f, 1.0f}, {0.0f, -16.0f},
-                                         {230.0f, 80.0f});
+    auto& clock = UiElement<engine::Image>(engine, kRoundTimerPanelName, at, {0.5f, 1.0f}, {0.0f, -16.0f},
+                                           {230.0f, 80.0f});
     clock.color = kShade;
     clock.raycastTarget = false;
-    level.RoundTimeTitle = &Label(engine, "Clock", clock.GetTransform(), {0.0f, 0.0f}, {230.0f, 80.0f},
-                                  Level::ClockText(roundSeconds), 58.0f);
+    level.RoundTimeTitle = &UiLabel(engine, "Clock", clock.GetTransform(), {0.0f, 0.0f}, {230.0f, 80.0f},
+                                    Level::ClockText(roundSeconds), 58.0f);
     clock.GetGameObject().SetActive(false);
     level.RoundTimerPanl = &clock.GetGameObject();
 
     // The fly-energy gauge, top left: a bar that empties as he flies.
     auto& gauge =
-        Element<engine::Image>(engine, kFlyGaugeName, at, {0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 56.0f});
+        UiElement<engine::Image>(engine, kFlyGaugeName, at, {0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 56.0f});
     gauge.color = kShade;
     gauge.raycastTarget = false;
-    auto& name = Element<engine::Text>(engine, "Caption", gauge.GetTransform(), {0.0f, 0.5f}, {12.0f, 0.0f},
-                                       {96.0f, 40.0f});
+    auto& name = UiElement<engine::Text>(engine, "Caption", gauge.GetTransform(), {0.0f, 0.5f}, {12.0f, 0.0f},
+                                         {96.0f, 40.0f});
     name.text = "飞行 Fly";
     name.fontSize = 26.0f;
     name.alignment = engine::Text::Align::MiddleLeft;
-    auto& track = Element<engine::Image>(engine, "Track", gauge.GetTransform(), {1.0f, 0.5f}, {-12.0f, 0.0f},
-                                         {210.0f, 24.0f});
+    auto& track = UiElement<engine::Image>(engine, "Track", gauge.GetTransform(), {1.0f, 0.5f},
+                                           {-12.0f, 0.0f}, {210.0f, 24.0f});
     track.color = Vec4(0.15f, 0.15f, 0.18f, 0.9f);
     track.raycastTarget = false;
     engine::GameObject& fillObject = engine.CreateObject("Fill", &track.GetTransform());
@@ -142,26 +119,27 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
 
     // Respawn after death, for a rewarded video.
     engine::GameObject& respawn = Panel(engine, kRespawnPanelName, at, Vec4(0.25f, 0.0f, 0.0f, 0.7f));
-    Label(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "你死了 You died",
-          80.0f);
-    Label(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
-          "看一段视频复活 Watch a video to come back", 30.0f);
-    Bind(LabelledButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.0f, -70.0f}, {360.0f, 90.0f},
-                        Vec4(0.85f, 0.45f, 0.1f, 0.95f), "复活 Respawn"),
+    UiLabel(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "你死了 You died",
+            80.0f);
+    UiLabel(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
+            "看一段视频复活 Watch a video to come back", 30.0f);
+    Bind(UiButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
+                  {360.0f, 90.0f}, Vec4(0.85f, 0.45f, 0.1f, 0.95f), "复活 Respawn", 36.0f),
          level, &Level::PlayerSpawan);
     level.RespawnPanl = &respawn;
 
     // Game over: the tally, restart and menu.
     engine::GameObject& over = Panel(engine, kGameOverPanelName, at, Vec4(0.0f, 0.0f, 0.0f, 0.75f));
-    Label(engine, "Title", over.GetTransform(), {0.0f, 150.0f}, {1000.0f, 100.0f}, "时间到 Time's up", 84.0f);
-    auto& tally = Label(engine, "Tally", over.GetTransform(), {0.0f, 45.0f}, {1100.0f, 64.0f}, "", 46.0f);
+    UiLabel(engine, "Title", over.GetTransform(), {0.0f, 150.0f}, {1000.0f, 100.0f}, "时间到 Time's up",
+            84.0f);
+    auto& tally = UiLabel(engine, "Tally", over.GetTransform(), {0.0f, 45.0f}, {1100.0f, 64.0f}, "", 46.0f);
     tally.color = Vec4(1.0f, 0.85f, 0.3f, 1.0f);
     level.NumNextBottxt = &tally;
-    Bind(LabelledButton(engine, kRestartButtonName, over.GetTransform(), {-200.0f, -100.0f}, {340.0f, 90.0f},
-                        Vec4(0.2f, 0.6f, 0.25f, 0.95f), "重新开始 Restart"),
+    Bind(UiButton(engine, kRestartButtonName, over.GetTransform(), {0.5f, 0.5f}, {-200.0f, -100.0f},
+                  {340.0f, 90.0f}, Vec4(0.2f, 0.6f, 0.25f, 0.95f), "重新开始 Restart", 36.0f),
          level, &Level::LoadScene);
-    Bind(LabelledButton(engine, kMenuButtonName, over.GetTransform(), {200.0f, -100.0f}, {340.0f, 90.0f},
-                        Vec4(0.2f, 0.4f, 0.75f, 0.95f), "返回菜单 Menu"),
+    Bind(UiButton(engine, kMenuButtonName, over.GetTransform(), {0.5f, 0.5f}, {200.0f, -100.0f},
+                  {340.0f, 90.0f}, Vec4(0.2f, 0.4f, 0.75f, 0.95f), "返回菜单 Menu", 36.0f),
          level, &Level::MenuBtn);
     level.GameOver = &over;
 }

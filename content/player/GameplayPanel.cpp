@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/scenes/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformServices.h"
@@ -19,14 +20,6 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec4;
-
-template <class T>
-T& Element(engine::Engine& engine, const char* name, engine::Transform& parent, Vec2 anchor, Vec2 position,
-           Vec2 size) {
-    engine::GameObject& object = engine.CreateObject(name, &parent);
-    object.AddComponent<engine::RectTransform>().SetAnchored(anchor, position, size);
-    return object.AddComponent<T>();
-}
 
 // Shows "rounds / capacity" of the weapon in hand.
 class AmmoReadout final : public engine::Component {
@@ -77,13 +70,13 @@ engine::GameObject& BuildPausedSign(engine::Engine& engine, engine::Transform& c
     shade.color = Vec4(0.0f, 0.0f, 0.0f, 0.45f);
     shade.raycastTarget = false;
 
-    auto& title = Element<engine::Text>(engine, "Title", sign.GetTransform(), {0.5f, 0.5f}, {0.0f, 40.0f},
-                                        {900.0f, 90.0f});
+    auto& title = UiElement<engine::Text>(engine, "Title", sign.GetTransform(), {0.5f, 0.5f}, {0.0f, 40.0f},
+                                          {900.0f, 90.0f});
     title.text = "已暂停 PAUSED";
     title.fontSize = 72.0f;
     title.alignment = engine::Text::Align::MiddleCenter;
-    auto& hint = Element<engine::Text>(engine, "Hint", sign.GetTransform(), {0.5f, 0.5f}, {0.0f, -40.0f},
-                                       {900.0f, 44.0f});
+    auto& hint = UiElement<engine::Text>(engine, "Hint", sign.GetTransform(), {0.5f, 0.5f}, {0.0f, -40.0f},
+                                         {900.0f, 44.0f});
     hint.text = "点击继续 Click to resume";
     hint.fontSize = 30.0f;
     hint.alignment = engine::Text::Align::MiddleCenter;
@@ -129,15 +122,10 @@ private:
 
 engine::GameObject& PaidControl(engine::Engine& engine, engine::Transform& canvas, const char* name,
                                 const char* caption, Vec2 position, std::function<void()> onClick) {
-    auto& face = Element<engine::Image>(engine, name, canvas, {1.0f, 0.0f}, position, {230.0f, 64.0f});
-    face.color = Vec4(0.85f, 0.45f, 0.1f, 0.9f);
-    face.GetGameObject().AddComponent<engine::Button>().AddListener(std::move(onClick));
-    auto& label = Element<engine::Text>(engine, "Label", face.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
-                                        {230.0f, 64.0f});
-    label.text = caption;
-    label.fontSize = 26.0f;
-    label.alignment = engine::Text::Align::MiddleCenter;
-    return face.GetGameObject();
+    engine::Button& button = UiButton(engine, name, canvas, {1.0f, 0.0f}, position, {230.0f, 64.0f},
+                                      Vec4(0.85f, 0.45f, 0.1f, 0.9f), caption, 26.0f);
+    button.AddListener(std::move(onClick));
+    return button.GetGameObject();
 }
 
 } // namespace
@@ -148,12 +136,13 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     root.AddComponent<engine::Canvas>().referenceResolution = {1280.0f, 720.0f};
     engine::Transform& canvas = root.GetTransform();
 
-    auto& dot = Element<engine::Image>(engine, "Crosshair", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {6.0f, 6.0f});
+    auto& dot =
+        UiElement<engine::Image>(engine, "Crosshair", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {6.0f, 6.0f});
     dot.color = Vec4(1.0f, 1.0f, 1.0f, 0.85f);
     dot.raycastTarget = false;
 
     auto& ammo =
-        Element<engine::Text>(engine, "Ammo", canvas, {1.0f, 0.0f}, {-30.0f, 24.0f}, {220.0f, 44.0f});
+        UiElement<engine::Text>(engine, "Ammo", canvas, {1.0f, 0.0f}, {-30.0f, 24.0f}, {220.0f, 44.0f});
     ammo.fontSize = 34.0f;
     ammo.alignment = engine::Text::Align::LowerRight;
     auto& readout = root.AddComponent<AmmoReadout>();
@@ -165,8 +154,8 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     paused.character = &character;
     paused.sign = &BuildPausedSign(engine, canvas);
 
-    auto& notice =
-        Element<engine::Text>(engine, "Save Notice", canvas, {0.5f, 1.0f}, {0.0f, -40.0f}, {1200.0f, 40.0f});
+    auto& notice = UiElement<engine::Text>(engine, "Save Notice", canvas, {0.5f, 1.0f}, {0.0f, -40.0f},
+                                           {1200.0f, 40.0f});
     notice.fontSize = 26.0f;
     notice.alignment = engine::Text::Align::MiddleCenter;
     notice.color = Vec4(1.0f, 0.85f, 0.3f, 1.0f);

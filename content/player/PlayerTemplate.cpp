@@ -7,6 +7,7 @@
 #include "content/bots/PlayerDeathBody.h"
 
 #include "content/scenes/SceneKit.h"
+#include "content/scenes/UiKit.h"
 #include "content/weapons/WeaponRoster.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -79,14 +80,6 @@ void ConnectInput(engine::PlayerInput& input, Character& character) {
     input.Connect("Tutorial", character, &Character::OnUpdateTutorial);
 }
 
-template <class T>
-T& UiElement(engine::Engine& engine, const char* name, engine::Transform& parent, engine::Vec2 anchor,
-             engine::Vec2 position, engine::Vec2 size) {
-    engine::GameObject& object = engine.CreateObject(name, &parent);
-    object.AddComponent<engine::RectTransform>().SetAnchored(anchor, position, size);
-    return object.AddComponent<T>();
-}
-
 // What outlives the player's death: his death sound and the respawn panel. Both sit on a root
 // object of their own, because death switches the player's object off with all under it (its
 // gameplay canvas too), which would cut the sound and hide the panel. The panel starts hidden;
@@ -143,21 +136,9 @@ engine::GameObject& BuildAfterlife(engine::Engine& engine, Player& body, engine:
     engine::GameObject& panel = engine.CreateObject(std::string(kRespawnPanelName), &root.GetTransform());
     panel.AddComponent<engine::RectTransform>().SetStretch();
     panel.AddComponent<engine::Image>().color = engine::Vec4(0.25f, 0.0f, 0.0f, 0.7f);
-    auto& title = UiElement<engine::Text>(engine, "Title", panel.GetTransform(), {0.5f, 0.5f}, {0.0f, 90.0f},
-                                          {900.0f, 100.0f});
-    title.text = "你死了 You died";
-    title.fontSize = 80.0f;
-    title.alignment = engine::Text::Align::MiddleCenter;
-    auto& face =
-        UiElement<engine::Image>(engine, std::string(kRespawnButtonName).c_str(), panel.GetTransform(),
-                                 {0.5f, 0.5f}, {0.0f, -60.0f}, {320.0f, 84.0f});
-    face.color = engine::Vec4(0.85f, 0.45f, 0.1f, 0.95f);
-    face.GetGameObject().AddComponent<engine::Button>();
-    auto& label = UiElement<engine::Text>(engine, "Label", face.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
-                                          {320.0f, 84.0f});
-    label.text = "复活 Respawn";
-    label.fontSize = 36.0f;
-    label.alignment = engine::Text::Align::MiddleCenter;
+    UiLabel(engine, "Title", panel.GetTransform(), {0.0f, 90.0f}, {900.0f, 100.0f}, "你死了 You died", 80.0f);
+    UiButton(engine, kRespawnButtonName, panel.GetTransform(), {0.5f, 0.5f}, {0.0f, -60.0f}, {320.0f, 84.0f},
+             engine::Vec4(0.85f, 0.45f, 0.1f, 0.95f), "复活 Respawn", 36.0f);
     panel.SetActive(false);
     body.RespawnPanl = &panel;
     return root;

@@ -12,6 +12,7 @@
 #include "content/player/PlayerTemplate.h"
 #include "content/props/PropTemplates.h"
 #include "content/scenes/SceneKit.h"
+#include "content/scenes/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -40,33 +41,6 @@ constexpr Vec4 kPaidColour{0.85f, 0.45f, 0.1f, 0.95f};
 constexpr Vec4 kDriveColour{0.25f, 0.25f, 0.3f, 0.85f};
 constexpr float kCrateSize = 0.8f; // metres
 constexpr float kCrateMass = 8.0f; // kg
-
-template <class T>
-T& Element(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 anchor,
-           Vec2 position, Vec2 size) {
-    engine::GameObject& object = engine.CreateObject(std::string(name), &parent);
-    object.AddComponent<engine::RectTransform>().SetAnchored(anchor, position, size);
-    return object.AddComponent<T>();
-}
-
-engine::Text& Label(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 position,
-                    Vec2 size, const std::string& text, float fontSize) {
-    auto& label = Element<engine::Text>(engine, name, parent, {0.5f, 0.5f}, position, size);
-    label.text = text;
-    label.fontSize = fontSize;
-    label.alignment = engine::Text::Align::MiddleCenter;
-    label.raycastTarget = false;
-    return label;
-}
-
-engine::Button& LabelledButton(engine::Engine& engine, std::string_view name, engine::Transform& parent,
-                               Vec2 anchor, Vec2 position, Vec2 size, Vec4 colour, const std::string& caption,
-                               float fontSize = 28.0f) {
-    auto& face = Element<engine::Image>(engine, name, parent, anchor, position, size);
-    face.color = colour;
-    Label(engine, "Label", face.GetTransform(), {0.0f, 0.0f}, size, caption, fontSize);
-    return face.GetGameObject().AddComponent<engine::Button>();
-}
 
 // Buttons call the level through a weak reference: a click queued for a level that has gone
 // does nothing.
@@ -107,20 +81,20 @@ private:
 };
 
 void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transform& gamePanel) {
-    auto& menu = Element<engine::Image>(engine, kSandboxSpawnMenuName, gamePanel, {0.5f, 0.5f}, {0.0f, 10.0f},
-                                        {900.0f, 470.0f});
+    auto& menu = UiElement<engine::Image>(engine, kSandboxSpawnMenuName, gamePanel, {0.5f, 0.5f},
+                                          {0.0f, 10.0f}, {900.0f, 470.0f});
     menu.color = Vec4(0.05f, 0.06f, 0.1f, 0.8f);
     engine::Transform& at = menu.GetTransform();
-    Label(engine, "Title", at, {0.0f, 205.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
+    UiLabel(engine, "Title", at, {0.0f, 205.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
 
     // A face per skin, two rows of six.
-    Label(engine, "Nextbots", at, {-350.0f, 160.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
+    UiLabel(engine, "Nextbots", at, {-350.0f, 160.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
     constexpr float kFace = 100.0f, kGap = 12.0f;
     for (int i = 0; i < static_cast<int>(level.nextSkins.size()); ++i) {
         const float x = -(kFace + kGap) * 2.5f + (kFace + kGap) * static_cast<float>(i % 6);
         const float y = 90.0f - (kFace + kGap) * static_cast<float>(i / 6);
-        auto& face = Element<engine::Image>(engine, "Nextbot " + std::to_string(i), at, {0.5f, 0.5f}, {x, y},
-                                            {kFace, kFace});
+        auto& face = UiElement<engine::Image>(engine, "Nextbot " + std::to_string(i), at, {0.5f, 0.5f},
+                                              {x, y}, {kFace, kFace});
         face.sprite = MakeNextbotSkin(i).face;
         auto& button = face.GetGameObject().AddComponent<engine::Button>();
         Bind(button, level, [i](SandboxLevel& live) { live.SpawanNextBotPrefabs(i); });
@@ -130,20 +104,20 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
     for (int i = 0; i < static_cast<int>(level.Monitor.size()); ++i) {
         const bool paid = i == SandboxLevel::kPaidMonitor;
         const std::string caption = "盟友 Ally " + std::to_string(i + 1) + (paid ? " ▶" : "");
-        Bind(LabelledButton(engine, "Ally " + std::to_string(i), at, {0.5f, 0.5f},
-                            {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
-                            paid ? kPaidColour : kSpawnColour, caption, 20.0f),
+        Bind(UiButton(engine, "Ally " + std::to_string(i), at, {0.5f, 0.5f},
+                      {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
+                      paid ? kPaidColour : kSpawnColour, caption, 20.0f),
              level, [i](SandboxLevel& live) { live.SpawanMonitor(i); });
     }
     const char* boxNames[] = {"箱子 Crate", "油桶 Barrel"};
     for (int i = 0; i < static_cast<int>(level.BoxsObj.size()); ++i) {
-        Bind(LabelledButton(engine, "Box " + std::to_string(i), at, {0.5f, 0.5f},
-                            {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
-                            Vec4(0.5f, 0.35f, 0.2f, 0.95f), i < 2 ? boxNames[i] : "Box", 20.0f),
+        Bind(UiButton(engine, "Box " + std::to_string(i), at, {0.5f, 0.5f},
+                      {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
+                      Vec4(0.5f, 0.35f, 0.2f, 0.95f), i < 2 ? boxNames[i] : "Box", 20.0f),
              level, [i](SandboxLevel& live) { live.SpawanBox(i); });
     }
-    Bind(LabelledButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, 70.0f}, kPaidColour,
-                        "汽车 Car ▶", 22.0f),
+    Bind(UiButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, 70.0f}, kPaidColour, "汽车 Car ▶",
+                  22.0f),
          level, [](SandboxLevel& live) { live.SpawanCar(0); });
     menu.GetGameObject().SetActive(false);
 }
@@ -164,24 +138,24 @@ void BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::GameObject* menu =
         gameAt.Find(kSandboxSpawnMenuName) ? &gameAt.Find(kSandboxSpawnMenuName)->GetGameObject() : nullptr;
     const engine::Ref<engine::GameObject> menuRef(menu);
-    LabelledButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, 64.0f}, kSpawnColour,
-                   "生成 Spawn")
+    UiButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, 64.0f}, kSpawnColour,
+             "生成 Spawn")
         .AddListener([menuRef] {
             if (engine::GameObject* open = menuRef.Get()) {
                 open->SetActive(!open->IsActiveSelf());
             }
         });
-    Bind(LabelledButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f}, {190.0f, 64.0f},
-                        Vec4(0.75f, 0.15f, 0.15f, 0.95f), "开战 Fight"),
+    Bind(UiButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f}, {190.0f, 64.0f},
+                  Vec4(0.75f, 0.15f, 0.15f, 0.95f), "开战 Fight"),
          level, [](SandboxLevel& live) { live.AllAIStartGame(); });
-    Bind(LabelledButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, 64.0f},
-                        Vec4(0.35f, 0.35f, 0.4f, 0.95f), "清除 Clear"),
+    Bind(UiButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, 64.0f},
+                  Vec4(0.35f, 0.35f, 0.4f, 0.95f), "清除 Clear"),
          level, [](SandboxLevel& live) { live.CleanObjs(); });
-    Bind(LabelledButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, 64.0f},
-                        Vec4(0.2f, 0.4f, 0.75f, 0.95f), "菜单 Menu"),
+    Bind(UiButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, 64.0f},
+                  Vec4(0.2f, 0.4f, 0.75f, 0.95f), "菜单 Menu"),
          level, [](SandboxLevel& live) { live.MenuBtn(); });
-    engine::Button& getIn = LabelledButton(engine, "Get In", gameAt, {0.5f, 0.0f}, {0.0f, 150.0f},
-                                           {220.0f, 80.0f}, Vec4(0.2f, 0.6f, 0.25f, 0.95f), "上车 Get in");
+    engine::Button& getIn = UiButton(engine, "Get In", gameAt, {0.5f, 0.0f}, {0.0f, 150.0f}, {220.0f, 80.0f},
+                                     Vec4(0.2f, 0.6f, 0.25f, 0.95f), "上车 Get in");
     Bind(getIn, level, [](SandboxLevel& live) { live.InCar(); });
     getIn.GetGameObject().SetActive(false); // the player's body shows it in the car's entry zone
     level.CarInBtn = &getIn.GetGameObject();
@@ -192,33 +166,33 @@ void BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::Transform& carAt = car.GetTransform();
     auto& pedals = root.AddComponent<CarPedals>();
     pedals.level = &level;
-    pedals.throttle = &LabelledButton(engine, "Throttle", carAt, {1.0f, 0.0f}, {-40.0f, 40.0f},
-                                      {150.0f, 190.0f}, kDriveColour, "油门 Go");
-    pedals.brake = &LabelledButton(engine, "Brake", carAt, {1.0f, 0.0f}, {-210.0f, 40.0f}, {150.0f, 130.0f},
-                                   kDriveColour, "刹车 Brake");
-    pedals.left = &LabelledButton(engine, "Left", carAt, {0.0f, 0.0f}, {40.0f, 40.0f}, {150.0f, 150.0f},
-                                  kDriveColour, "◀ 左", 34.0f);
-    pedals.right = &LabelledButton(engine, "Right", carAt, {0.0f, 0.0f}, {210.0f, 40.0f}, {150.0f, 150.0f},
-                                   kDriveColour, "右 ▶", 34.0f);
-    Bind(LabelledButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, 70.0f},
-                        Vec4(0.75f, 0.3f, 0.15f, 0.95f), "下车 Get out"),
+    pedals.throttle = &UiButton(engine, "Throttle", carAt, {1.0f, 0.0f}, {-40.0f, 40.0f}, {150.0f, 190.0f},
+                                kDriveColour, "油门 Go");
+    pedals.brake = &UiButton(engine, "Brake", carAt, {1.0f, 0.0f}, {-210.0f, 40.0f}, {150.0f, 130.0f},
+                             kDriveColour, "刹车 Brake");
+    pedals.left = &UiButton(engine, "Left", carAt, {0.0f, 0.0f}, {40.0f, 40.0f}, {150.0f, 150.0f},
+                            kDriveColour, "◀ 左", 34.0f);
+    pedals.right = &UiButton(engine, "Right", carAt, {0.0f, 0.0f}, {210.0f, 40.0f}, {150.0f, 150.0f},
+                             kDriveColour, "右 ▶", 34.0f);
+    Bind(UiButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, 70.0f},
+                  Vec4(0.75f, 0.3f, 0.15f, 0.95f), "下车 Get out"),
          level, [](SandboxLevel& live) { live.OutCar(); });
     car.SetActive(false);
     level.CarPanl = &car;
 
     // The fly-energy gauge, top left: a bar that empties as he flies.
     auto& gauge =
-        Element<engine::Image>(engine, "Fly Gauge", at, {0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 56.0f});
+        UiElement<engine::Image>(engine, "Fly Gauge", at, {0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 56.0f});
     gauge.color = kShade;
     gauge.raycastTarget = false;
-    auto& name = Element<engine::Text>(engine, "Caption", gauge.GetTransform(), {0.0f, 0.5f}, {12.0f, 0.0f},
-                                       {96.0f, 40.0f});
+    auto& name = UiElement<engine::Text>(engine, "Caption", gauge.GetTransform(), {0.0f, 0.5f}, {12.0f, 0.0f},
+                                         {96.0f, 40.0f});
     name.text = "飞行 Fly";
     name.fontSize = 26.0f;
     name.alignment = engine::Text::Align::MiddleLeft;
     name.raycastTarget = false;
-    auto& track = Element<engine::Image>(engine, "Track", gauge.GetTransform(), {1.0f, 0.5f}, {-12.0f, 0.0f},
-                                         {210.0f, 24.0f});
+    auto& track = UiElement<engine::Image>(engine, "Track", gauge.GetTransform(), {1.0f, 0.5f},
+                                           {-12.0f, 0.0f}, {210.0f, 24.0f});
     track.color = Vec4(0.15f, 0.15f, 0.18f, 0.9f);
     track.raycastTarget = false;
     engine::GameObject& fillObject = engine.CreateObject("Fill", &track.GetTransform());
@@ -233,12 +207,12 @@ void BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::GameObject& respawn = engine.CreateObject(std::string(kRespawnPanelName), &at);
     respawn.AddComponent<engine::RectTransform>().SetStretch();
     respawn.AddComponent<engine::Image>().color = Vec4(0.25f, 0.0f, 0.0f, 0.7f);
-    Label(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "你死了 You died",
-          80.0f);
-    Label(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
-          "看一段视频复活 Watch a video to come back", 30.0f);
-    Bind(LabelledButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
-                        {360.0f, 90.0f}, kPaidColour, "复活 Respawn", 36.0f),
+    UiLabel(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "你死了 You died",
+            80.0f);
+    UiLabel(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
+            "看一段视频复活 Watch a video to come back", 30.0f);
+    Bind(UiButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
+                  {360.0f, 90.0f}, kPaidColour, "复活 Respawn", 36.0f),
          level, [](SandboxLevel& live) { live.PlayerSpawan(); });
     respawn.SetActive(false);
     level.RespawnPanl = &respawn;

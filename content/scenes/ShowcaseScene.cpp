@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/scenes/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/render/Camera.h"
@@ -78,13 +79,6 @@ GameObject& MeshObject(Engine& e, const char* name, std::shared_ptr<Mesh> mesh,
     renderer.mesh = std::move(mesh);
     renderer.material = std::move(material);
     return object;
-}
-
-template <class T>
-T& UiElement(Engine& e, const char* name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    GameObject& object = e.CreateObject(name, &parent);
-    object.AddComponent<RectTransform>().SetAnchored(anchor, position, size);
-    return object.AddComponent<T>();
 }
 
 void BuildWorld(Engine& e) {

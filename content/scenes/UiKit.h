@@ -1,0 +1,49 @@
+#pragma once
+
+// Small builders for the canvases content makes: an element at an anchor, a centred label, a
+// coloured button with a caption. Sizes and positions are canvas units of the canvas's
+// reference resolution.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MathTypes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace content {
+
+// A child of `parent` named `name`, placed by its anchor, with a component T.
+template <class T>
+T& UiElement(engine::Engine& engine, std::string_view name, engine::Transform& parent, engine::Vec2 anchor,
+             engine::Vec2 position, engine::Vec2 size) {
+    engine::GameObject& object = engine.CreateObject(std::string(name), &parent);
+    object.AddComponent<engine::RectTransform>().SetAnchored(anchor, position, size);
+    return object.AddComponent<T>();
+}
+
+// Centred text, anchored at the middle of `parent`.
+inline engine::Text& UiLabel(engine::Engine& engine, std::string_view name, engine::Transform& parent,
+                             engine::Vec2 position, engine::Vec2 size, const std::string& text,
+                             float fontSize) {
+    auto& label = UiElement<engine::Text>(engine, name, parent, {0.5f, 0.5f}, position, size);
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = engine::Text::Align::MiddleCenter;
+    return label;
+}
+
+// A coloured face with its caption centred on it, and the button that makes it clickable.
+inline engine::Button& UiButton(engine::Engine& engine, std::string_view name, engine::Transform& parent,
+                                engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
+                                engine::Vec4 colour, const std::string& caption, float fontSize = 28.0f) {
+    auto& face = UiElement<engine::Image>(engine, name, parent, anchor, position, size);
+    face.color = colour;
+    UiLabel(engine, "Label", face.GetTransform(), {0.0f, 0.0f}, size, caption, fontSize);
+    return face.GetGameObject().AddComponent<engine::Button>();
+}
+
+} // namespace content
