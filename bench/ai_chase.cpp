@@ -17,10 +17,6 @@
 // destinations given to each crowd per frame, and the share of nextbots chasing (Sick) in the
 // chase level.
 
-// The replacements below pair malloc with free on purpose; the compiler cannot see that they
-// replace the global operators and would warn about every inlined new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <benchmark/benchmark.h>
 
 #include <DetourCommon.h>
@@ -44,27 +40,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/ai/Nextbot.h"
 #include "game/modes/Level.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<size_t> allocations{0};
+using allocation_count::allocations;
+using allocation_count::counting;
 } // namespace
-
-void* operator new(size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 

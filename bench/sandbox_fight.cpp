@@ -12,10 +12,6 @@
 // the medians, p99 over median, allocations in ours per frame, picker calls per frame, the
 // characters still standing at the end and the physics steps per frame.
 
-// The replacements below pair malloc with free on purpose; the compiler cannot see that they
-// replace the global operators and would warn about every inlined new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <benchmark/benchmark.h>
 
 #include <DetourCommon.h>
@@ -46,27 +42,12 @@
 #include "game/ai/Allies.h"
 #include "game/ai/NextBotInfo.h"
 #include "game/ai/Nextbot.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<size_t> allocations{0};
+using allocation_count::allocations;
+using allocation_count::counting;
 } // namespace
-
-void* operator new(size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 

@@ -13,38 +13,17 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-namespace {
-
-std::atomic<size_t> gAllocations{0};
-
-} // namespace
-
-// Counts every allocation of this test program, ours and Bullet's (below). GCC takes the pair
-// below for a mismatch once it inlines them into the standard containers; it is the replacement
-// the language allows.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCount.h"
 
 namespace {
 
 using namespace physics_test;
 
+// Bullet allocates through its own functions: counted too.
 void* CountedBulletAlloc(size_t size) {
-    ++gAllocations;
+    if (allocation_count::counting) {
+        ++allocation_count::allocations;
+    }
     return std::malloc(size);
 }
 
@@ -220,7 +199,8 @@ TEST_F(OverlapTest, WarmQueriesAllocateNothing) {
     world.OverlapSphere({0.0f, 0.5f, 0.0f}, 4.0f, found, kAllLayers, kCollide);
     world.OverlapBox({0.0f, 0.5f, 0.0f}, Vec3(4.0f), engine::math::kIdentity, found, kAllLayers, kCollide);
     btAlignedAllocSetCustom(CountedBulletAlloc, std::free);
-    const size_t before = gAllocations.load();
+    allocation_count::allocations = 0;
+    allocation_count::counting = true;
     size_t total = 0;
     for (int i = 0; i < 50; ++i) {
         total += world.OverlapSphere({0.0f, 0.5f, 0.0f}, 4.0f, found, kAllLayers, kCollide);
@@ -228,7 +208,8 @@ TEST_F(OverlapTest, WarmQueriesAllocateNothing) {
                                   kCollide);
         total += world.OverlapSphere({5.5f, 2.05f, 5.5f}, 0.1f, found); // through the mesh
     }
-    const size_t allocations = gAllocations.load() - before;
+    allocation_count::counting = false;
+    const size_t allocations = allocation_count::allocations.load();
     btAlignedAllocSetCustom(nullptr, nullptr);
     EXPECT_GT(total, 0u);
     EXPECT_EQ(allocations, 0u);

@@ -1,10 +1,6 @@
 // A nextbot's frame allocates nothing: a crowd of them walking, chasing and standing over a
 // target is run with every allocation of the process counted.
 
-// The replacements below pair malloc with free on purpose; the compiler cannot see that they
-// replace the global operators and would warn about every inlined new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,27 +8,12 @@
 #include <new>
 
 #include "tests/game/ai/AiScene.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<size_t> allocations{0};
+using allocation_count::allocations;
+using allocation_count::counting;
 } // namespace
-
-void* operator new(size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
