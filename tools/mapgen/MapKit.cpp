@@ -57,6 +57,27 @@ size_t CountRole(const Map& map, const char* role) {
 
 } // namespace
 
+void AddClosedPerimeter(Map& map, int wallMaterial, int invisible, float half, float wallHeight,
+                        float ceiling) {
+    GeoNode& wallNode = AddNode(map, "PerimeterWall", "Concrete");
+    Builder walls(map, wallNode);
+    const float t = 0.6f, h = t * 0.5f, e = half + t;
+    Wall(walls, wallMaterial, true, -half - h, -e, e, t, 0, wallHeight, {}, kNegY);
+    Wall(walls, wallMaterial, true, half + h, -e, e, t, 0, wallHeight, {}, kNegY);
+    Wall(walls, wallMaterial, false, -half - h, -half, half, t, 0, wallHeight, {}, kNegY);
+    Wall(walls, wallMaterial, false, half + h, -half, half, t, 0, wallHeight, {}, kNegY);
+
+    GeoNode& boundsNode = AddNode(map, "Bounds", "Concrete");
+    boundsNode.previewHidden = true;
+    Builder bounds(map, boundsNode);
+    const float y0 = wallHeight, y1 = ceiling, k = half;
+    bounds.Quad(invisible, {-k, y0, -k}, {k, y0, -k}, {k, y1, -k}, {-k, y1, -k}, {0, 0, 1});
+    bounds.Quad(invisible, {-k, y0, k}, {k, y0, k}, {k, y1, k}, {-k, y1, k}, {0, 0, -1});
+    bounds.Quad(invisible, {-k, y0, -k}, {-k, y0, k}, {-k, y1, k}, {-k, y1, -k}, {1, 0, 0});
+    bounds.Quad(invisible, {k, y0, -k}, {k, y0, k}, {k, y1, k}, {k, y1, -k}, {-1, 0, 0});
+    bounds.Quad(invisible, {-k, y1, -k}, {k, y1, -k}, {k, y1, k}, {-k, y1, k}, {0, -1, 0});
+}
+
 void AddWalkPoint(Map& map, V3 position) {
     map.markers.push_back(
         {Numbered("WalkPoint", CountRole(map, "walkpoint") + 1), position, 0, {{"role", "walkpoint"}}});

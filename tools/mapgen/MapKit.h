@@ -24,6 +24,12 @@ void Wall(Builder& builder, int material, bool alongX, float at, float from, flo
 GeoNode& AddNode(Map& map, std::string name, const std::string& surface,
                  const std::string& collider = "mesh");
 
+// An open square map's edge, `half` metres from the centre each way: a wall of `wallMaterial`
+// up to `wallHeight`, and above it invisible walls and a ceiling at `ceiling` (material
+// `invisible`, inside faces only), so that flight cannot leave the map.
+void AddClosedPerimeter(Map& map, int wallMaterial, int invisible, float half, float wallHeight,
+                        float ceiling);
+
 void AddWalkPoint(Map& map, V3 position);
 void AddSpawn(Map& map, V3 position, int yawQuarterTurns);
 void AddLoot(Map& map, V3 position, const std::string& type, bool adPickup = false);

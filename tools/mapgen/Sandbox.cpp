@@ -113,25 +113,7 @@ Map BuildSandbox() {
         walls.Box(kWallWhite, {-5, 0, 24}, {5, 3, 24.4f}, kAllFaces & ~kNegY);
     }
 
-    {
-        GeoNode& wallNode = AddNode(map, "PerimeterWall", "Concrete");
-        Builder walls(map, wallNode);
-        constexpr float t = 0.6f, h = t * 0.5f, e = kHalf + t;
-        Wall(walls, kWallWhite, true, -kHalf - h, -e, e, t, 0, kPerimeterHeight, {}, kNegY);
-        Wall(walls, kWallWhite, true, kHalf + h, -e, e, t, 0, kPerimeterHeight, {}, kNegY);
-        Wall(walls, kWallWhite, false, -kHalf - h, -kHalf, kHalf, t, 0, kPerimeterHeight, {}, kNegY);
-        Wall(walls, kWallWhite, false, kHalf + h, -kHalf, kHalf, t, 0, kPerimeterHeight, {}, kNegY);
-
-        GeoNode& boundsNode = AddNode(map, "Bounds", "Concrete");
-        boundsNode.previewHidden = true;
-        Builder bounds(map, boundsNode);
-        const float y0 = kPerimeterHeight, y1 = kCeiling, k = kHalf;
-        bounds.Quad(kInvisible, {-k, y0, -k}, {k, y0, -k}, {k, y1, -k}, {-k, y1, -k}, {0, 0, 1});
-        bounds.Quad(kInvisible, {-k, y0, k}, {k, y0, k}, {k, y1, k}, {-k, y1, k}, {0, 0, -1});
-        bounds.Quad(kInvisible, {-k, y0, -k}, {-k, y0, k}, {-k, y1, k}, {-k, y1, -k}, {1, 0, 0});
-        bounds.Quad(kInvisible, {k, y0, -k}, {k, y0, k}, {k, y1, k}, {k, y1, -k}, {-1, 0, 0});
-        bounds.Quad(kInvisible, {-k, y1, -k}, {k, y1, -k}, {k, y1, k}, {-k, y1, k}, {0, -1, 0});
-    }
+    AddClosedPerimeter(map, kWallWhite, kInvisible, kHalf, kPerimeterHeight, kCeiling);
 
     // Walk points for anything that wanders; the sandbox's own characters only chase.
     const std::array<V3, 8> walkPoints{{{-12, 0, -18},

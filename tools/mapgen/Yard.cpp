@@ -292,27 +292,7 @@ Map BuildYard() {
         }
     }
 
-    {
-        // The perimeter: a concrete wall, and above it invisible walls and a ceiling, inside
-        // faces only, so that flight cannot leave the yard.
-        GeoNode& wallNode = AddNode(map, "PerimeterWall", "Concrete");
-        Builder walls(map, wallNode);
-        constexpr float t = 0.6f, h = t * 0.5f, e = kHalf + t;
-        Wall(walls, kWallConcrete, true, -kHalf - h, -e, e, t, 0, kPerimeterHeight, {}, kNegY);
-        Wall(walls, kWallConcrete, true, kHalf + h, -e, e, t, 0, kPerimeterHeight, {}, kNegY);
-        Wall(walls, kWallConcrete, false, -kHalf - h, -kHalf, kHalf, t, 0, kPerimeterHeight, {}, kNegY);
-        Wall(walls, kWallConcrete, false, kHalf + h, -kHalf, kHalf, t, 0, kPerimeterHeight, {}, kNegY);
-
-        GeoNode& boundsNode = AddNode(map, "Bounds", "Concrete");
-        boundsNode.previewHidden = true;
-        Builder bounds(map, boundsNode);
-        const float y0 = kPerimeterHeight, y1 = kCeiling, k = kHalf;
-        bounds.Quad(kInvisible, {-k, y0, -k}, {k, y0, -k}, {k, y1, -k}, {-k, y1, -k}, {0, 0, 1});
-        bounds.Quad(kInvisible, {-k, y0, k}, {k, y0, k}, {k, y1, k}, {-k, y1, k}, {0, 0, -1});
-        bounds.Quad(kInvisible, {-k, y0, -k}, {-k, y0, k}, {-k, y1, k}, {-k, y1, -k}, {1, 0, 0});
-        bounds.Quad(kInvisible, {k, y0, -k}, {k, y0, k}, {k, y1, k}, {k, y1, -k}, {-1, 0, 0});
-        bounds.Quad(kInvisible, {-k, y1, -k}, {k, y1, -k}, {k, y1, k}, {-k, y1, k}, {0, -1, 0});
-    }
+    AddClosedPerimeter(map, kWallConcrete, kInvisible, kHalf, kPerimeterHeight, kCeiling);
 
     // Walk points over the whole yard, inside every building and up the tower and a container.
     const std::array<V3, 19> walkPoints{{{-8, 0, -20},
