@@ -96,26 +96,7 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
     level.RoundTimerPanl = &clock.GetGameObject();
 
     // The fly-energy gauge, top left: a bar that empties as he flies.
-    auto& gauge =
-        UiElement<engine::Image>(engine, kFlyGaugeName, at, {0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 56.0f});
-    gauge.color = kShade;
-    gauge.raycastTarget = false;
-    auto& name = UiElement<engine::Text>(engine, "Caption", gauge.GetTransform(), {0.0f, 0.5f}, {12.0f, 0.0f},
-                                         {96.0f, 40.0f});
-    name.text = "飞行 Fly";
-    name.fontSize = 26.0f;
-    name.alignment = engine::Text::Align::MiddleLeft;
-    auto& track = UiElement<engine::Image>(engine, "Track", gauge.GetTransform(), {1.0f, 0.5f},
-                                           {-12.0f, 0.0f}, {210.0f, 24.0f});
-    track.color = Vec4(0.15f, 0.15f, 0.18f, 0.9f);
-    track.raycastTarget = false;
-    engine::GameObject& fillObject = engine.CreateObject("Fill", &track.GetTransform());
-    fillObject.AddComponent<engine::RectTransform>().SetStretch(3.0f);
-    auto& fill = fillObject.AddComponent<engine::Image>();
-    fill.color = Vec4(0.35f, 0.8f, 1.0f, 1.0f);
-    fill.fillMethod = engine::Image::FillMethod::Horizontal;
-    fill.raycastTarget = false;
-    level.FlyImage = &fill;
+    level.FlyImage = &UiFlyGauge(engine, kFlyGaugeName, at);
 
     // Respawn after death, for a rewarded video.
     engine::GameObject& respawn = Panel(engine, kRespawnPanelName, at, Vec4(0.25f, 0.0f, 0.0f, 0.7f));

@@ -46,4 +46,29 @@ inline engine::Button& UiButton(engine::Engine& engine, std::string_view name, e
     return face.GetGameObject().AddComponent<engine::Button>();
 }
 
+// The fly-energy gauge (a shaded box with the caption "飞行 Fly" and a bar on a dark track), top
+// left of `parent`; returns the bar, whose horizontal fill is the energy left (0..1).
+inline engine::Image& UiFlyGauge(engine::Engine& engine, std::string_view name, engine::Transform& parent) {
+    auto& gauge =
+        UiElement<engine::Image>(engine, name, parent, {0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 56.0f});
+    gauge.color = engine::Vec4(0.0f, 0.0f, 0.0f, 0.55f);
+    gauge.raycastTarget = false;
+    auto& caption = UiElement<engine::Text>(engine, "Caption", gauge.GetTransform(), {0.0f, 0.5f},
+                                            {12.0f, 0.0f}, {96.0f, 40.0f});
+    caption.text = "飞行 Fly";
+    caption.fontSize = 26.0f;
+    caption.alignment = engine::Text::Align::MiddleLeft;
+    auto& track = UiElement<engine::Image>(engine, "Track", gauge.GetTransform(), {1.0f, 0.5f},
+                                           {-12.0f, 0.0f}, {210.0f, 24.0f});
+    track.color = engine::Vec4(0.15f, 0.15f, 0.18f, 0.9f);
+    track.raycastTarget = false;
+    engine::GameObject& fillObject = engine.CreateObject("Fill", &track.GetTransform());
+    fillObject.AddComponent<engine::RectTransform>().SetStretch(3.0f);
+    auto& fill = fillObject.AddComponent<engine::Image>();
+    fill.color = engine::Vec4(0.35f, 0.8f, 1.0f, 1.0f);
+    fill.fillMethod = engine::Image::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    return fill;
+}
+
 } // namespace content

@@ -33,14 +33,8 @@ class ActionLock : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ActionLock, AnActionCutShortByAWeaponChangeEnds) {
     const Case& c = GetParam();
-    const auto dir = e2e::TempDir(std::string("lock-") + c.name);
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    } cleanup{dir};
+    const e2e::ScopedTempDir temp(std::string("lock-") + c.name);
+    const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "input.txt") << c.script << c.clickAt << " mouse down left\n"
                                      << c.clickAt + 0.05 << " mouse up left\n"
                                      << c.clickAt + 1.0 << " mouse scroll -1\n";

@@ -15,14 +15,8 @@ struct ScriptRun {
 };
 
 ScriptRun PlayScript(const std::string& name, const std::string& script, double seconds) {
-    const auto dir = e2e::TempDir(name);
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    } cleanup{dir};
+    const e2e::ScopedTempDir temp(name);
+    const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "input.txt") << script;
     const auto run =
         e2e::RunGame("--headless --scene testmap --seed 3 --seconds " + std::to_string(seconds) +

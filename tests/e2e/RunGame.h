@@ -115,6 +115,23 @@ inline std::filesystem::path TempDir(const std::string& name) {
     return dir;
 }
 
+// A TempDir removed again when this goes out of scope, pass or fail, so a long test process
+// does not keep the folders of every case it ran.
+class ScopedTempDir {
+public:
+    explicit ScopedTempDir(const std::string& name) : path_(TempDir(name)) {}
+    ~ScopedTempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // Runs a shell command and collects its standard output and exit code.
 inline RunResult RunShell(const std::string& command) {
     RunResult result;

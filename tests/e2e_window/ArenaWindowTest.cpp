@@ -21,14 +21,8 @@ bool HaveXvfbRun() {
 
 // The picture of `frame` of a window run of the arena where the player does nothing.
 std::unique_ptr<e2e::Picture> Shoot(const std::string& name, int frame) {
-    const auto dir = e2e::TempDir(name);
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    } cleanup{dir};
+    const e2e::ScopedTempDir temp(name);
+    const std::filesystem::path& dir = temp.path();
     const auto shot = dir / "shot.png";
     const auto run = e2e::RunShell(
         "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +

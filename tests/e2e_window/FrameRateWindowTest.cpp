@@ -19,11 +19,8 @@ TEST(FrameRateWindow, AWindowIsCappedUnlessToldOtherwise) {
     if (!HaveXvfbRun()) {
         GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
     }
-    const auto dir = e2e::TempDir("frame-rate");
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() { std::filesystem::remove_all(dir); }
-    } cleanup{dir};
+    const e2e::ScopedTempDir temp("frame-rate");
+    const std::filesystem::path& dir = temp.path();
     const struct {
         const char* arguments;
         const char* logged;

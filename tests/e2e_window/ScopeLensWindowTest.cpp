@@ -25,11 +25,8 @@ TEST(ScopeLensWindow, AimingLooksThroughTheEyepiece) {
     if (!HaveXvfbRun()) {
         GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
     }
-    const auto dir = e2e::TempDir("scope-lens");
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() { std::filesystem::remove_all(dir); }
-    } cleanup{dir};
+    const e2e::ScopedTempDir temp("scope-lens");
+    const std::filesystem::path& dir = temp.path();
     // One step back from the standard pistol is the last sniper rifle; then hold aim.
     std::ofstream(dir / "input.txt") << "0.1 mouse scroll -1\n1.5 mouse down right\n";
     const auto shot = dir / "shot.png";

@@ -21,14 +21,8 @@ bool HaveXvfbRun() {
 
 // The picture of frame 45 of a window run of `script`.
 std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& script) {
-    const auto dir = e2e::TempDir(name);
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    } cleanup{dir};
+    const e2e::ScopedTempDir temp(name);
+    const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "input.txt") << script;
     const auto shot = dir / "shot.png";
     const auto run = e2e::RunShell(
