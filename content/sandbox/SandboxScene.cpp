@@ -24,8 +24,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/character/Character.h"
+#include "game/modes/CarUserControl.h"
 #include "game/modes/Player.h"
-#include "game/modes/SandboxCar.h"
 #include "game/modes/SandboxLevel.h"
 
 namespace content {
@@ -65,12 +65,12 @@ protected:
         if (!live || !live->IsIncar || !live->Car) {
             return;
         }
-        CarUserControl* body = sandboxcar::Body(*live->Car);
+        CarUserControl* body = live->Car->GetComponentInChildren<CarUserControl>(true);
         if (!body) {
             return;
         }
-        sandboxcar::SetThrottle(*body, Axis(throttle, brake));
-        sandboxcar::SetSteer(*body, Axis(right, left));
+        body->Throttle = Axis(throttle, brake);
+        body->Light = Axis(right, left);
     }
 
 private:

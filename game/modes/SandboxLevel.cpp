@@ -9,7 +9,7 @@
 #include "game/ai/NextBotInfo.h"
 #include "game/character/Character.h"
 #include "game/host/ADManager.h"
-#include "game/modes/SandboxCar.h"
+#include "game/modes/CarUserControl.h"
 #include "game/modes/SandboxTrace.h"
 
 namespace {
@@ -237,14 +237,14 @@ void SandboxLevel::CleanObjs() {
     }
     if (engine::GameObject* car = Car.Get()) {
         car->SetActive(false);
-        if (CarUserControl* body = sandboxcar::Body(*car)) {
+        if (CarUserControl* body = car->GetComponentInChildren<CarUserControl>(true)) {
             body->GetTransform().SetLocalPosition(engine::Vec3(0.0f));
         }
     }
 }
 
 void SandboxLevel::InCar() {
-    CarUserControl* body = Car ? sandboxcar::Body(*Car) : nullptr;
+    CarUserControl* body = Car ? Car->GetComponentInChildren<CarUserControl>(true) : nullptr;
     if (!body) {
         engine::EngineLog::Warning("SandboxLevel \"{}\" has no car to get into", GetGameObject().GetName());
         return;
@@ -255,20 +255,20 @@ void SandboxLevel::InCar() {
     if (player) {
         player->GetGameObject().SetActive(false);
     }
-    if (engine::GameObject* camera = sandboxcar::Camera(*body)) {
+    if (engine::GameObject* camera = body->CarCamear.Get()) {
         camera->SetActive(true);
     }
 }
 
 void SandboxLevel::OutCar() {
     IsIncar = false;
-    CarUserControl* body = Car ? sandboxcar::Body(*Car) : nullptr;
+    CarUserControl* body = Car ? Car->GetComponentInChildren<CarUserControl>(true) : nullptr;
     if (player) {
-        if (const engine::GameObject* exit = body ? sandboxcar::Exit(*body) : nullptr) {
+        if (const engine::GameObject* exit = body ? body->CatOut.Get() : nullptr) {
             player->GetTransform().SetPosition(exit->GetTransform().GetPosition());
         }
     }
-    if (engine::GameObject* camera = body ? sandboxcar::Camera(*body) : nullptr) {
+    if (engine::GameObject* camera = body ? body->CarCamear.Get() : nullptr) {
         camera->SetActive(false);
     }
     if (player) {

@@ -24,7 +24,6 @@
 #include "game/host/ADManager.h"
 #include "game/modes/CarUserControl.h"
 #include "game/modes/Player.h"
-#include "game/modes/SandboxCar.h"
 #include "game/modes/SandboxLevel.h"
 
 namespace {
