@@ -4,7 +4,7 @@
 #
 #   fuzz/run.sh [--seconds S | --runs N] [TARGET...]
 #
-# Default: 60 seconds of each of fuzz_action_map and fuzz_input_script. `--runs N` runs N inputs
+# Default: 60 seconds of each target. `--runs N` runs N inputs
 # from a fixed seed and the seed corpus alone (what the test suite does: repeatable). New corpus
 # entries go to the build folder, never to fuzz/corpus; a fault's input is saved as <build>/artifacts/<target>-crash-...
 # Exit 77 when clang or its libFuzzer runtime is missing, so that CTest counts a skip.
@@ -23,7 +23,7 @@ elif [ "${1:-}" = "--runs" ]; then
     shift 2
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_action_map fuzz_input_script)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_action_map fuzz_input_script fuzz_map_loader fuzz_host_dispatch)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ is not installed; skipped"
