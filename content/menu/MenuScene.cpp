@@ -116,19 +116,21 @@ engine::Button& ShopButton(engine::Engine& engine, std::string_view name, engine
 // A purchase panel: the whole screen dimmed, a box with a title, a line and a close button.
 engine::GameObject& PurchasePanel(engine::Engine& engine, std::string_view name, engine::Transform& canvas,
                                   MenuManager& menu, const std::string& title, const std::string& line,
-                                  Vec4 accent) {
+                                  const std::string& english, Vec4 accent) {
     engine::GameObject& panel = engine.CreateObject(std::string(name), &canvas);
     panel.AddComponent<engine::RectTransform>().SetStretch();
     panel.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.55f);
     engine::Transform& at = panel.GetTransform();
-    auto& box = UiElement<engine::Image>(engine, "Box", at, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 300.0f});
+    auto& box = UiElement<engine::Image>(engine, "Box", at, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 300.0f});
     box.color = Vec4(0.08f, 0.09f, 0.14f, 0.98f);
     auto& stripe =
-        UiElement<engine::Image>(engine, "Stripe", at, {0.5f, 0.5f}, {0.0f, 146.0f}, {600.0f, 8.0f});
+        UiElement<engine::Image>(engine, "Stripe", at, {0.5f, 0.5f}, {0.0f, 146.0f}, {640.0f, 8.0f});
     stripe.color = accent;
     stripe.raycastTarget = false;
-    UiLabel(engine, "Title", at, {0.0f, 80.0f}, {560.0f, 70.0f}, title, 46.0f).color = accent;
-    UiLabel(engine, "Text", at, {0.0f, 10.0f}, {560.0f, 60.0f}, line, 26.0f);
+    UiLabel(engine, "Title", at, {0.0f, 84.0f}, {600.0f, 60.0f}, title, 40.0f).color = accent;
+    UiLabel(engine, "Text", at, {0.0f, 28.0f}, {600.0f, 36.0f}, line, 24.0f);
+    UiLabel(engine, "English", at, {0.0f, -6.0f}, {600.0f, 32.0f}, english, 21.0f).color =
+        Vec4(0.8f, 0.84f, 0.92f, 1.0f);
     Bind(UiButton(engine, "OK", at, {0.5f, 0.5f}, {0.0f, -90.0f}, {240.0f, 70.0f}, kShopButton, "好的 OK",
                   30.0f),
          menu, [](MenuManager& live) { live.ClosePanels(); });
@@ -319,11 +321,11 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
                   "开始游戏 Start", 40.0f),
          menu, [](MenuManager& live) { live.StartGame(); });
 
-    menu.NoMoneyPanl = &PurchasePanel(engine, "NoMoneyPanl", at, menu, "金币不足 Not enough coins",
-                                      "每件 100 金币，看视频可得金币 Each costs 100; a video pays 100",
-                                      Vec4(0.95f, 0.35f, 0.3f, 1.0f));
-    menu.BuyScuPanl = &PurchasePanel(engine, "BuyScuPanl", at, menu, "购买成功 Bought!",
-                                     "下一局开始时生效 It takes effect in the next game", kGold);
+    menu.NoMoneyPanl = &PurchasePanel(
+        engine, "NoMoneyPanl", at, menu, "金币不足 Not enough coins", "每件 100 金币，看一段视频得 100 金币",
+        "Each costs 100 coins; a video pays 100", Vec4(0.95f, 0.35f, 0.3f, 1.0f));
+    menu.BuyScuPanl = &PurchasePanel(engine, "BuyScuPanl", at, menu, "购买成功 Bought!", "下一局开始时生效",
+                                     "It takes effect in the next game", kGold);
     BuildLoadingScreen(engine, at, menu);
 }
 
