@@ -16,7 +16,7 @@ bool HaveXvfbRun() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-// Frame `frame` of a 1280x720 window run of the menu with `script`.
+// Frame `frame` of a 1280x720 window run of the menu with `script`, 0.05 s a frame.
 std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& script, int frame) {
     const e2e::ScopedTempDir temp(name);
     const std::filesystem::path& dir = temp.path();
@@ -24,9 +24,9 @@ std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& 
     const auto shot = dir / "shot.png";
     const auto run = e2e::RunShell(
         "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --frames " + std::to_string(frame) + " --dt 0.0166667 --input " + (dir / "input.txt").string() +
-        " --screenshot " + shot.string() + " --screenshot-frame " + std::to_string(frame) + " --data-dir " +
-        dir.string() + " 2>&1");
+        " --frames " + std::to_string(frame) + " --dt 0.05 --max-fps 0 --input " +
+        (dir / "input.txt").string() + " --screenshot " + shot.string() + " --screenshot-frame " +
+        std::to_string(frame) + " --data-dir " + dir.string() + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return std::make_unique<e2e::Picture>(shot);
 }
@@ -48,7 +48,7 @@ TEST(MenuWindow, TheMapCardsShowTheirMapsAndTheLoadingScreenItsBar) {
 
     // Five seconds after start the bar is half full, over the yard's picture.
     const auto loadingShot =
-        Shoot("loading", "0.1 ui click \"Menu Canvas/Maps/yard\"\n0.1 ui click \"Menu Canvas/Start\"\n", 310);
+        Shoot("loading", "0.1 ui click \"Menu Canvas/Maps/yard\"\n0.1 ui click \"Menu Canvas/Start\"\n", 104);
     const e2e::Picture& loading = *loadingShot;
     ASSERT_TRUE(loading.Loaded());
     const auto filled = loading.Mean(300, 633, 4);
