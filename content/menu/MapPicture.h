@@ -17,8 +17,8 @@ namespace content {
 struct BuiltInMap;
 struct MapData;
 
-inline constexpr int kMapPictureWidth = 320; // pixels
-inline constexpr int kMapPictureHeight = 192;
+inline constexpr int kMapPictureWidth = 480;  // pixels
+inline constexpr int kMapPictureHeight = 270; // the screen's shape, for the loading screen
 
 // The picture of a map that has been read (any size of map; an empty one gives the backdrop).
 std::shared_ptr<engine::Texture> DrawMapPicture(const MapData& map, int width, int height);

@@ -205,7 +205,7 @@ void BuildMaps(engine::Engine& engine, engine::Transform& canvas, MenuManager& m
         face.color = kCardIdle;
         std::shared_ptr<engine::Texture> picture = MapPicture(*builtIn);
         auto& image = UiElement<engine::Image>(engine, "Picture", face.GetTransform(), {0.5f, 1.0f},
-                                               {0.0f, -6.0f}, {180.0f, 108.0f});
+                                               {0.0f, -6.0f}, {192.0f, 108.0f});
         image.sprite = picture;
         image.raycastTarget = false;
         Label(engine, "Title", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 28.0f}, {240.0f, 30.0f},
@@ -361,8 +361,8 @@ void AddScenery(engine::Engine& engine, const std::string& name, Vec3 center, Ve
 
 void BuildBackdrop(engine::Engine& engine) {
     AddSun(engine, {48.0f, -35.0f, 0.0f});
-    AddScenery(engine, "Ground", {0.0f, -0.1f, 10.0f}, {400.0f, 0.2f, 400.0f}, {0.42f, 0.5f, 0.38f});
-    AddScenery(engine, "Back Wall", {0.0f, 3.0f, 26.0f}, {200.0f, 6.0f, 0.6f}, {0.85f, 0.78f, 0.55f});
+    AddScenery(engine, "Ground", {0.0f, -0.1f, 10.0f}, {120.0f, 0.2f, 120.0f}, {0.42f, 0.5f, 0.38f});
+    AddScenery(engine, "Back Wall", {0.0f, 3.0f, 26.0f}, {90.0f, 6.0f, 0.6f}, {0.85f, 0.78f, 0.55f});
     AddScenery(engine, "Crate B", {5.2f, 0.6f, 11.0f}, {1.2f, 1.2f, 1.2f}, {0.6f, 0.45f, 0.28f},
                {0.0f, -15.0f, 0.0f});
     AddScenery(engine, "Pillar", {9.0f, 2.0f, 16.0f}, {1.0f, 4.0f, 1.0f}, {0.75f, 0.72f, 0.66f});
