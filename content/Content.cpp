@@ -6,6 +6,7 @@
 #include "content/maps/BuiltInMaps.h"
 #include "content/maps/MapData.h"
 #include "content/maps/MapSceneBuilder.h"
+#include "content/menu/MenuScene.h"
 #include "content/sandbox/SandboxScene.h"
 #include "content/scenes/ArenaScene.h"
 #include "content/scenes/FrameTestScene.h"
@@ -46,10 +47,9 @@ void AddMapGame(engine::Engine& engine, const MapData& map, MapSceneParts& parts
 void RegisterContent(engine::Engine& engine) {
     engine::SceneManager& scenes = engine.GetScenes();
     SetMapSceneDecorator(engine, AddMapGame);
-    // Index 0 is the menu's; until it exists, a plain run starts in the test map, so every path
-    // (a plain run, the levels' menu buttons) lands somewhere playable. 1 is the sandbox, the
-    // chase maps are 2 and up.
-    RegisterTestMapScene(scenes); // 0 "testmap"
+    // 0 is the menu, where a plain run starts and the levels' menu buttons lead; 1 is the
+    // sandbox, the chase maps are 2 and up (the menu's map buttons pass build index - 1).
+    scenes.AddToBuildList("menu", BuildMenuScene); // 0 "menu"
     const BuiltInMap& sandbox = SandboxMap();
     scenes.AddToBuildList(std::string(sandbox.name),
                           MapSceneBuilder::SceneForBytes(sandbox.bytes, std::string(sandbox.file))); // 1
@@ -62,6 +62,7 @@ void RegisterContent(engine::Engine& engine) {
     scenes.AddToBuildList("botlooks", BuildBotLooksScene); // 6 "botlooks"
     RegisterChaseTestScene(scenes);                        // 7 "chasetest"
     RegisterFrameTestScenes(scenes);                       // 8 "frametest", 9 "frametest_next"
+    RegisterTestMapScene(scenes);                          // 10 "testmap"
 }
 
 } // namespace content

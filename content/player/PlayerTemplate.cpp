@@ -23,6 +23,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/menu/RunSpeedPurchase.h"
 #include "game/character/CameraHeight.h"
 #include "game/character/CameraLook.h"
 #include "game/character/Character.h"
@@ -196,6 +197,7 @@ void BuildPlayer(engine::GameObject& player) {
     auto& inventory = weaponHolder.AddComponent<Inventory>();
 
     auto& movement = player.AddComponent<Movement>();
+    player.AddComponent<RunSpeedPurchase>();
     // A first-person jump of about 0.8 m and a firm fall; the component's defaults are far floatier.
     movement.gravity = 22.0f;     // m/s^2 falling
     movement.jumpGravity = 18.0f; // m/s^2 rising; the jump leaves at sqrt(jumpForce x jumpGravity)

@@ -50,6 +50,7 @@ TEST(CommandLine, SecondsCountUnscaledTimeAndScenesAreChosenByNameOrIndex) {
     EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["name"], "frametest");
     const auto byDefault = e2e::RunGame("--headless --frames 1 --trace - " + DataDir());
     EXPECT_EQ(byDefault.traceLines().at(0)["scene"]["index"], 0);
+    EXPECT_EQ(byDefault.traceLines().at(0)["scene"]["name"], "menu");
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {
@@ -117,7 +118,7 @@ TEST(CommandLine, TheSameSeedAndScriptGiveByteIdenticalTraces) {
     for (std::string& trace : traces) {
         const auto dir = e2e::TempDir("same-run"); // the same path, fresh each time
         std::ofstream(dir / "input.txt") << script;
-        const auto run = e2e::RunGame("--headless --seed 11 --seconds 2.5 --input " +
+        const auto run = e2e::RunGame("--headless --scene testmap --seed 11 --seconds 2.5 --input " +
                                       (dir / "input.txt").string() + " --trace - --data-dir " + dir.string());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         trace = run.out;
@@ -160,7 +161,9 @@ TEST(CommandLine, AStoreLockedByAnotherProgramIsReportedAndTheGameGoesOn) {
         ASSERT_TRUE(store.Open(file));
         ASSERT_TRUE(store.SetInt("BuyWeapon", 1));
     }
-    const std::string arguments = "--headless --frames 3 --trace - --data-dir " + dir.string();
+    // In the test map, which reads the purchase (the menu would withdraw it).
+    const std::string arguments =
+        "--headless --scene testmap --frames 3 --trace - --data-dir " + dir.string();
     {
         // A writer: stored values are read, and the game says at once that saving waits.
         StoreLock lock(file, "BEGIN IMMEDIATE");
@@ -199,8 +202,9 @@ TEST(CommandLine, AReadOnlyDataFolderStillShowsWhatWasBought) {
                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     // Root writes anywhere: the game then runs as an unprivileged user.
     const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const auto run = e2e::RunShell(as + (e2e::BinaryDir() / "paperchase").string() +
-                                   " --headless --frames 3 --trace - 2>/dev/null --data-dir " + dir.string());
+    const auto run = e2e::RunShell(
+        as + (e2e::BinaryDir() / "paperchase").string() +
+        " --headless --scene testmap --frames 3 --trace - 2>/dev/null --data-dir " + dir.string());
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(LogOfFirstFrame(run).find("can only be read"), std::string::npos) << LogOfFirstFrame(run);

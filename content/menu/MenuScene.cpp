@@ -1,0 +1,415 @@
+#include "content/menu/MenuScene.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/bots/NextbotFaces.h"
+#include "content/bots/NextbotSkins.h"
+#include "content/maps/BuiltInMaps.h"
+#include "content/menu/MapPicture.h"
+#include "content/menu/MenuSettings.h"
+#include "content/scenes/SceneKit.h"
+#include "content/scenes/UiKit.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/menu/MenuManager.h"
+#include "game/menu/MyCamera.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+constexpr Vec4 kShade{0.02f, 0.03f, 0.06f, 0.72f};
+constexpr Vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
+constexpr Vec4 kShopButton{0.16f, 0.36f, 0.7f, 0.96f};
+constexpr Vec4 kVideoButton{0.9f, 0.45f, 0.08f, 0.96f};
+constexpr Vec4 kStartButton{0.16f, 0.62f, 0.27f, 0.97f};
+constexpr Vec4 kCardIdle{0.12f, 0.14f, 0.2f, 0.92f};
+constexpr Vec4 kCardChosen{0.95f, 0.72f, 0.15f, 1.0f};
+
+// Buttons reach the menu through a weak reference: a click for a menu that has gone does nothing.
+template <class Op> void Bind(engine::Button& button, MenuManager& menu, Op op) {
+    const engine::Ref<MenuManager> target(&menu);
+    button.AddListener([target, op] {
+        if (MenuManager* live = target.Get()) {
+            op(*live);
+        }
+    });
+}
+
+engine::Image& Shaded(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 anchor,
+                      Vec2 position, Vec2 size) {
+    auto& box = UiElement<engine::Image>(engine, name, parent, anchor, position, size);
+    box.color = kShade;
+    return box;
+}
+
+engine::Text& Label(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size, const std::string& text, float fontSize,
+                    engine::Text::Align align = engine::Text::Align::MiddleLeft) {
+    auto& label = UiElement<engine::Text>(engine, name, parent, anchor, position, size);
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = align;
+    label.raycastTarget = false;
+    return label;
+}
+
+// A coin: a gold disc with a darker rim, drawn once.
+std::shared_ptr<engine::Texture> CoinPicture() {
+    static std::shared_ptr<engine::Texture> coin = [] {
+        constexpr int kSize = 64;
+        std::vector<uint8_t> rgba(kSize * kSize * 4, 0);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = x + 0.5f - kSize / 2.0f, dy = y + 0.5f - kSize / 2.0f;
+                const float r = std::sqrt(dx * dx + dy * dy) / (kSize / 2.0f);
+                uint8_t* p = &rgba[static_cast<size_t>((y * kSize + x) * 4)];
+                if (r > 1.0f) {
+                    continue;
+                }
+                const bool rim = r > 0.78f || (r > 0.5f && r < 0.58f);
+                p[0] = rim ? 200 : 255;
+                p[1] = rim ? 140 : 205;
+                p[2] = rim ? 20 : 60;
+                p[3] = static_cast<uint8_t>(r > 0.94f ? 255 * (1.0f - r) / 0.06f : 255);
+            }
+        }
+        return engine::Texture::FromPixels(kSize, kSize, std::move(rgba), "coin");
+    }();
+    return coin;
+}
+
+// A shop line: the item's name on the left, its price with a coin on the right.
+engine::Button& ShopButton(engine::Engine& engine, std::string_view name, engine::Transform& parent, float y,
+                           Vec4 colour, const std::string& caption, const std::string& price) {
+    auto& face = UiElement<engine::Image>(engine, name, parent, {0.5f, 1.0f}, {0.0f, y}, {364.0f, 74.0f});
+    face.color = colour;
+    Label(engine, "Label", face.GetTransform(), {0.0f, 0.5f}, {14.0f, 0.0f}, {250.0f, 70.0f}, caption, 22.0f);
+    Label(engine, "Price", face.GetTransform(), {1.0f, 0.5f}, {-52.0f, 0.0f}, {90.0f, 60.0f}, price, 28.0f,
+          engine::Text::Align::MiddleRight)
+        .color = kGold;
+    auto& coin = UiElement<engine::Image>(engine, "Coin", face.GetTransform(), {1.0f, 0.5f}, {-12.0f, 0.0f},
+                                          {32.0f, 32.0f});
+    coin.sprite = CoinPicture();
+    coin.raycastTarget = false;
+    return face.GetGameObject().AddComponent<engine::Button>();
+}
+
+// A purchase panel: the whole screen dimmed, a box with a title, a line and a close button.
+engine::GameObject& PurchasePanel(engine::Engine& engine, std::string_view name, engine::Transform& canvas,
+                                  MenuManager& menu, const std::string& title, const std::string& line,
+                                  const std::string& english, Vec4 accent) {
+    engine::GameObject& panel = engine.CreateObject(std::string(name), &canvas);
+    panel.AddComponent<engine::RectTransform>().SetStretch();
+    panel.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.55f);
+    engine::Transform& at = panel.GetTransform();
+    auto& box = UiElement<engine::Image>(engine, "Box", at, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 300.0f});
+    box.color = Vec4(0.08f, 0.09f, 0.14f, 0.98f);
+    auto& stripe =
+        UiElement<engine::Image>(engine, "Stripe", at, {0.5f, 0.5f}, {0.0f, 146.0f}, {640.0f, 8.0f});
+    stripe.color = accent;
+    stripe.raycastTarget = false;
+    UiLabel(engine, "Title", at, {0.0f, 84.0f}, {600.0f, 60.0f}, title, 40.0f).color = accent;
+    UiLabel(engine, "Text", at, {0.0f, 28.0f}, {600.0f, 36.0f}, line, 24.0f);
+    UiLabel(engine, "English", at, {0.0f, -6.0f}, {600.0f, 32.0f}, english, 21.0f).color =
+        Vec4(0.8f, 0.84f, 0.92f, 1.0f);
+    Bind(UiButton(engine, "OK", at, {0.5f, 0.5f}, {0.0f, -90.0f}, {240.0f, 70.0f}, kShopButton, "好的 OK",
+                  30.0f),
+         menu, [](MenuManager& live) { live.ClosePanels(); });
+    panel.SetActive(false);
+    return panel;
+}
+
+struct MapChoice {
+    std::string_view scene;
+    const char* title;
+    const char* kind;
+};
+
+constexpr std::array<MapChoice, 3> kMapChoices{{
+    {"sandbox", "沙盒 Sandbox", "自由玩法 Free play"},
+    {"yellow_rooms", "黄色房间 Yellow Rooms", "追逐 Chase · 250 s"},
+    {"yard", "院子 Yard", "追逐 Chase · 250 s"},
+}};
+
+const BuiltInMap* FindBuiltIn(std::string_view scene) {
+    if (SandboxMap().name == scene) {
+        return &SandboxMap();
+    }
+    for (const BuiltInMap& map : BuiltInMaps()) {
+        if (map.name == scene) {
+            return &map;
+        }
+    }
+    return nullptr;
+}
+
+// Frames the chosen map's card in gold.
+class MapCards final : public engine::Component {
+public:
+    engine::Ref<MenuManager> menu;
+    struct Card {
+        engine::Ref<engine::Image> face;
+        int buildIndex = -1;
+    };
+    std::vector<Card> cards;
+
+protected:
+    void OnAfterFrame() override {
+        if (!menu) {
+            return;
+        }
+        for (Card& card : cards) {
+            if (card.face) {
+                card.face->color = card.buildIndex == menu->CurrMap ? kCardChosen : kCardIdle;
+            }
+        }
+    }
+};
+
+void BuildMaps(engine::Engine& engine, engine::Transform& canvas, MenuManager& menu) {
+    auto& panel = Shaded(engine, "Maps", canvas, {1.0f, 0.0f}, {-20.0f, 124.0f}, {830.0f, 236.0f});
+    engine::Transform& at = panel.GetTransform();
+    Label(engine, "Title", at, {0.0f, 1.0f}, {20.0f, -12.0f}, {500.0f, 44.0f}, "选择地图 Choose a map",
+          30.0f);
+    auto& cards = panel.GetGameObject().AddComponent<MapCards>();
+    cards.menu = &menu;
+    const engine::SceneManager& scenes = engine.GetScenes();
+    float x = -265.0f;
+    for (const MapChoice& choice : kMapChoices) {
+        const int buildIndex = scenes.GetBuildIndex(choice.scene);
+        const BuiltInMap* builtIn = FindBuiltIn(choice.scene);
+        if (buildIndex < 0 || !builtIn) {
+            continue;
+        }
+        auto& face =
+            UiElement<engine::Image>(engine, choice.scene, at, {0.5f, 0.5f}, {x, -26.0f}, {252.0f, 170.0f});
+        face.color = kCardIdle;
+        std::shared_ptr<engine::Texture> picture = MapPicture(*builtIn);
+        auto& image = UiElement<engine::Image>(engine, "Picture", face.GetTransform(), {0.5f, 1.0f},
+                                               {0.0f, -6.0f}, {192.0f, 108.0f});
+        image.sprite = picture;
+        image.raycastTarget = false;
+        Label(engine, "Title", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 28.0f}, {240.0f, 30.0f},
+              choice.title, 22.0f, engine::Text::Align::MiddleCenter);
+        Label(engine, "Kind", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {240.0f, 22.0f}, choice.kind,
+              16.0f, engine::Text::Align::MiddleCenter)
+            .color = Vec4(0.8f, 0.85f, 0.95f, 1.0f);
+        // Map buttons pass 0, 1, ...: the build index less the menu's 0.
+        const int mapButton = buildIndex - 1;
+        Bind(face.GetGameObject().AddComponent<engine::Button>(), menu,
+             [mapButton, picture](MenuManager& live) {
+                 live.SetMap(mapButton);
+                 live.SetMapImg(picture);
+             });
+        cards.cards.push_back({&face, buildIndex});
+        if (buildIndex == menu.CurrMap) {
+            menu.CurrMapImg = picture; // the default map's picture on the loading screen
+        }
+        x += 265.0f;
+    }
+}
+
+void BuildLoadingScreen(engine::Engine& engine, engine::Transform& canvas, MenuManager& menu) {
+    engine::GameObject& screen = engine.CreateObject("Loading Screen", &canvas);
+    screen.AddComponent<engine::RectTransform>().SetStretch();
+    screen.AddComponent<engine::Image>().color = Vec4(0.02f, 0.02f, 0.04f, 1.0f);
+    engine::Transform& at = screen.GetTransform();
+    engine::GameObject& pictureObject = engine.CreateObject("Picture", &at);
+    pictureObject.AddComponent<engine::RectTransform>().SetStretch();
+    auto& picture = pictureObject.AddComponent<engine::Image>();
+    picture.raycastTarget = false;
+    picture.color = Vec4(0.75f, 0.75f, 0.75f, 1.0f); // dimmed under the texts
+    menu.LoadingImagle = &picture;
+    auto& band = UiElement<engine::Image>(engine, "Band", at, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 180.0f});
+    if (auto* rect = band.GetGameObject().GetComponent<engine::RectTransform>()) {
+        rect->anchorMin = {0.0f, 0.0f}; // the width of the screen, whatever its shape
+        rect->anchorMax = {1.0f, 0.0f};
+    }
+    band.color = Vec4(0.0f, 0.0f, 0.0f, 0.7f);
+    band.raycastTarget = false;
+    Label(engine, "Title", at, {0.0f, 0.0f}, {60.0f, 110.0f}, {700.0f, 60.0f}, "加载中… Loading…", 44.0f);
+    auto& tip = Label(engine, "Tip", at, {0.0f, 0.0f}, {60.0f, 20.0f}, {1160.0f, 36.0f}, "", 22.0f);
+    tip.color = Vec4(0.85f, 0.88f, 0.95f, 1.0f);
+    menu.Tips = {"小贴士：纸片人碰到你就会死，飞起来躲开它们。 Tip: a nextbot kills on touch; fly over them.",
+                 "小贴士：在商店买武器套装，下一局开局就有好枪。 Tip: the weapon set starts the next game "
+                 "with a better gun."};
+    tip.text = menu.Tips[0];
+    menu.TipText = &tip;
+    auto& track =
+        UiElement<engine::Image>(engine, "Track", at, {0.5f, 0.0f}, {0.0f, 76.0f}, {1160.0f, 22.0f});
+    track.color = Vec4(0.15f, 0.16f, 0.2f, 1.0f);
+    track.raycastTarget = false;
+    engine::GameObject& fillObject = engine.CreateObject("Loading Bar", &track.GetTransform());
+    fillObject.AddComponent<engine::RectTransform>().SetStretch(3.0f);
+    auto& fill = fillObject.AddComponent<engine::Image>();
+    fill.color = kGold;
+    fill.fillMethod = engine::Image::FillMethod::Horizontal;
+    fill.fillAmount = 0.0f;
+    fill.raycastTarget = false;
+    menu.LoadingBar = &fill;
+    screen.SetActive(false);
+    menu.loadingScreen = &screen;
+}
+
+void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
+    engine::GameObject& root = engine.CreateObject(std::string(kMenuCanvasName));
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.referenceResolution = {1280.0f, 720.0f};
+    engine::Transform& at = root.GetTransform();
+
+    auto& title = Label(engine, "Title", at, {0.0f, 1.0f}, {30.0f, -20.0f}, {620.0f, 80.0f},
+                        "纸片追逐 PAPERCHASE", 54.0f);
+    title.color = Vec4(1.0f, 0.95f, 0.85f, 1.0f);
+
+    // The balance, top right.
+    auto& coins = Shaded(engine, "Coins", at, {1.0f, 1.0f}, {-20.0f, -20.0f}, {300.0f, 72.0f});
+    auto& coin = UiElement<engine::Image>(engine, "Coin", coins.GetTransform(), {0.0f, 0.5f}, {16.0f, 0.0f},
+                                          {48.0f, 48.0f});
+    coin.sprite = CoinPicture();
+    coin.raycastTarget = false;
+    Label(engine, "Caption", coins.GetTransform(), {0.0f, 0.5f}, {72.0f, 0.0f}, {110.0f, 40.0f}, "金币 Coins",
+          22.0f)
+        .color = Vec4(0.85f, 0.88f, 0.95f, 1.0f);
+    auto& money = Label(engine, "Money", coins.GetTransform(), {1.0f, 0.5f}, {-16.0f, 0.0f}, {120.0f, 60.0f},
+                        "0", 40.0f, engine::Text::Align::MiddleRight);
+    money.color = kGold;
+    menu.MoneyText = &money;
+
+    Bind(UiButton(engine, "Settings", at, {1.0f, 1.0f}, {-20.0f, -104.0f}, {300.0f, 56.0f},
+                  Vec4(0.3f, 0.32f, 0.4f, 0.95f), "设置 Settings", 26.0f),
+         menu, [](MenuManager& live) { OpenMenuSettings(live.GetEngine()); });
+
+    // The shop, left.
+    auto& shop = Shaded(engine, "Shop", at, {0.0f, 0.5f}, {20.0f, -20.0f}, {396.0f, 470.0f});
+    engine::Transform& shopAt = shop.GetTransform();
+    Label(engine, "Title", shopAt, {0.5f, 1.0f}, {0.0f, -14.0f}, {340.0f, 50.0f}, "商店 Shop", 36.0f,
+          engine::Text::Align::MiddleCenter);
+    Label(engine, "Hint", shopAt, {0.5f, 1.0f}, {0.0f, -64.0f}, {340.0f, 28.0f},
+          "下一局有效 For the next game", 18.0f, engine::Text::Align::MiddleCenter)
+        .color = Vec4(0.75f, 0.8f, 0.9f, 1.0f);
+    Bind(ShopButton(engine, "Buy Weapon", shopAt, -110.0f, kShopButton, "武器套装 Weapon set", "100"), menu,
+         [](MenuManager& live) { live.BuyWeapon(); });
+    Bind(ShopButton(engine, "Buy Fly", shopAt, -194.0f, kShopButton, "飞行 Flight", "100"), menu,
+         [](MenuManager& live) { live.BuyFly(); });
+    Bind(ShopButton(engine, "Buy Speed", shopAt, -278.0f, kShopButton, "疾跑 Speed", "100"), menu,
+         [](MenuManager& live) { live.BuySpeed(); });
+    Bind(ShopButton(engine, "Watch Video", shopAt, -378.0f, kVideoButton, "看视频 Watch video", "+100"), menu,
+         [](MenuManager& live) { live.BuyMoney(); });
+
+    BuildMaps(engine, at, menu);
+
+    Bind(UiButton(engine, "Start", at, {1.0f, 0.0f}, {-20.0f, 20.0f}, {380.0f, 90.0f}, kStartButton,
+                  "开始游戏 Start", 40.0f),
+         menu, [](MenuManager& live) { live.StartGame(); });
+
+    menu.NoMoneyPanl = &PurchasePanel(
+        engine, "NoMoneyPanl", at, menu, "金币不足 Not enough coins", "每件 100 金币，看一段视频得 100 金币",
+        "Each costs 100 coins; a video pays 100", Vec4(0.95f, 0.35f, 0.3f, 1.0f));
+    menu.BuyScuPanl = &PurchasePanel(engine, "BuyScuPanl", at, menu, "购买成功 Bought!", "下一局开始时生效",
+                                     "It takes effect in the next game", kGold);
+    BuildLoadingScreen(engine, at, menu);
+}
+
+void AddNextbot(engine::Engine& engine, int index, Vec3 at) {
+    engine::GameObject& bot = engine.CreateObject(std::string("Nextbot ") + NextbotFaceName(index));
+    bot.GetTransform().SetPosition(at);
+    // Only the faces: they stand silent, so their voices are not made here.
+    static std::array<std::shared_ptr<engine::Material>, kNextbotSkinCount> materials;
+    auto& material = materials[static_cast<size_t>(index % kNextbotSkinCount)];
+    if (!material) {
+        material = engine::Material::Make(Vec4(1.0f), false);
+        material->texture = MakeNextbotFace(index);
+        material->alpha = engine::Material::Alpha::Test;
+    }
+    auto& sprite = bot.AddComponent<engine::SpriteRenderer>();
+    sprite.material = material;
+    sprite.size = Vec2(kNextbotSpriteSize);
+    sprite.pivot = Vec2(0.5f, 0.0f);
+}
+
+// A box of the backdrop: seen, never touched (no collider, so no physics and no nav mesh).
+void AddScenery(engine::Engine& engine, const std::string& name, Vec3 center, Vec3 size, Vec3 rgb,
+                Vec3 euler = Vec3(0.0f)) {
+    static const std::shared_ptr<engine::Mesh> box = engine::Mesh::Box(Vec3(1.0f));
+    engine::GameObject& object = engine.CreateObject(name);
+    object.GetTransform().SetPosition(center);
+    object.GetTransform().SetEulerAngles(euler);
+    object.GetTransform().SetLocalScale(size);
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer.mesh = box;
+    renderer.material = SolidMaterial(rgb);
+}
+
+void BuildBackdrop(engine::Engine& engine) {
+    AddSun(engine, {48.0f, -35.0f, 0.0f});
+    AddScenery(engine, "Ground", {0.0f, -0.1f, 10.0f}, {120.0f, 0.2f, 120.0f}, {0.42f, 0.5f, 0.38f});
+    AddScenery(engine, "Back Wall", {0.0f, 3.0f, 26.0f}, {90.0f, 6.0f, 0.6f}, {0.85f, 0.78f, 0.55f});
+    AddScenery(engine, "Crate B", {5.2f, 0.6f, 11.0f}, {1.2f, 1.2f, 1.2f}, {0.6f, 0.45f, 0.28f},
+               {0.0f, -15.0f, 0.0f});
+    AddScenery(engine, "Pillar", {9.0f, 2.0f, 16.0f}, {1.0f, 4.0f, 1.0f}, {0.75f, 0.72f, 0.66f});
+
+    // Every skin standing about in loose rows, right of the shop and above the map choice.
+    for (int i = 0; i < kNextbotSkinCount; ++i) {
+        const int row = i % 3;
+        const float x = -5.0f + 0.9f * static_cast<float>(i) + (row == 1 ? 0.35f : 0.0f);
+        const float z = 9.0f + 2.6f * static_cast<float>(row);
+        AddNextbot(engine, i, {x, 0.0f, z});
+    }
+
+    // The camera looks low and to the left of the crowd, so the crowd stands in the free part
+    // of the screen.
+    engine::GameObject& target = engine.CreateObject("Camera Target");
+    target.GetTransform().SetPosition({-3.4f, -1.2f, 12.0f});
+    auto station = [&](const char* name, Vec3 at) -> engine::GameObject& {
+        engine::GameObject& object = engine.CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        return object;
+    };
+    engine::GameObject& shop = station("Shop Camera Station", {0.2f, 1.1f, -2.0f});
+    engine::GameObject& start = station("Start Camera Station", {-1.0f, 1.0f, 3.0f});
+    engine::GameObject& sky = station("Sky Camera Station", {0.0f, 14.0f, -6.0f});
+
+    engine::GameObject& cameraObject = engine.CreateObject("Main Camera");
+    cameraObject.GetTransform().SetPosition({4.0f, 6.0f, -12.0f}); // glides in to the shop station
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.fieldOfView = 55.0f;
+    camera.clearColor = Vec4(0.5f, 0.68f, 0.9f, 1.0f);
+    auto& mover = cameraObject.AddComponent<MyCamera>();
+    mover.target = &target;
+    mover.camearStat = CamearStat::Shop;
+    mover.followSpeed = 1.2f;
+    mover.ShopCamePos = &shop;
+    mover.StartCamePos = &start;
+    mover.SkyCamePos = &sky;
+    mover.Currskybox = &camera;
+}
+
+} // namespace
+
+void BuildMenuScene(engine::Engine& engine, engine::Scene&) {
+    BuildBackdrop(engine);
+    engine::GameObject& controller = engine.CreateObject(std::string(kMenuManagerName));
+    auto& menu = controller.AddComponent<MenuManager>();
+    BuildCanvas(engine, menu);
+}
+
+} // namespace content

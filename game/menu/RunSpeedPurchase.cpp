@@ -1,0 +1,21 @@
+#include "game/menu/RunSpeedPurchase.h"
+
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameObject.h"
+#include "game/character/Movement.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/menu/MenuManager.h"
+
+void RunSpeedPurchase::OnFirstFrame() {
+    if (Vantor::Tessark::PlayerPrefs::GetInt(GetEngine(), MenuManager::kBuySpeedKey, 0) != 1) {
+        return;
+    }
+    auto* movement = GetGameObject().GetComponent<Vantor::Tessark::Movement>();
+    if (!movement) {
+        engine::EngineLog::Warning("The speed bought in the menu has no movement to speed up on \"{}\"",
+                                   GetGameObject().GetName());
+        return;
+    }
+    movement->speedRunning *= kRunSpeedFactor;
+    applied_ = true;
+}

@@ -1,0 +1,175 @@
+// The menu as a player goes through it, headless from a fresh data folder: coins for a video,
+// the weapon set, the loading screen, the chase map with the bought weapon in hand; and a game
+// killed right after a purchase keeps the coins and the purchase.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/platform/KeyValueStore.h"
+#include "tests/e2e/RunGame.h"
+
+namespace {
+
+std::filesystem::path Script(const std::filesystem::path& dir, const std::string& text) {
+    const auto file = dir / "menu.txt";
+    std::ofstream(file) << text;
+    return file;
+}
+
+const nlohmann::json* Menu(const nlohmann::json& frame) {
+    return frame.contains("menu") ? &frame["menu"] : nullptr;
+}
+
+TEST(MenuFlow, AVideosCoinsBuyTheWeaponSetAndTheChaseMapStartsWithIt) {
+    e2e::ScopedTempDir dir("menu-flow");
+    const auto script = Script(dir.path(), "0.1 ui click \"Menu Canvas/Shop/Watch Video\"\n"
+                                           "3.5 ui click \"Menu Canvas/Shop/Buy Weapon\"\n"
+                                           "3.6 ui click \"Menu Canvas/BuyScuPanl/OK\"\n"
+                                           "3.7 ui click \"Menu Canvas/Start\"\n");
+    const auto run = e2e::RunGame("--headless --seed 4 --dt 0.05 --seconds 15.5 --trace - --input " +
+                                  script.string() + " --data-dir " + dir.path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto frames = run.traceLines();
+    ASSERT_FALSE(frames.empty());
+    ASSERT_NE(Menu(frames.front()), nullptr);
+    EXPECT_EQ((*Menu(frames.front()))["moneyText"], "0") << "a fresh store";
+
+    bool paid = false, bought = false, loadingSeen = false, fullBar = false;
+    std::optional<size_t> chase;
+    for (size_t i = 0; i < frames.size() && !chase; ++i) {
+        const nlohmann::json& frame = frames[i];
+        if (frame["scene"]["index"] != 0) {
+            chase = i;
+            break;
+        }
+        const nlohmann::json& menu = *Menu(frame);
+        paid |= menu["money"] == 100 && menu["moneyText"] == "100";
+        if (menu["panel"] == "BuyScuPanl") {
+            bought = true;
+            EXPECT_EQ(menu["moneyText"], "0");
+        }
+        if (menu["loading"] == true) {
+            loadingSeen = true;
+            fullBar |= menu["loadingFill"].get<double>() >= 1.0;
+            EXPECT_EQ(menu["currMap"], 2);
+        }
+    }
+    EXPECT_TRUE(paid);
+    EXPECT_TRUE(bought);
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_TRUE(fullBar);
+    ASSERT_TRUE(chase.has_value()) << "the chosen map never started";
+    const nlohmann::json& first = frames[*chase];
+    EXPECT_EQ(first["scene"]["name"], "yellow_rooms");
+    // 0.1 per second of game time: the map comes 10 s after the press at 3.7 s.
+    EXPECT_NEAR(first["time"].get<double>(), 13.7, 0.2);
+    const nlohmann::json& later = frames.back();
+    ASSERT_TRUE(later.contains("player"));
+    EXPECT_EQ(later["player"]["weaponIndex"], 4);
+    EXPECT_TRUE(later.contains("level"));
+    EXPECT_FALSE(later.contains("menu"));
+}
+
+// The game as a child whose trace we read frame by frame, so it can be killed at a chosen frame.
+struct Child {
+    pid_t pid = -1;
+    FILE* trace = nullptr;
+    explicit Child(const std::string& arguments) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return;
+        }
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+            const std::string command =
+                "exec " + (e2e::BinaryDir() / "paperchase").string() + " " + arguments + " 2>/dev/null";
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        trace = ::fdopen(pipeFds[0], "r");
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (trace) {
+            std::fclose(trace);
+        }
+    }
+    std::optional<nlohmann::json> NextFrame() {
+        std::string line;
+        for (int c; trace && (c = std::fgetc(trace)) != EOF;) {
+            if (c == '\n') {
+                return nlohmann::json::parse(line);
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        return std::nullopt;
+    }
+    // SIGKILL, as a phone ends an app it needs the memory of; true when the signal ended it.
+    bool Kill() {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+};
+
+TEST(MenuFlow, AGameKilledRightAfterAPurchaseKeepsTheCoinsAndThePurchase) {
+    e2e::ScopedTempDir dir("menu-kill");
+    // Two videos asked for; the first answer pays both. Then the weapon set, and the run would
+    // go on for a long while.
+    const auto script = Script(dir.path(), "0.1 ui click \"Menu Canvas/Shop/Watch Video\"\n"
+                                           "0.2 ui click \"Menu Canvas/Shop/Watch Video\"\n"
+                                           "3.6 ui click \"Menu Canvas/Shop/Buy Weapon\"\n");
+    {
+        Child game("--headless --seed 2 --dt 0.05 --seconds 600 --trace - --input " + script.string() +
+                   " --data-dir " + dir.path().string());
+        ASSERT_GT(game.pid, 0);
+        bool killed = false;
+        while (auto frame = game.NextFrame()) {
+            const nlohmann::json* menu = Menu(*frame);
+            ASSERT_NE(menu, nullptr);
+            if ((*menu)["panel"] == "BuyScuPanl") {
+                EXPECT_EQ((*menu)["money"], 100);
+                killed = game.Kill();
+                break;
+            }
+            ASSERT_LT((*frame)["time"].get<double>(), 10.0) << "the purchase never happened";
+        }
+        ASSERT_TRUE(killed);
+    }
+    {
+        engine::KeyValueStore store;
+        ASSERT_TRUE(store.Open(dir.path() / "store.sqlite"));
+        EXPECT_EQ(store.GetInt("Money"), 100);
+        EXPECT_EQ(store.GetInt("BuyWeapon"), 1);
+    }
+    // The next game still has it; the menu after it shows the coins and withdraws the purchase.
+    const auto game = e2e::RunGame("--headless --scene yellow_rooms --frames 2 --trace - --data-dir " +
+                                   dir.path().string());
+    ASSERT_EQ(game.exitCode, 0) << game.err;
+    EXPECT_EQ(game.traceLines().back()["player"]["weaponIndex"], 4);
+    const auto menu = e2e::RunGame("--headless --frames 2 --trace - --data-dir " + dir.path().string());
+    ASSERT_EQ(menu.exitCode, 0) << menu.err;
+    EXPECT_EQ(menu.traceLines().back()["menu"]["moneyText"], "100");
+    engine::KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir.path() / "store.sqlite"));
+    EXPECT_EQ(store.GetInt("BuyWeapon"), 0);
+}
+
+} // namespace
