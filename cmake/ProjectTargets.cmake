@@ -52,8 +52,10 @@ function(paperchase_test_suite name dir)
     # carry a list).
     if(ARG_RESOURCE_LOCK)
         # Tests that share something (a virtual X server per run) take turns.
+        # The lock's name is also a label, so runs can pick or skip them (ctest -L / -LE).
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
-                             "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+                             "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK}
+                             LABELS ${ARG_RESOURCE_LOCK})
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
                              "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
