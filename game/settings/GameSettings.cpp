@@ -285,7 +285,7 @@ SettingsLoad LoadSettingsFile(const std::filesystem::path& file) {
 }
 
 // A float as the player would write it: 1.3, not 1.2999999523162842.
-double Tidy(float value) {
+static double Tidy(float value) {
     return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
 }
 

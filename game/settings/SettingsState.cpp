@@ -69,6 +69,10 @@ void SettingsState::Install(const SettingsLoad& load, const std::filesystem::pat
     overrides_ = overrides;
     saved_ = load.settings;
     current_ = WithOverrides(saved_, overrides_);
+    if (overrides_.quality && *overrides_.quality != saved_.quality) {
+        engine::EngineLog::Info("Settings: quality {} for this run (--quality); the file keeps {}",
+                                current_.quality, saved_.quality);
+    }
     dirty_ = false;
     ++version_;
     ApplyToEngine();
