@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "content/player/PlayerTemplate.h"
 #include "content/settings/PauseMenu.h"
 #include "engine/core/Engine.h"
@@ -239,6 +241,38 @@ TEST_F(Level, TheSettingsReachThePlayer) {
     look = Player().GetGameObject().GetComponentsInChildren<Vantor::Tessark::CameraLook>().front();
     EXPECT_EQ(look->sensitivity.x, base.x * 2.0f);
     EXPECT_EQ(Player().fieldOfView, 80.0f);
+}
+
+// The pointer (a mouse click or a touch, both come here) drags the slider and presses the
+// buttons; the number beside the slider follows.
+TEST_F(Level, ThePointerWorksTheSettingsScreen) {
+    Esc();
+    ASSERT_EQ(Click(std::string(kButtons) + "Settings"), "");
+    Frames(1);
+    engine::UiSystem& ui = engine::UiSystem::Get(engine);
+    engine::Transform& row =
+        *engine.FindObject("Pause Menu")->GetTransform().Find("Settings Screen/Panel/Sensitivity");
+    const auto centre = [&](const char* child, float across = 0.5f) {
+        const engine::UiSystem::Element* element = ui.FindElement(row.Find(child)->GetGameObject());
+        EXPECT_NE(element, nullptr) << child;
+        return element ? element->rect.min + element->rect.size * engine::Vec2(across, 0.5f)
+                       : engine::Vec2(0.0f);
+    };
+    EXPECT_TRUE(ui.PointerDown(centre("Slider", 0.25f)));
+    ui.PointerMove(centre("Slider", 0.5f));
+    ui.PointerUp(centre("Slider", 0.5f));
+    Frames(1);
+    const float dragged = SettingsState::Get(engine).Current().mouseSensitivity;
+    EXPECT_NEAR(dragged, kSensitivityRange.min + (kSensitivityRange.max - kSensitivityRange.min) * 0.5f,
+                0.05f);
+    EXPECT_TRUE(ui.PointerDown(centre("Up")));
+    ui.PointerUp(centre("Up"));
+    Frames(1);
+    EXPECT_NEAR(SettingsState::Get(engine).Current().mouseSensitivity, dragged + 0.1f, 0.051f);
+    EXPECT_EQ(row.Find("Value")->GetGameObject().GetComponent<engine::Text>()->text,
+              fmt::format("{:.1f}", SettingsState::Get(engine).Current().mouseSensitivity));
+    // A press on the shade around the panel is taken by the screen: the game stays paused.
+    EXPECT_EQ(ui.HitTest({2.0f, 2.0f})->GetName(), "Settings Screen");
 }
 
 TEST_F(Level, TheMenuSpeaksTheChosenLanguage) {
