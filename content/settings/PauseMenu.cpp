@@ -7,6 +7,7 @@
 #include "content/scenes/UiKit.h"
 #include "content/settings/LocalizedTexts.h"
 #include "content/settings/SettingsScreen.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/input/InputActionContext.h"
@@ -51,6 +52,13 @@ void PauseMenu::ShowOnly(engine::GameObject* shown) {
     }
 }
 
+// The round's sounds are silent while paused; the run's own audio system, if it has one.
+void PauseMenu::Mute(bool muted) {
+    if (auto* audio = GetEngine().GetSystem<engine::AudioSystem>()) {
+        audio->SetMuted(muted);
+    }
+}
+
 void PauseMenu::Open() {
     if (leaving_ || !character || !character->GetGameObject().IsActiveInHierarchy()) {
         return; // no player to pause for (dead, or between scenes)
@@ -64,6 +72,7 @@ void PauseMenu::Open() {
     engine::Time& time = GetEngine().GetTime();
     foundScale_ = time.TimeScale();
     time.SetTimeScale(0.0f);
+    Mute(true);
     ShowOnly(shade.Get());
 }
 
@@ -74,6 +83,7 @@ void PauseMenu::Resume() {
     open_ = false;
     ShowOnly(nullptr);
     GetEngine().GetTime().SetTimeScale(foundScale_);
+    Mute(false);
     if (Vantor::Tessark::Character* player = character.Get()) {
         player->LockCursor();
     }
@@ -85,6 +95,7 @@ void PauseMenu::Leave() {
     leaving_ = true;
     open_ = false;
     GetEngine().GetTime().SetTimeScale(1.0f);
+    Mute(false);
     SettingsState::Get(GetEngine()).Flush();
 }
 
@@ -164,6 +175,9 @@ void PauseMenu::OnDeactivate() {
     // not stay frozen, unless someone else has set the time scale since.
     if (open_ && !leaving_ && GetEngine().GetTime().TimeScale() == 0.0f) {
         GetEngine().GetTime().SetTimeScale(foundScale_);
+    }
+    if (open_) {
+        Mute(false);
     }
     open_ = false;
 }

@@ -18,11 +18,11 @@ namespace content {
 // panels. It opens when the character's "Lock Cursor" (Esc, P, the gamepad's start) frees the
 // cursor, from the gameplay panel's pause button, or when the host sends "Pause" to "Pause Menu"
 // (the app went to the background). Open, it stops game time and remembers the time scale it
-// found; "Resume" (or Esc, or a click into the view around the menu) puts that scale back and
-// takes the cursor again. "Restart" reloads the running scene and "Menu" loads build index 0,
-// both at time scale 1; "Quit" asks first. Esc inside the settings screen or the question goes
-// back to the menu. Paths: "Pause Menu/Shade/Buttons/{Resume,Settings,Restart,Menu,Quit}",
-// "Pause Menu/Confirm/{Yes,No}", "Pause Menu/Settings Screen/..." (see SettingsScreen.h).
+// found and silences the sounds; "Resume" (or Esc, or a click into the view around the menu) puts that scale
+// back and takes the cursor again. "Restart" reloads the running scene and "Menu" loads build index 0, both
+// at time scale 1; "Quit" asks first. Esc inside the settings screen or the question goes back to the menu.
+// Paths: "Pause Menu/Shade/Buttons/{Resume,Settings,Restart,Menu,Quit}", "Pause Menu/Confirm/{Yes,No}",
+// "Pause Menu/Settings Screen/..." (see SettingsScreen.h).
 class PauseMenu : public engine::Component {
 public:
     static constexpr const char* kObjectName = "Pause Menu";
@@ -49,6 +49,7 @@ protected:
 
 private:
     void FreeCursor();
+    void Mute(bool muted);
     void ShowOnly(engine::GameObject* shown);
     void Leave();
 

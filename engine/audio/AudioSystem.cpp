@@ -422,7 +422,7 @@ void AudioSystem::UpdateSource(AudioSource& source, const ListenerPose& listener
     Vec3 blended = glm::mix(math::kForward, direction, blend);
     direction = glm::length(blended) > 1e-3f ? glm::normalize(blended) : direction;
     const Vec3 alPosition{direction.x, direction.y, -direction.z};
-    const float gain = std::max(0.0f, source.volume) * master_ * GroupVolume(source.group) *
+    const float gain = std::max(0.0f, source.volume) * (muted_ ? 0.0f : master_) * GroupVolume(source.group) *
                        glm::mix(1.0f, DistanceGain(distance), blend);
     UpdateVoice(source.main_, gain, alPosition, unscaledDelta);
     for (AudioVoice& shot : source.shots_) {

@@ -102,6 +102,10 @@ public:
     // Decides the group of a source whose own is Effects when it first reaches the system (at its
     // creation, after its builder returned): the game knows which objects are voices, the engine
     // does not.
+    // While muted (a pause menu is open) every source is silent; playing ones go on in time, so
+    // their states and clean-ups are those of a running game. Independent of the volumes.
+    void SetMuted(bool muted) { muted_ = muted; }
+    bool IsMuted() const { return muted_; }
     using GroupResolver = std::function<AudioGroup(AudioSource&)>;
     void SetGroupResolver(GroupResolver resolver);
 
@@ -151,6 +155,7 @@ private:
     std::vector<Ref<AudioClip>> starting_, started_; // capacity fixed at kMaxStartsReported
     uint64_t frame_ = 0;
     float master_ = 1.0f, effects_ = 1.0f, voices_ = 1.0f;
+    bool muted_ = false;
     GroupResolver groupResolver_;
 };
 

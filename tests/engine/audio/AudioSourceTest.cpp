@@ -326,6 +326,11 @@ TEST_F(Mix, MasterAndGroupVolumesScaleTheirSources) {
     engine.RunFrame(kFrame);
     engine.RunFrame(kFrame);
     EXPECT_NEAR(Peak(), full, full * 0.05f) << "the effects at 0 do not touch the voices";
+    audio.SetMuted(true);
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(Peak(), 0.0f);
+    EXPECT_TRUE(voice.IsPlaying()) << "muted, not stopped";
 }
 
 TEST(DistanceGain, FullNearInverseFartherSilentBeyondTheMap) {

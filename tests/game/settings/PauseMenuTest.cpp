@@ -11,6 +11,7 @@
 
 #include "content/player/PlayerTemplate.h"
 #include "content/settings/PauseMenu.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -83,6 +84,7 @@ TEST_F(Level, PauseFreezesTheRoundAndResumeGivesBackTheScaleItFound) {
     EXPECT_EQ(Scale(), 0.0f);
     EXPECT_FALSE(engine::Cursor::Get(engine).IsLocked()) << "the cursor is free for the menu";
     EXPECT_TRUE(Shown("Shade"));
+    EXPECT_TRUE(engine::AudioSystem::Get(engine).IsMuted());
     const double frozenAt = engine.GetTime().GameTime();
     Frames(30);
     EXPECT_EQ(engine.GetTime().GameTime(), frozenAt);
@@ -94,6 +96,7 @@ TEST_F(Level, PauseFreezesTheRoundAndResumeGivesBackTheScaleItFound) {
     EXPECT_TRUE(Player().IsCursorLocked());
     EXPECT_TRUE(engine::Cursor::Get(engine).IsLocked());
     EXPECT_FALSE(Shown("Shade"));
+    EXPECT_FALSE(engine::AudioSystem::Get(engine).IsMuted());
     Frames(1);
     EXPECT_GT(engine.GetTime().GameTime(), frozenAt);
 
@@ -128,6 +131,7 @@ TEST_F(Level, RestartAndMenuLeaveNormalSpeed) {
     Frames(2);
     EXPECT_EQ(Scale(), 1.0f);
     EXPECT_EQ(engine.GetScenes().GetActiveScene()->GetBuildIndex(), 0);
+    EXPECT_FALSE(engine::AudioSystem::Get(engine).IsMuted());
 }
 
 TEST_F(Level, EscBacksOutOfTheSettingsAndTheQuestionToTheMenu) {
@@ -213,6 +217,7 @@ TEST_F(Level, MashingEscAndClicksNeverStrandsTheGame) {
         openFrames += open ? 1 : 0;
         ASSERT_EQ(open, !Player().IsCursorLocked()) << "step " << step;
         ASSERT_EQ(Scale(), open ? 0.0f : 0.6f) << "step " << step;
+        ASSERT_EQ(engine::AudioSystem::Get(engine).IsMuted(), open) << "step " << step;
         ASSERT_EQ(Shown("Shade") || Shown("Settings Screen") || Shown("Confirm"), open) << "step " << step;
     }
     EXPECT_FALSE(engine.IsQuitRequested());
