@@ -2,6 +2,7 @@
 // modules, loads the first scene and runs the frame loop, in a window or headless.
 // The command line is documented in docs/cli.md.
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/AppModule.h"
 #include "app/DataDirs.h"
@@ -26,6 +28,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "game/core/Bootstraper.h"
 #include "game/host/HostTrace.h"
+#include "game/settings/SettingsState.h"
 
 #ifndef PAPERCHASE_VERSION
 #define PAPERCHASE_VERSION "dev"
@@ -102,6 +105,46 @@ std::string SceneList(const engine::SceneManager& scenes) {
     return list;
 }
 
+// Notes the window options given on the command line in `overrides`, and passes the settings'
+// values for the others to their options. False (reported) if the options refuse them.
+bool ApplySettingsToCommandLine(CLI::App& cli, const GameSettings& settings, bool headless,
+                                SettingsOverrides& overrides) {
+    std::vector<std::string> extra;
+    if (cli.count("--quality") > 0) {
+        overrides.quality = cli.get_option("--quality")->as<int>();
+    } else {
+        extra.insert(extra.end(), {"--quality", std::to_string(settings.quality)});
+    }
+    // A headless run has no window: its options would only be warned about.
+    if (cli.count("--vsync") > 0) {
+        overrides.vsync = cli.get_option("--vsync")->as<std::string>() != "off";
+    } else if (!headless) {
+        extra.insert(extra.end(), {"--vsync", settings.vsync ? "on" : "off"});
+    }
+    if (cli.count("--max-fps") > 0) {
+        overrides.maxFps = cli.get_option("--max-fps")->as<double>();
+    } else if (!headless && settings.maxFps >= 0.0) {
+        extra.insert(extra.end(), {"--max-fps", fmt::format("{}", settings.maxFps)});
+    }
+    if (cli.count("--fullscreen") > 0) {
+        overrides.fullscreen = true;
+    } else if (!headless && settings.fullscreen) {
+        extra.emplace_back("--fullscreen");
+    }
+    if (extra.empty()) {
+        return true;
+    }
+    // Only these: every other option keeps what the first parse gave it.
+    std::reverse(extra.begin(), extra.end()); // CLI11 takes a vector last argument first
+    try {
+        cli.parse(extra);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "paperchase: the settings file's window options: " << error.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +208,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::EngineLog::SetLogFile((options.stateDir / "paperchase.log").string());
+
+    // The player's settings: the command line's window options win for this run; the file's
+    // fill in the ones not given, through the same options, so they are checked and applied
+    // the same way.
+    const std::filesystem::path settingsFile = options.configDir / "settings.json";
+    const SettingsLoad settingsLoad = LoadSettingsFile(settingsFile);
+    SettingsOverrides overrides;
+    if (!ApplySettingsToCommandLine(cli, settingsLoad.settings, options.headless, overrides)) {
+        return 1;
+    }
 
     if (!options.seedGiven) {
         options.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -236,6 +289,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    SettingsState::Get(engine).Install(settingsLoad, settingsFile, overrides);
     Vantor::Tessark::Bootstraper::Initialize(engine);
     HostTrace::Register(engine);
     engine.GetScenes().LoadScene(firstScene);
@@ -273,6 +327,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    SettingsState::Get(engine).Flush();
     for (auto it = modules.rbegin(); it != modules.rend(); ++it) {
         (*it)->Stop(context);
     }

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "content/scenes/UiKit.h"
+#include "content/settings/LocalizedTexts.h"
+#include "content/settings/PauseMenu.h"
+#include "content/settings/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformServices.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/character/Character.h"
+#include "game/host/ADManager.h"
 #include "game/weapons/WeaponBehaviour.h"
 
 namespace content {
@@ -43,46 +47,6 @@ protected:
         }
     }
 };
-
-// Shown while the cursor is free ("Lock Cursor"): gameplay input is off until a click into the
-// view (CursorLock) or the key again. Nothing in it takes the pointer, so the click goes through.
-class PausedSign final : public engine::Component {
-public:
-    engine::Ref<Vantor::Tessark::Character> character;
-    engine::Ref<engine::GameObject> sign;
-
-protected:
-    void OnAfterFrame() override {
-        if (!character || !sign) {
-            return;
-        }
-        const bool paused = !character->IsCursorLocked();
-        if (sign->IsActiveSelf() != paused) {
-            sign->SetActive(paused);
-        }
-    }
-};
-
-engine::GameObject& BuildPausedSign(engine::Engine& engine, engine::Transform& canvas) {
-    engine::GameObject& sign = engine.CreateObject("Paused", &canvas);
-    sign.AddComponent<engine::RectTransform>().SetStretch();
-    auto& shade = sign.AddComponent<engine::Image>();
-    shade.color = Vec4(0.0f, 0.0f, 0.0f, 0.45f);
-    shade.raycastTarget = false;
-
-    auto& title = UiElement<engine::Text>(engine, "Title", sign.GetTransform(), {0.5f, 0.5f}, {0.0f, 40.0f},
-                                          {900.0f, 90.0f});
-    title.text = "已暂停 PAUSED";
-    title.fontSize = 72.0f;
-    title.alignment = engine::Text::Align::MiddleCenter;
-    auto& hint = UiElement<engine::Text>(engine, "Hint", sign.GetTransform(), {0.5f, 0.5f}, {0.0f, -40.0f},
-                                         {900.0f, 44.0f});
-    hint.text = "点击继续 Click to resume";
-    hint.fontSize = 30.0f;
-    hint.alignment = engine::Text::Align::MiddleCenter;
-    sign.SetActive(false);
-    return sign;
-}
 
 // The store's one notice that progress cannot be saved (a read-only or locked save file), shown
 // across the top of the view for a while: the player must know before buying anything.
@@ -149,11 +113,6 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     readout.character = &character;
     readout.label = &ammo;
 
-    // Under the paid controls, which stay clickable while play is paused.
-    auto& paused = root.AddComponent<PausedSign>();
-    paused.character = &character;
-    paused.sign = &BuildPausedSign(engine, canvas);
-
     auto& notice = UiElement<engine::Text>(engine, "Save Notice", canvas, {0.5f, 1.0f}, {0.0f, -40.0f},
                                            {1200.0f, 40.0f});
     notice.fontSize = 26.0f;
@@ -174,6 +133,22 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
             owner->AdsReload();
         }
     });
+
+    root.AddComponent<PlayerSettings>().character = &character;
+    // The pause menu, and a button that opens it for a player without Esc (a phone): the host
+    // hears of it too, as it shows its own pause page.
+    engine::Ref<PauseMenu> menu = BuildPauseMenu(engine, character).GetComponent<PauseMenu>();
+    engine::Button& pause = UiButton(engine, "Pause", canvas, {0.0f, 1.0f}, {20.0f, -90.0f}, {150.0f, 56.0f},
+                                     Vec4(0.15f, 0.15f, 0.2f, 0.8f), "", 26.0f);
+    pause.AddListener([menu] {
+        if (PauseMenu* live = menu.Get(); live && !live->IsOpen()) {
+            ADManager::Instance(live->GetEngine()).ShowPause();
+            live->Open();
+        }
+    });
+    auto& texts = root.AddComponent<LocalizedTexts>();
+    texts.Add(*pause.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(),
+              "pause.button");
     return root;
 }
 

@@ -10,9 +10,11 @@ class Character;
 
 namespace content {
 
-// The gameplay canvas over the player's view: a crosshair, the ammunition readout and the two
-// controls paid for by a rewarded video, "Ads" (a random weapon) and "Hard" (a reload). Returns the
-// canvas object (a child of `player`); the two controls are its children named "Ads" and "Hard".
+// The gameplay canvas over the player's view: a crosshair, the ammunition readout, the two
+// controls paid for by a rewarded video, "Ads" (a random weapon) and "Hard" (a reload), and the
+// "Pause" button. Returns the canvas object (a child of `player`); the controls are its children
+// of those names. It also builds the level's pause menu (content/settings/PauseMenu.h) and puts
+// the player's settings on the player (PlayerSettings).
 engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessark::Character& character);
 
 } // namespace content

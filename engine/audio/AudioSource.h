@@ -16,11 +16,12 @@ class AudioSource : public Component {
 public:
     ~AudioSource() override;
 
-    Ref<AudioClip> clip;       // what Play plays
-    float volume = 1.0f;       // 0..1, applied to the clip and to every one-shot
-    bool loop = false;         // Play repeats the clip until Stop or Pause
-    float spatialBlend = 0.0f; // 0 flat .. 1 positional
-    bool playOnCreate = false; // Play when the object becomes active (and at its first frame)
+    Ref<AudioClip> clip;                    // what Play plays
+    float volume = 1.0f;                    // 0..1, applied to the clip and to every one-shot
+    bool loop = false;                      // Play repeats the clip until Stop or Pause
+    float spatialBlend = 0.0f;              // 0 flat .. 1 positional
+    bool playOnCreate = false;              // Play when the object becomes active (and at its first frame)
+    AudioGroup group = AudioGroup::Effects; // whose volume setting applies (see AudioSystem)
 
     // Plays `clip` from its start (a playing one restarts). No clip: nothing.
     void Play();

@@ -211,6 +211,30 @@ float AudioSystem::DistanceGain(float metres) {
 void AudioSystem::Register(AudioSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) {
         sources_.push_back(&source);
+        if (groupResolver_ && source.group == AudioGroup::Effects) {
+            source.group = groupResolver_(source);
+        }
+    }
+}
+
+void AudioSystem::SetVolumes(float master, float effects, float voices) {
+    const auto level = [](float value) {
+        return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+    };
+    master_ = level(master);
+    effects_ = level(effects);
+    voices_ = level(voices);
+}
+
+void AudioSystem::SetGroupResolver(GroupResolver resolver) {
+    groupResolver_ = std::move(resolver);
+    if (!groupResolver_) {
+        return;
+    }
+    for (AudioSource* source : sources_) {
+        if (source->group == AudioGroup::Effects) {
+            source->group = groupResolver_(*source);
+        }
     }
 }
 
@@ -398,7 +422,8 @@ void AudioSystem::UpdateSource(AudioSource& source, const ListenerPose& listener
     Vec3 blended = glm::mix(math::kForward, direction, blend);
     direction = glm::length(blended) > 1e-3f ? glm::normalize(blended) : direction;
     const Vec3 alPosition{direction.x, direction.y, -direction.z};
-    const float gain = std::max(0.0f, source.volume) * glm::mix(1.0f, DistanceGain(distance), blend);
+    const float gain = std::max(0.0f, source.volume) * (muted_ ? 0.0f : master_) * GroupVolume(source.group) *
+                       glm::mix(1.0f, DistanceGain(distance), blend);
     UpdateVoice(source.main_, gain, alPosition, unscaledDelta);
     for (AudioVoice& shot : source.shots_) {
         UpdateVoice(shot, gain, alPosition, unscaledDelta);

@@ -18,6 +18,12 @@ class Engine;
 class GameObject;
 class Transform;
 
+// Which of the player's volume settings a source answers to, besides the master volume.
+enum class AudioGroup : uint8_t {
+    Effects, // everything that is not a voice
+    Voices,  // the nextbots' looping voices
+};
+
 // One clip playing on a source: the source's own clip, or one of its overlapping one-shots.
 // `alSource` is 0 when no device voice could be had; the voice then keeps time by itself
 // (`remaining`, seconds) so that game logic sees the same playing state with or without sound.
@@ -88,6 +94,21 @@ public:
 
     static float DistanceGain(float metres);
 
+    // The player's volumes, each 0..1 (clamped; not finite counts as 0): every source is heard at
+    // master × its group's volume, from the end of the frame on.
+    void SetVolumes(float master, float effects, float voices);
+    float MasterVolume() const { return master_; }
+    float GroupVolume(AudioGroup group) const { return group == AudioGroup::Voices ? voices_ : effects_; }
+    // Decides the group of a source whose own is Effects when it first reaches the system (at its
+    // creation, after its builder returned): the game knows which objects are voices, the engine
+    // does not.
+    // While muted (a pause menu is open) every source is silent; playing ones go on in time, so
+    // their states and clean-ups are those of a running game. Independent of the volumes.
+    void SetMuted(bool muted) { muted_ = muted; }
+    bool IsMuted() const { return muted_; }
+    using GroupResolver = std::function<AudioGroup(AudioSource&)>;
+    void SetGroupResolver(GroupResolver resolver);
+
     void OnEndOfFrame() override;
     void OnSceneLoaded(Scene&) override { nextListenerSearchFrame_ = 0; }
 
@@ -133,6 +154,9 @@ private:
     float lastPeak_ = 0.0f;
     std::vector<Ref<AudioClip>> starting_, started_; // capacity fixed at kMaxStartsReported
     uint64_t frame_ = 0;
+    float master_ = 1.0f, effects_ = 1.0f, voices_ = 1.0f;
+    bool muted_ = false;
+    GroupResolver groupResolver_;
 };
 
 } // namespace engine

@@ -4,12 +4,35 @@
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
+
+namespace {
+
+// The open windows by engine: one at most per engine, a handful per process.
+std::vector<std::pair<const Engine*, Window*>>& OpenWindows() {
+    static std::vector<std::pair<const Engine*, Window*>> windows;
+    return windows;
+}
+
+} // namespace
+
+Window* Window::Of(const Engine& engine) {
+    for (const auto& [owner, window] : OpenWindows()) {
+        if (owner == &engine) {
+            return window;
+        }
+    }
+    return nullptr;
+}
 
 std::unique_ptr<Window> Window::Open(Engine& engine, const Settings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -67,9 +90,14 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const Settings& settings) {
 Window::Window(Engine& engine, SDL_Window* window, void* context)
     : engine_(engine), window_(window), context_(context) {
     UpdateSize();
+    OpenWindows().emplace_back(&engine, this);
 }
 
 Window::~Window() {
+    auto& windows = OpenWindows();
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [this](const auto& entry) { return entry.second == this; }),
+                  windows.end());
     if (auto* render = engine_.GetSystem<RenderSystem>()) {
         render->GetCursor().SetApplier({});
         if (render->GetBackend() == renderer_) {
@@ -126,6 +154,7 @@ void Window::SetFullscreen(bool fullscreen) {
 }
 
 void Window::SetVsync(bool vsync) {
+    vsync_ = vsync;
     if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) {
         EngineLog::Warning("Window: vsync is not available ({})", SDL_GetError());
     }

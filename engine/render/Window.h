@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -26,6 +27,8 @@ public:
 
     // None, with the reason logged, when SDL video or the GL context can't be had.
     static std::unique_ptr<Window> Open(Engine& engine, const Settings& settings);
+    // The window open for `engine`, or null (headless, or not open yet).
+    static Window* Of(const Engine& engine);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -38,6 +41,15 @@ public:
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const { return fullscreen_; }
     void SetVsync(bool vsync);
+    bool IsVsync() const { return vsync_; }
+    // A new frame-rate cap asked for while running (frames a second; 0 no cap; below 0 the
+    // display's refresh rate). The one who paces the frames takes it once, at its next frame.
+    void RequestFrameCap(double framesPerSecond) { frameCapRequest_ = framesPerSecond; }
+    std::optional<double> TakeFrameCapRequest() {
+        const std::optional<double> request = frameCapRequest_;
+        frameCapRequest_.reset();
+        return request;
+    }
     // The refresh rate of the display the window is on, in Hz; 0 when the display does not say.
     int RefreshRate() const;
     int Width() const { return width_; }
@@ -55,7 +67,9 @@ private:
     GlRenderer* renderer_ = nullptr; // owned by the render system
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
+    bool vsync_ = true;
     bool closeRequested_ = false;
+    std::optional<double> frameCapRequest_;
 };
 
 } // namespace engine

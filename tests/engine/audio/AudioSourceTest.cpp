@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -280,6 +281,56 @@ TEST_F(Mix, ListenerFinderIsFollowedAcrossSwitches) {
         engine.RunFrame(kFrame);
     }
     EXPECT_EQ(audio.GetListenerObject(), &first);
+}
+
+// The player's volumes: master over everything, each group over its own sources; the group is
+// decided when a source first reaches the system, by the resolver the game gives.
+TEST_F(Mix, MasterAndGroupVolumesScaleTheirSources) {
+    auto clip = ToneClip(2.0f);
+    audio.SetGroupResolver([](AudioSource& source) {
+        return source.GetGameObject().GetName() == "Voice" ? engine::AudioGroup::Voices
+                                                           : engine::AudioGroup::Effects;
+    });
+    AudioSource& effect = MakeSource({}, "Effect");
+    AudioSource& voice = MakeSource({}, "Voice");
+    ASSERT_EQ(voice.group, engine::AudioGroup::Voices);
+    ASSERT_EQ(effect.group, engine::AudioGroup::Effects);
+    effect.clip = clip.get();
+    effect.loop = true;
+    effect.Play();
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    const float full = Peak();
+    ASSERT_GT(full, 0.3f);
+
+    audio.SetVolumes(0.5f, 1.0f, 1.0f);
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    EXPECT_NEAR(Peak(), full * 0.5f, full * 0.05f);
+    audio.SetVolumes(1.0f, 1.0f, 0.0f); // the voices off: the effect is heard in full
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    EXPECT_NEAR(Peak(), full, full * 0.05f);
+
+    effect.Stop();
+    voice.clip = clip.get();
+    voice.loop = true;
+    voice.Play();
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(Peak(), 0.0f) << "a voice at nextbot volume 0";
+    audio.SetVolumes(1.0f, 0.0f, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(audio.GroupVolume(engine::AudioGroup::Voices), 0.0f) << "not a number counts as silence";
+    audio.SetVolumes(2.0f, 0.0f, 1.0f);
+    EXPECT_EQ(audio.MasterVolume(), 1.0f);
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    EXPECT_NEAR(Peak(), full, full * 0.05f) << "the effects at 0 do not touch the voices";
+    audio.SetMuted(true);
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(Peak(), 0.0f);
+    EXPECT_TRUE(voice.IsPlaying()) << "muted, not stopped";
 }
 
 TEST(DistanceGain, FullNearInverseFartherSilentBeyondTheMap) {

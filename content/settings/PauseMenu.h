@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+} // namespace engine
+
+namespace Vantor::Tessark {
+class Character;
+}
+
+namespace content {
+
+// The pause menu of a level, a root object "Pause Menu" with its own canvas over the level's
+// panels. It opens when the character's "Lock Cursor" (Esc, P, the gamepad's start) frees the
+// cursor, from the gameplay panel's pause button, or when the host sends "Pause" to "Pause Menu"
+// (the app went to the background). Open, it stops game time and remembers the time scale it
+// found and silences the sounds; "Resume" (or Esc, or a click into the view around the menu) puts that scale
+// back and takes the cursor again. "Restart" reloads the running scene and "Menu" loads build index 0, both
+// at time scale 1; "Quit" asks first. Esc inside the settings screen or the question goes back to the menu.
+// Paths: "Pause Menu/Shade/Buttons/{Resume,Settings,Restart,Menu,Quit}", "Pause Menu/Confirm/{Yes,No}",
+// "Pause Menu/Settings Screen/..." (see SettingsScreen.h).
+class PauseMenu : public engine::Component {
+public:
+    static constexpr const char* kObjectName = "Pause Menu";
+
+    engine::Ref<Vantor::Tessark::Character> character;
+    engine::Ref<engine::GameObject> shade, confirm, settingsScreen;
+
+    bool IsOpen() const { return open_; }
+    float FoundTimeScale() const { return foundScale_; }
+
+    // What the buttons do.
+    void Open();
+    void Resume();
+    void Restart();
+    void ToMenu();
+    void AskQuit();
+    void Quit();
+    void ShowSettings();
+
+protected:
+    void OnCreate() override;
+    void OnAfterFrame() override;
+    void OnDeactivate() override;
+
+private:
+    void FreeCursor();
+    void Mute(bool muted);
+    void ShowOnly(engine::GameObject* shown);
+    void Leave();
+
+    bool open_ = false;
+    bool leaving_ = false;  // a scene change or quit is under way: no more clicks count
+    bool wasLocked_ = true; // the character's cursor flag last frame
+    float foundScale_ = 1.0f;
+};
+
+// Builds the pause menu for `character` (the level's player) and returns its root object.
+engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Character& character);
+
+} // namespace content

@@ -1,0 +1,335 @@
+#include "content/settings/SettingsScreen.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "content/scenes/UiKit.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Slider.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec4;
+
+constexpr Vec2 kPanelSize{1040.0f, 700.0f};
+constexpr float kRowTop = -84.0f;
+constexpr float kRowStep = 44.0f;
+constexpr float kRowHeight = 40.0f;
+constexpr float kControlsX = 400.0f;
+const Vec4 kButtonColour(0.22f, 0.42f, 0.72f, 0.95f);
+const Vec4 kTrackColour(0.2f, 0.2f, 0.24f, 0.95f);
+
+// The frame-rate caps the arrows step through; a value given on the command line that is not
+// among them is shown as it is and the arrows go on from the nearest.
+constexpr std::array<double, 7> kFrameCaps{GameSettings::kDisplayRate, 30.0, 60.0, 120.0, 144.0, 240.0, 0.0};
+
+// One step from `value` on a grid of `step`, rounded to the grid so repeated steps do not drift.
+float Stepped(float value, float step, int direction) {
+    return std::round(value / step + static_cast<float>(direction)) * step;
+}
+
+struct Row {
+    enum class Kind { Slider, Toggle, Choice };
+    Kind kind = Kind::Slider;
+    std::string caption;                                   // UiText id
+    engine::Ref<engine::Text> captionLabel, value;         // value: the number, choice or toggle state
+    engine::Ref<engine::Slider> slider;                    // Slider rows
+    std::function<float(const GameSettings&)> read;        // Slider rows: the slider's value
+    std::function<void(GameSettings&, float)> write;       // Slider rows
+    std::function<void(GameSettings&, int)> step;          // Slider and Choice rows: one step ±1
+    std::function<std::string(const GameSettings&)> shown; // the value's text
+};
+
+// Keeps the controls showing the settings in effect, in the chosen language, and carries the
+// controls' changes into the settings.
+class SettingsScreenView final : public engine::Component {
+public:
+    std::vector<Row> rows;
+    engine::Ref<engine::Text> title;
+    std::vector<std::pair<engine::Ref<engine::Text>, std::string>> fixedTexts; // label, UiText id
+
+    void Refresh() { shownVersion_ = 0; }
+
+protected:
+    void OnActivate() override { Refresh(); }
+    void OnAfterFrame() override {
+        SettingsState& state = SettingsState::Get(GetEngine());
+        if (state.Version() == shownVersion_) {
+            return; // nothing changed: nothing to lay out again
+        }
+        shownVersion_ = state.Version();
+        const GameSettings& s = state.Current();
+        for (auto& [label, id] : fixedTexts) {
+            SetText(label, UiText(s.language, id));
+        }
+        for (Row& row : rows) {
+            SetText(row.captionLabel, UiText(s.language, row.caption));
+            SetText(row.value, row.shown(s));
+            if (engine::Slider* slider = row.slider.Get()) {
+                slider->SetValue(row.read(s)); // equal to what it wrote: heard as no change
+            }
+        }
+    }
+
+private:
+    static void SetText(const engine::Ref<engine::Text>& label, std::string_view text) {
+        if (engine::Text* shown = label.Get(); shown && shown->text != text) {
+            shown->text = std::string(text);
+        }
+    }
+    uint64_t shownVersion_ = 0;
+};
+
+engine::Text& ButtonLabel(engine::Button& button) {
+    return *button.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
+}
+
+engine::Button& SmallButton(engine::Engine& engine, const char* name, engine::Transform& row, float x,
+                            const char* caption) {
+    return UiButton(engine, name, row, {0.0f, 1.0f}, {x, 0.0f}, {56.0f, kRowHeight}, kButtonColour, caption,
+                    30.0f);
+}
+
+engine::Transform& RowObject(engine::Engine& engine, engine::Transform& panel, const char* name, int index,
+                             Row& row) {
+    engine::GameObject& object = engine.CreateObject(name, &panel);
+    object.AddComponent<engine::RectTransform>().SetAnchored(
+        {0.0f, 1.0f}, {0.0f, kRowTop - kRowStep * static_cast<float>(index)}, {kPanelSize.x, kRowHeight});
+    auto& caption = UiElement<engine::Text>(engine, "Caption", object.GetTransform(), {0.0f, 1.0f},
+                                            {40.0f, 0.0f}, {340.0f, kRowHeight});
+    caption.fontSize = 26.0f;
+    caption.alignment = engine::Text::Align::MiddleLeft;
+    row.captionLabel = &caption;
+    return object.GetTransform();
+}
+
+engine::Text& ValueText(engine::Engine& engine, engine::Transform& row, float x, float width) {
+    auto& value = UiElement<engine::Text>(engine, "Value", row, {0.0f, 1.0f}, {x, 0.0f}, {width, kRowHeight});
+    value.fontSize = 26.0f;
+    value.alignment = engine::Text::Align::MiddleCenter;
+    return value;
+}
+
+void Edit(engine::Engine& engine, const std::function<void(GameSettings&)>& edit) {
+    SettingsState::Get(engine).Change(edit);
+}
+
+void AddSliderRow(engine::Engine& engine, SettingsScreenView& view, engine::Transform& panel,
+                  const char* name, int index, const char* caption, SettingRange range,
+                  std::function<float(const GameSettings&)> read,
+                  std::function<void(GameSettings&, float)> write, std::function<std::string(float)> format) {
+    Row row;
+    row.kind = Row::Kind::Slider;
+    row.caption = caption;
+    engine::Transform& at = RowObject(engine, panel, name, index, row);
+    auto& track = UiElement<engine::Image>(engine, "Slider", at, {0.0f, 1.0f}, {kControlsX + 70.0f, -10.0f},
+                                           {330.0f, 20.0f});
+    track.color = kTrackColour;
+    auto& slider = track.GetGameObject().AddComponent<engine::Slider>();
+    slider.minValue = range.min;
+    slider.maxValue = range.max;
+    auto& fill = UiElement<engine::Image>(engine, "Fill", track.GetTransform(), {0.0f, 0.0f}, {0.0f, 0.0f},
+                                          {0.0f, 0.0f});
+    fill.color = Vec4(0.45f, 0.75f, 1.0f, 1.0f);
+    fill.raycastTarget = false;
+    auto& fillRect = *fill.GetGameObject().GetComponent<engine::RectTransform>();
+    fillRect.anchorMax = {0.0f, 1.0f};
+    fillRect.pivot = {0.0f, 0.5f};
+    slider.fillRect = &fillRect;
+    auto& handle = UiElement<engine::Image>(engine, "Handle", track.GetTransform(), {0.0f, 0.5f},
+                                            {0.0f, 0.0f}, {18.0f, 34.0f});
+    handle.color = Vec4(0.95f, 0.95f, 0.95f, 1.0f);
+    handle.raycastTarget = false;
+    slider.handleRect = handle.GetGameObject().GetComponent<engine::RectTransform>();
+    slider.SetValue(read(SettingsState::Get(engine).Current()));
+    slider.AddListener(
+        [&engine, write](float value) { Edit(engine, [&](GameSettings& s) { write(s, value); }); });
+    row.slider = &slider;
+    row.value = &ValueText(engine, at, kControlsX + 485.0f, 130.0f);
+    row.read = read;
+    row.write = write;
+    row.shown = [read, format](const GameSettings& s) { return format(read(s)); };
+    const float step = range.step;
+    SmallButton(engine, "Down", at, kControlsX, "-").AddListener([&engine, read, write, step] {
+        Edit(engine, [&](GameSettings& s) { write(s, Stepped(read(s), step, -1)); });
+    });
+    SmallButton(engine, "Up", at, kControlsX + 415.0f, "+").AddListener([&engine, read, write, step] {
+        Edit(engine, [&](GameSettings& s) { write(s, Stepped(read(s), step, +1)); });
+    });
+    view.rows.push_back(std::move(row));
+}
+
+void AddToggleRow(engine::Engine& engine, SettingsScreenView& view, engine::Transform& panel,
+                  const char* name, int index, const char* caption, bool GameSettings::*field) {
+    Row row;
+    row.kind = Row::Kind::Toggle;
+    row.caption = caption;
+    engine::Transform& at = RowObject(engine, panel, name, index, row);
+    engine::Button& toggle = UiButton(engine, "Toggle", at, {0.0f, 1.0f}, {kControlsX, 0.0f},
+                                      {200.0f, kRowHeight}, kButtonColour, "", 26.0f);
+    toggle.AddListener(
+        [&engine, field] { Edit(engine, [field](GameSettings& s) { s.*field = !(s.*field); }); });
+    row.value = &ButtonLabel(toggle);
+    row.shown = [field](const GameSettings& s) {
+        return std::string(UiText(s.language, s.*field ? "value.on" : "value.off"));
+    };
+    view.rows.push_back(std::move(row));
+}
+
+void AddChoiceRow(engine::Engine& engine, SettingsScreenView& view, engine::Transform& panel,
+                  const char* name, int index, const char* caption,
+                  std::function<void(GameSettings&, int)> step,
+                  std::function<std::string(const GameSettings&)> shown) {
+    Row row;
+    row.kind = Row::Kind::Choice;
+    row.caption = caption;
+    engine::Transform& at = RowObject(engine, panel, name, index, row);
+    SmallButton(engine, "Down", at, kControlsX, "<").AddListener([&engine, step] {
+        Edit(engine, [&](GameSettings& s) { step(s, -1); });
+    });
+    row.value = &ValueText(engine, at, kControlsX + 70.0f, 330.0f);
+    SmallButton(engine, "Up", at, kControlsX + 415.0f, ">").AddListener([&engine, step] {
+        Edit(engine, [&](GameSettings& s) { step(s, +1); });
+    });
+    row.step = step;
+    row.shown = std::move(shown);
+    view.rows.push_back(std::move(row));
+}
+
+void StepFrameCap(GameSettings& s, int direction) {
+    const auto at = std::find(kFrameCaps.begin(), kFrameCaps.end(), s.maxFps);
+    int index = 0;
+    if (at != kFrameCaps.end()) {
+        index = static_cast<int>(at - kFrameCaps.begin()) + direction;
+    } else {
+        // Not one of ours (the command line's 59.94): the next cap above or below it.
+        index = direction > 0 ? static_cast<int>(kFrameCaps.size()) - 1 : 1;
+        for (int i = 1; i + 1 < static_cast<int>(kFrameCaps.size()); ++i) {
+            if (direction > 0 && kFrameCaps[i] > s.maxFps) {
+                index = i;
+                break;
+            }
+            if (direction < 0 && kFrameCaps[i] < s.maxFps) {
+                index = i;
+            }
+        }
+    }
+    s.maxFps = kFrameCaps[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(kFrameCaps.size()) - 1))];
+}
+
+std::string FrameCapText(const GameSettings& s) {
+    if (s.maxFps < 0.0) {
+        return std::string(UiText(s.language, "value.display"));
+    }
+    if (s.maxFps == 0.0) {
+        return std::string(UiText(s.language, "value.noCap"));
+    }
+    return fmt::format("{:g} FPS", s.maxFps);
+}
+
+} // namespace
+
+engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject& canvasParent) {
+    engine::GameObject& screen = engine.CreateObject("Settings Screen", &canvasParent.GetTransform());
+    screen.AddComponent<engine::RectTransform>().SetStretch();
+    // Catches every click around the panel, so none reaches the game behind it.
+    screen.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    auto& view = screen.AddComponent<SettingsScreenView>();
+
+    auto& panel = UiElement<engine::Image>(engine, "Panel", screen.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                           kPanelSize);
+    panel.color = Vec4(0.08f, 0.09f, 0.12f, 0.96f);
+    engine::Transform& at = panel.GetTransform();
+    auto& title = UiElement<engine::Text>(engine, "Title", at, {0.5f, 1.0f}, {0.0f, -14.0f}, {600.0f, 56.0f});
+    title.fontSize = 42.0f;
+    title.alignment = engine::Text::Align::MiddleCenter;
+    view.fixedTexts.emplace_back(&title, "settings.title");
+
+    const auto percent = [](float v) {
+        return fmt::format("{}%", static_cast<int>(std::lround(v * 100.0f)));
+    };
+    int row = 0;
+    AddSliderRow(
+        engine, view, at, "Sensitivity", row++, "settings.sensitivity", kSensitivityRange,
+        [](const GameSettings& s) { return s.mouseSensitivity; },
+        [](GameSettings& s, float v) { s.mouseSensitivity = v; },
+        [](float v) { return fmt::format("{:.1f}", v); });
+    AddToggleRow(engine, view, at, "Invert Y", row++, "settings.invertY", &GameSettings::invertY);
+    AddSliderRow(
+        engine, view, at, "Field Of View", row++, "settings.fieldOfView", kFieldOfViewRange,
+        [](const GameSettings& s) { return s.fieldOfView; },
+        [](GameSettings& s, float v) { s.fieldOfView = v; },
+        [](float v) { return fmt::format("{}°", static_cast<int>(std::lround(v))); });
+    AddSliderRow(
+        engine, view, at, "Master Volume", row++, "settings.masterVolume", kVolumeRange,
+        [](const GameSettings& s) { return s.masterVolume; },
+        [](GameSettings& s, float v) { s.masterVolume = v; }, percent);
+    AddSliderRow(
+        engine, view, at, "Effects Volume", row++, "settings.effectsVolume", kVolumeRange,
+        [](const GameSettings& s) { return s.effectsVolume; },
+        [](GameSettings& s, float v) { s.effectsVolume = v; }, percent);
+    AddSliderRow(
+        engine, view, at, "Nextbot Volume", row++, "settings.nextbotVolume", kVolumeRange,
+        [](const GameSettings& s) { return s.nextbotVolume; },
+        [](GameSettings& s, float v) { s.nextbotVolume = v; }, percent);
+    AddToggleRow(engine, view, at, "Fullscreen", row++, "settings.fullscreen", &GameSettings::fullscreen);
+    AddToggleRow(engine, view, at, "Vsync", row++, "settings.vsync", &GameSettings::vsync);
+    AddChoiceRow(engine, view, at, "Frame Rate Cap", row++, "settings.maxFps", StepFrameCap, FrameCapText);
+    AddChoiceRow(
+        engine, view, at, "Quality", row++, "settings.quality",
+        [](GameSettings& s, int direction) {
+            s.quality = std::clamp(s.quality + direction, 0, kQualityLevels - 1);
+        },
+        [](const GameSettings& s) {
+            return std::string(UiText(s.language, "quality." + std::to_string(s.quality)));
+        });
+    AddToggleRow(engine, view, at, "Touch", row++, "settings.touch", &GameSettings::touchControls);
+    AddChoiceRow(
+        engine, view, at, "Language", row++, "settings.language",
+        [](GameSettings& s, int) {
+            s.language = s.language == Language::Chinese ? Language::English : Language::Chinese;
+        },
+        [](const GameSettings& s) { return std::string(UiText(s.language, "language.name")); });
+
+    engine::Button& back = UiButton(engine, "Back", at, {0.5f, 0.0f}, {140.0f, 18.0f}, {240.0f, 56.0f},
+                                    Vec4(0.2f, 0.55f, 0.3f, 0.95f), "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(back), "settings.back");
+    engine::Ref<engine::GameObject> shown(&screen);
+    back.AddListener([&engine, shown] {
+        SettingsState::Get(engine).Flush();
+        if (engine::GameObject* object = shown.Get()) {
+            object->SetActive(false);
+        }
+    });
+    engine::Button& defaults = UiButton(engine, "Defaults", at, {0.5f, 0.0f}, {-140.0f, 18.0f},
+                                        {240.0f, 56.0f}, Vec4(0.45f, 0.3f, 0.2f, 0.95f), "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(defaults), "settings.defaults");
+    defaults.AddListener([&engine] {
+        Edit(engine, [](GameSettings& s) {
+            const Language kept = s.language; // read in the language the player chose
+            s = GameSettings{};
+            s.language = kept;
+        });
+    });
+    screen.SetActive(false);
+    return screen;
+}
+
+void ShowSettingsScreen(engine::GameObject& screen) {
+    if (auto* view = screen.GetComponent<SettingsScreenView>()) {
+        view->Refresh();
+    }
+    screen.SetActive(true);
+}
+
+} // namespace content

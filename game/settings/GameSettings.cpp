@@ -1,0 +1,383 @@
+#include "game/settings/GameSettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/PlayerFile.h"
+
+namespace {
+
+// No setting comes near this; a number beyond it was not written by the game.
+constexpr double kBeyondAnySetting = 1e6;
+constexpr int kFileVersion = 1;
+constexpr size_t kMaxFileBytes = 64 * 1024; // ours is a few hundred bytes
+
+// Where `"key":` first stands in the text, as "LINE:COLUMN" (1-based); "1:1" if not found.
+std::string PositionOfKey(std::string_view text, std::string_view key) {
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    size_t at = 0;
+    while ((at = text.find(quoted, at)) != std::string_view::npos) {
+        size_t after = at + quoted.size();
+        while (after < text.size() && std::isspace(static_cast<unsigned char>(text[after]))) {
+            ++after;
+        }
+        if (after < text.size() && text[after] == ':') {
+            break;
+        }
+        at += quoted.size();
+    }
+    if (at == std::string_view::npos) {
+        return "1:1";
+    }
+    const std::string_view before = text.substr(0, at);
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t lineStart = before.rfind('\n');
+    const size_t column = lineStart == std::string_view::npos ? at + 1 : at - lineStart;
+    return fmt::format("{}:{}", line, column);
+}
+
+const char* TypeName(const nlohmann::json& value) {
+    return value.type_name();
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, const std::string& source, SettingsLoad& out)
+        : text_(text), source_(source), out_(out) {}
+
+    bool Failed() const { return !out_.error.empty(); }
+
+    void Fail(std::string_view key, const std::string& what) {
+        if (out_.error.empty()) {
+            out_.error = fmt::format("{}:{}: \"{}\": {}", source_, PositionOfKey(text_, key), key, what);
+        }
+    }
+    void Warn(std::string_view key, const std::string& what) {
+        out_.warnings.push_back(
+            fmt::format("{}:{}: \"{}\": {}", source_, PositionOfKey(text_, key), key, what));
+    }
+
+    // A finite number within reason, or a failure; nothing when the key is absent.
+    const nlohmann::json* Number(const nlohmann::json& root, std::string_view key) {
+        const auto it = root.find(key);
+        if (it == root.end()) {
+            return nullptr;
+        }
+        if (!it->is_number()) {
+            Fail(key, fmt::format("expected a number, found {}", TypeName(*it)));
+            return nullptr;
+        }
+        const double value = it->get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > kBeyondAnySetting) {
+            Fail(key, fmt::format("{} is beyond any setting", it->dump()));
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    void Float(const nlohmann::json& root, std::string_view key, float& field, SettingRange range) {
+        if (const nlohmann::json* value = Number(root, key)) {
+            const double given = value->get<double>();
+            const double clamped = std::clamp(given, double{range.min}, double{range.max});
+            if (clamped != given) {
+                Warn(key, fmt::format("{} is outside {} to {}; {} is used", value->dump(), range.min,
+                                      range.max, clamped));
+            }
+            field = static_cast<float>(clamped);
+        }
+    }
+
+    void Bool(const nlohmann::json& root, std::string_view key, bool& field) {
+        const auto it = root.find(key);
+        if (it == root.end()) {
+            return;
+        }
+        if (!it->is_boolean()) {
+            Fail(key, fmt::format("expected true or false, found {}", TypeName(*it)));
+            return;
+        }
+        field = it->get<bool>();
+    }
+
+    void Quality(const nlohmann::json& root, int& field) {
+        const nlohmann::json* value = Number(root, "quality");
+        if (!value) {
+            return;
+        }
+        const double given = value->get<double>();
+        const double level = std::clamp(std::round(given), 0.0, double{kQualityLevels - 1});
+        if (level != given) {
+            Warn("quality", fmt::format("{} is not a level from 0 to {}; {} is used", value->dump(),
+                                        kQualityLevels - 1, level));
+        }
+        field = static_cast<int>(level);
+    }
+
+    void MaxFps(const nlohmann::json& root, double& field) {
+        const auto it = root.find("maxFps");
+        if (it == root.end()) {
+            return;
+        }
+        if (it->is_string()) {
+            if (it->get<std::string>() == "display") {
+                field = GameSettings::kDisplayRate;
+            } else {
+                Warn("maxFps",
+                     fmt::format("{} is neither a number nor \"display\"; \"display\" is used", it->dump()));
+            }
+            return;
+        }
+        const nlohmann::json* value = Number(root, "maxFps");
+        if (!value) {
+            return;
+        }
+        const double given = value->get<double>();
+        // Below one a second the window would stop answering between frames.
+        const double rate = given <= 0.0 ? 0.0 : std::clamp(given, 1.0, kMaxFpsLimit);
+        if (rate != given) {
+            Warn("maxFps", fmt::format("{} is neither 0 (no cap) nor 1 to {}; {} is used", value->dump(),
+                                       kMaxFpsLimit, rate));
+        }
+        field = rate;
+    }
+
+    void Lang(const nlohmann::json& root, Language& field) {
+        const auto it = root.find("language");
+        if (it == root.end()) {
+            return;
+        }
+        if (!it->is_string()) {
+            Fail("language", fmt::format("expected \"zh\" or \"en\", found {}", TypeName(*it)));
+            return;
+        }
+        const std::string code = it->get<std::string>();
+        if (code == "zh") {
+            field = Language::Chinese;
+        } else if (code == "en") {
+            field = Language::English;
+        } else {
+            Warn("language", fmt::format("{} is not a language of the game (\"zh\", \"en\"); \"{}\" is used",
+                                         it->dump(), LanguageCode(field)));
+        }
+    }
+
+private:
+    std::string_view text_;
+    const std::string& source_;
+    SettingsLoad& out_;
+};
+
+constexpr std::string_view kKeys[] = {"version",      "mouseSensitivity", "invertY",       "fieldOfView",
+                                      "masterVolume", "effectsVolume",    "nextbotVolume", "fullscreen",
+                                      "vsync",        "maxFps",           "quality",       "touchControls",
+                                      "language"};
+
+bool IsKnownKey(std::string_view key) {
+    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
+
+// A free name beside `file` for the unusable one: ".bad", then ".bad-2", ".bad-3", ...
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::path aside = file;
+    aside += ".bad";
+    for (int n = 2;
+         std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found &&
+         n < 1000;
+         ++n) {
+        aside = file;
+        aside += ".bad-" + std::to_string(n);
+    }
+    return aside;
+}
+
+} // namespace
+
+std::string_view LanguageCode(Language language) {
+    return language == Language::English ? "en" : "zh";
+}
+
+SettingsLoad ParseSettings(std::string_view text, const std::string& source) {
+    SettingsLoad out;
+    out.outcome = SettingsLoad::Outcome::Read;
+    std::string error;
+    const std::optional<nlohmann::json> parsed = engine::ParsePlayerJson(text, source, error);
+    if (!parsed) {
+        out.error = error;
+    } else if (!parsed->is_object()) {
+        out.error = fmt::format("{}:1:1: not a settings file: expected a JSON object, found {}", source,
+                                parsed->type_name());
+    } else {
+        const nlohmann::json& root = *parsed;
+        Reader reader(text, source, out);
+        if (const nlohmann::json* version = reader.Number(root, "version");
+            version && version->get<double>() != kFileVersion) {
+            reader.Fail("version", fmt::format("version {} is not one this game reads ({})", version->dump(),
+                                               kFileVersion));
+        }
+        bool anyKnown = false;
+        for (const auto& [key, value] : root.items()) {
+            if (IsKnownKey(key)) {
+                anyKnown = true;
+            } else {
+                reader.Warn(key, "not a setting of the game; ignored");
+            }
+        }
+        if (!anyKnown && !root.empty()) {
+            out.error =
+                fmt::format("{}:1:1: not a settings file: it holds none of the game's settings", source);
+            out.warnings.clear();
+        }
+        GameSettings& s = out.settings;
+        reader.Float(root, "mouseSensitivity", s.mouseSensitivity, kSensitivityRange);
+        reader.Bool(root, "invertY", s.invertY);
+        reader.Float(root, "fieldOfView", s.fieldOfView, kFieldOfViewRange);
+        reader.Float(root, "masterVolume", s.masterVolume, kVolumeRange);
+        reader.Float(root, "effectsVolume", s.effectsVolume, kVolumeRange);
+        reader.Float(root, "nextbotVolume", s.nextbotVolume, kVolumeRange);
+        reader.Bool(root, "fullscreen", s.fullscreen);
+        reader.Bool(root, "vsync", s.vsync);
+        reader.MaxFps(root, s.maxFps);
+        reader.Quality(root, s.quality);
+        reader.Bool(root, "touchControls", s.touchControls);
+        reader.Lang(root, s.language);
+    }
+    if (!out.error.empty()) {
+        out.settings = GameSettings{};
+        out.warnings.clear();
+        out.outcome = SettingsLoad::Outcome::Unusable;
+    }
+    return out;
+}
+
+SettingsLoad LoadSettingsFile(const std::filesystem::path& file) {
+    const engine::PlayerFileRead read = engine::ReadPlayerFile(file, kMaxFileBytes);
+    SettingsLoad out;
+    if (read.status == engine::PlayerFileRead::Status::Missing) {
+        return out;
+    }
+    if (read.status == engine::PlayerFileRead::Status::Read) {
+        out = ParseSettings(read.text, file.string());
+    } else {
+        out.outcome = SettingsLoad::Outcome::Unusable;
+        out.error = read.error;
+    }
+    if (out.outcome != SettingsLoad::Outcome::Unusable) {
+        return out;
+    }
+    const std::filesystem::path aside = AsideName(file);
+    std::error_code error;
+    std::filesystem::rename(file, aside, error);
+    if (!error) {
+        out.outcome = SettingsLoad::Outcome::KeptAside;
+        out.keptAs = aside;
+    }
+    return out;
+}
+
+// A float as the player would write it: 1.3, not 1.2999999523162842.
+static double Tidy(float value) {
+    return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
+}
+
+std::string SettingsToJson(const GameSettings& settings) {
+    nlohmann::json root{
+        {"version", kFileVersion},
+        {"mouseSensitivity", Tidy(settings.mouseSensitivity)},
+        {"invertY", settings.invertY},
+        {"fieldOfView", Tidy(settings.fieldOfView)},
+        {"masterVolume", Tidy(settings.masterVolume)},
+        {"effectsVolume", Tidy(settings.effectsVolume)},
+        {"nextbotVolume", Tidy(settings.nextbotVolume)},
+        {"fullscreen", settings.fullscreen},
+        {"vsync", settings.vsync},
+        {"quality", settings.quality},
+        {"touchControls", settings.touchControls},
+        {"language", std::string(LanguageCode(settings.language))},
+    };
+    if (settings.maxFps < 0.0) {
+        root["maxFps"] = "display";
+    } else {
+        root["maxFps"] = settings.maxFps;
+    }
+    return root.dump(2) + "\n";
+}
+
+std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettings& settings) {
+    std::error_code error;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error) {
+            return fmt::format("{}: cannot make the folder: {}", file.parent_path().string(),
+                               error.message());
+        }
+    }
+    // Unique per process, so two games saving at once never write into one temporary file.
+    std::filesystem::path temporary = file;
+    temporary += fmt::format(".tmp-{}", ::getpid());
+    const std::string text = SettingsToJson(settings);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        return fmt::format("{}: cannot write: {}", temporary.string(), std::strerror(errno));
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            std::filesystem::remove(temporary, error);
+            return fmt::format("{}: cannot write: {}", temporary.string(), why);
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const std::string syncError = synced ? "" : std::strerror(errno);
+    ::close(fd);
+    if (!synced) {
+        std::filesystem::remove(temporary, error);
+        return fmt::format("{}: cannot write: {}", temporary.string(), syncError);
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return fmt::format("{}: cannot replace it: {}", file.string(), error.message());
+    }
+    return {};
+}
+
+GameSettings ClampSettings(GameSettings s, std::vector<std::string>* warnings) {
+    const auto clampFloat = [&](float& value, SettingRange range, const char* name) {
+        const float clamped = std::isfinite(value) ? std::clamp(value, range.min, range.max) : range.min;
+        if (clamped != value && warnings) {
+            warnings->push_back(fmt::format("{} {} is outside {} to {}; {} is used", name, value, range.min,
+                                            range.max, clamped));
+        }
+        value = clamped;
+    };
+    clampFloat(s.mouseSensitivity, kSensitivityRange, "mouseSensitivity");
+    clampFloat(s.fieldOfView, kFieldOfViewRange, "fieldOfView");
+    clampFloat(s.masterVolume, kVolumeRange, "masterVolume");
+    clampFloat(s.effectsVolume, kVolumeRange, "effectsVolume");
+    clampFloat(s.nextbotVolume, kVolumeRange, "nextbotVolume");
+    if (!std::isfinite(s.maxFps) || (s.maxFps < 0.0 && s.maxFps != GameSettings::kDisplayRate)) {
+        s.maxFps = GameSettings::kDisplayRate;
+    } else if (s.maxFps > 0.0) {
+        s.maxFps = std::clamp(s.maxFps, 1.0, kMaxFpsLimit);
+    }
+    s.quality = std::clamp(s.quality, 0, kQualityLevels - 1);
+    return s;
+}

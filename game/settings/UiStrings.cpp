@@ -1,0 +1,61 @@
+#include "game/settings/UiStrings.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct Entry {
+    std::string_view id, chinese, english;
+};
+
+constexpr Entry kTable[] = {
+    {"pause.title", "已暂停", "PAUSED"},
+    {"pause.hint", "点击画面或按 Esc 继续", "Click the view or press Esc to resume"},
+    {"pause.resume", "继续", "Resume"},
+    {"pause.settings", "设置", "Settings"},
+    {"pause.restart", "重新开始", "Restart"},
+    {"pause.menu", "主菜单", "Menu"},
+    {"pause.quit", "退出", "Quit"},
+    {"pause.button", "暂停", "Pause"},
+    {"quit.question", "确定退出游戏吗？", "Quit the game?"},
+    {"quit.yes", "退出", "Quit"},
+    {"quit.no", "取消", "Cancel"},
+    {"settings.title", "设置", "Settings"},
+    {"settings.sensitivity", "鼠标灵敏度", "Mouse sensitivity"},
+    {"settings.invertY", "反转 Y 轴", "Invert Y"},
+    {"settings.fieldOfView", "视野", "Field of view"},
+    {"settings.masterVolume", "总音量", "Master volume"},
+    {"settings.effectsVolume", "音效音量", "Effects volume"},
+    {"settings.nextbotVolume", "怪物声音", "Nextbot volume"},
+    {"settings.fullscreen", "全屏", "Fullscreen"},
+    {"settings.vsync", "垂直同步", "Vsync"},
+    {"settings.maxFps", "帧率上限", "Frame-rate cap"},
+    {"settings.quality", "画质", "Quality"},
+    {"settings.touch", "触屏按键", "Touch controls"},
+    {"settings.language", "语言", "Language"},
+    {"settings.back", "返回", "Back"},
+    {"settings.defaults", "恢复默认", "Defaults"},
+    {"value.on", "开", "On"},
+    {"value.off", "关", "Off"},
+    {"value.display", "跟随屏幕", "Display"},
+    {"value.noCap", "不限", "No cap"},
+    {"quality.0", "极低", "Very low"},
+    {"quality.1", "低", "Low"},
+    {"quality.2", "中", "Medium"},
+    {"quality.3", "高", "High"},
+    {"quality.4", "很高", "Very high"},
+    {"quality.5", "极致", "Ultra"},
+    {"language.name", "中文", "English"},
+};
+
+} // namespace
+
+std::string_view UiText(Language language, std::string_view id) {
+    const auto it =
+        std::find_if(std::begin(kTable), std::end(kTable), [id](const Entry& e) { return e.id == id; });
+    if (it == std::end(kTable)) {
+        return id;
+    }
+    return language == Language::English ? it->english : it->chinese;
+}
