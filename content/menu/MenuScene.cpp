@@ -10,9 +10,9 @@
 #include "content/bots/NextbotSkins.h"
 #include "content/maps/BuiltInMaps.h"
 #include "content/menu/MapPicture.h"
-#include "content/menu/MenuSettings.h"
 #include "content/scenes/SceneKit.h"
 #include "content/scenes/UiKit.h"
+#include "content/settings/SettingsScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -294,9 +294,9 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     money.color = kGold;
     menu.MoneyText = &money;
 
-    Bind(UiButton(engine, "Settings", at, {1.0f, 1.0f}, {-20.0f, -104.0f}, {300.0f, 56.0f},
-                  Vec4(0.3f, 0.32f, 0.4f, 0.95f), "设置 Settings", 26.0f),
-         menu, [](MenuManager& live) { OpenMenuSettings(live.GetEngine()); });
+    engine::Button& settingsButton =
+        UiButton(engine, "Settings", at, {1.0f, 1.0f}, {-20.0f, -104.0f}, {300.0f, 56.0f},
+                 Vec4(0.3f, 0.32f, 0.4f, 0.95f), "设置 Settings", 26.0f);
 
     // The shop, left.
     auto& shop = Shaded(engine, "Shop", at, {0.0f, 0.5f}, {20.0f, -20.0f}, {396.0f, 470.0f});
@@ -327,6 +327,14 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     menu.BuyScuPanl = &PurchasePanel(engine, "BuyScuPanl", at, menu, "购买成功 Bought!", "下一局开始时生效",
                                      "It takes effect in the next game", kGold);
     BuildLoadingScreen(engine, at, menu);
+
+    // Last, so that it covers everything else while it is open.
+    const engine::Ref<engine::GameObject> settingsScreen = &AddSettingsScreen(engine, root);
+    Bind(settingsButton, menu, [settingsScreen](MenuManager&) {
+        if (settingsScreen) {
+            ShowSettingsScreen(*settingsScreen);
+        }
+    });
 }
 
 void AddNextbot(engine::Engine& engine, int index, Vec3 at) {

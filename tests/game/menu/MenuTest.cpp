@@ -192,11 +192,13 @@ TEST_F(Menu, AMapButtonChoosesItsSceneAndItsPicture) {
     EXPECT_EQ(Scene(), 0);
 }
 
-TEST_F(Menu, TheSettingsButtonSaysTheScreenIsMissing) {
+TEST_F(Menu, TheSettingsButtonOpensTheSettingsScreenAndBackClosesIt) {
     Open();
-    engine::LogCapture log;
+    EXPECT_EQ(engine.FindObject("Settings Screen"), nullptr) << "hidden until asked for";
     Click("Settings");
-    EXPECT_TRUE(log.Contains("settings screen not built yet"));
+    ASSERT_NE(engine.FindObject("Settings Screen"), nullptr);
+    Click("Settings Screen/Panel/Back");
+    EXPECT_EQ(engine.FindObject("Settings Screen"), nullptr);
 }
 
 } // namespace
