@@ -17,11 +17,17 @@ namespace {
 nlohmann::json Vector(engine::Vec3 v) {
     return nlohmann::json::array({v.x, v.y, v.z});
 }
+engine::Vec3 SignedEuler(engine::Vec3 degrees) {
+    return {engine::math::DeltaAngle(0.0f, degrees.x), engine::math::DeltaAngle(0.0f, degrees.y),
+            engine::math::DeltaAngle(0.0f, degrees.z)};
+}
 } // namespace
 
 void PlayerTrace::OnCreate() {
     engine::Ref<engine::GameObject> self(&GetGameObject());
-    token_ = GetEngine().GetTrace().Add([self](nlohmann::json& frame) {
+    const engine::Ref<engine::GameObject> view = cameraOffset;
+    const engine::Ref<engine::GameObject> item = itemOffset;
+    token_ = GetEngine().GetTrace().Add([self, view, item](nlohmann::json& frame) {
         if (!self) {
             return;
         }
@@ -67,6 +73,16 @@ void PlayerTrace::OnCreate() {
         player["id"] = BotTrace::IdOf(*self);
         const Player* body = self->GetComponent<Player>();
         player["dead"] = body && body->IsDead;
+        // Local offsets the motions gave the view and the held item: metres, and Euler degrees
+        // in -180..180 (x pitch, positive down; y yaw, positive right; z roll).
+        if (view) {
+            player["cameraOffsetPos"] = Vector(view->GetTransform().GetLocalPosition());
+            player["cameraOffsetEuler"] = Vector(SignedEuler(view->GetTransform().GetLocalEulerAngles()));
+        }
+        if (item) {
+            player["itemOffsetPos"] = Vector(item->GetTransform().GetLocalPosition());
+            player["itemOffsetEuler"] = Vector(SignedEuler(item->GetTransform().GetLocalEulerAngles()));
+        }
         frame["player"] = std::move(player);
     });
 }
