@@ -211,8 +211,9 @@ std::shared_ptr<const ItemOffsets> OffsetsOf(WeaponFamily family) {
     offsets->runningRotation = longGun ? Vec3{6.0f, -4.0f, 6.0f} : Vec3{-6.0f, -8.0f, 4.0f};
     offsets->crouchingLocation = {-0.015f, 0.01f, -0.01f};
     offsets->crouchingRotation = {0.0f, 0.0f, -3.0f};
-    offsets->actionLocation = {0.0f, -0.03f, -0.02f};
-    offsets->actionRotation = {8.0f, 0.0f, 10.0f};
+    // Reloading and inspecting: the arms' clips dip the weapon low; this keeps it in view.
+    offsets->actionLocation = {-0.03f, 0.075f, 0.0f};
+    offsets->actionRotation = {-6.0f, 0.0f, 0.0f};
     return offsets;
 }
 

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "game/ai/BotTrace.h"
+#include "game/character/AHashes.h"
 #include "game/character/Character.h"
 #include "game/character/InventoryBehaviour.h"
 #include "game/character/Movement.h"
@@ -73,6 +75,10 @@ void PlayerTrace::OnCreate() {
         player["id"] = BotTrace::IdOf(*self);
         const Player* body = self->GetComponent<Player>();
         player["dead"] = body && body->IsDead;
+        // The arms' lean value, -1 left .. 1 right, that the leaning motions follow.
+        const engine::Animator* arms = character->characterAnimator.Get();
+        player["lean"] =
+            arms && arms->HasParameter(AHashes::LeaningInput) ? arms->GetFloat(AHashes::LeaningInput) : 0.0f;
         // Local offsets the motions gave the view and the held item: metres, and Euler degrees
         // in -180..180 (x pitch, positive down; y yaw, positive right; z roll).
         if (view) {

@@ -241,7 +241,11 @@ void OffsetMotion::Tick() {
         }
         // The arms' damped aiming progress carries the pose to the sight and back.
         const float aiming = engine::math::Clamp01(characterAnimator->GetFloat(AHashes::AimingAlpha));
-        const float action = engine::math::Clamp01(characterAnimator->GetFloat(AHashes::AlphaActionOffset));
+        // Action offsets follow the graph's "Alpha Action Offset", and hold in full through the
+        // actions no graph weights: reloading and inspecting.
+        const bool acting = characterBehaviour->IsReloading() || characterBehaviour->IsInspecting();
+        const float action =
+            acting ? 1.0f : engine::math::Clamp01(characterAnimator->GetFloat(AHashes::AlphaActionOffset));
         location +=
             glm::mix(stanceLocation, item->AimingLocation(), aiming) + item->ActionLocation() * action;
         rotation +=

@@ -105,7 +105,8 @@ private:
 
 // The stance pose: the feel state's offset plus, for the item, the weapon's own offsets of the
 // stance (running, else crouching, else standing), blended towards its aiming offsets by the
-// arms' damped "Aiming" float and towards its action offsets by "Alpha Action Offset".
+// arms' damped "Aiming" float, plus its action offsets weighted by "Alpha Action Offset" (in full
+// while reloading or inspecting).
 class OffsetMotion final : public Motion {
 public:
     engine::Ref<FeelManager> feelManager;
