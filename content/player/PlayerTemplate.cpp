@@ -5,6 +5,7 @@
 #include "content/player/TouchControls.h"
 
 #include "content/bots/PlayerDeathBody.h"
+#include "content/feel/FeelPresets.h"
 
 #include "content/scenes/SceneKit.h"
 #include "content/scenes/UiKit.h"
@@ -31,6 +32,7 @@
 #include "game/character/Inventory.h"
 #include "game/character/Movement.h"
 #include "game/character/PlayerTrace.h"
+#include "game/feel/Motions.h"
 #include "game/modes/Player.h"
 
 namespace content {
@@ -145,6 +147,54 @@ engine::GameObject& BuildAfterlife(engine::Engine& engine, Player& body, engine:
     return root;
 }
 
+// The feel: a preset chosen by the scene, the camera's motions on `camera` and the weapon's on
+// `arms`, each summed by its applier after every frame.
+void AddMotions(engine::GameObject& player, engine::GameObject& camera, engine::GameObject& arms,
+                Character& character, Movement& movement, Inventory& inventory) {
+    auto& feel = player.AddComponent<FeelManager>();
+    feel.SetPreset(FeelPresetOf(SceneKind::Plain));
+    player.AddComponent<FeelPresetChooser>().feelManager = &feel;
+    const engine::Ref<engine::Animator> animator = character.characterAnimator;
+    for (auto [object, type] : {std::pair{&camera, MotionType::Camera}, std::pair{&arms, MotionType::Item}}) {
+        object->AddComponent<MotionApplier>().applyMode = MotionApplier::ApplyMode::Override;
+        auto& offset = object->AddComponent<OffsetMotion>();
+        offset.feelManager = &feel;
+        offset.characterAnimator = animator;
+        offset.characterBehaviour = &character;
+        offset.inventoryBehaviour = &inventory;
+        offset.motionType = type;
+        auto& sway = object->AddComponent<SwayMotion>();
+        sway.feelManager = &feel;
+        sway.characterAnimator = animator;
+        sway.characterBehaviour = &character;
+        sway.inventoryBehaviour = &inventory;
+        sway.motionType = type;
+        auto& jump = object->AddComponent<JumpMotion>();
+        jump.feelManager = &feel;
+        jump.movementBehaviour = &movement;
+        jump.characterAnimator = animator;
+        jump.motionType = type;
+        auto& land = object->AddComponent<LandMotion>();
+        land.feelManager = &feel;
+        land.movementBehaviour = &movement;
+        land.characterAnimator = animator;
+        land.motionType = type;
+        auto& leaning = object->AddComponent<LeaningMotion>();
+        leaning.inventoryBehaviour = &inventory;
+        leaning.characterBehaviour = &character;
+        leaning.characterAnimator = animator;
+        leaning.motionType = type;
+        auto& recoil = object->AddComponent<RecoilMotion>();
+        recoil.inventoryBehaviour = &inventory;
+        recoil.characterBehaviour = &character;
+        recoil.motionType = type;
+    }
+    // Lowering moves the weapon only. Its lower-weapon component is the one on the player.
+    auto& lowered = arms.AddComponent<LoweredMotion>();
+    lowered.characterBehaviour = &character;
+    lowered.inventoryBehaviour = &inventory;
+}
+
 void BuildPlayer(engine::GameObject& player) {
     engine::Engine& engine = player.GetEngine();
     player.SetTag("Player");
@@ -168,14 +218,19 @@ void BuildPlayer(engine::GameObject& player) {
     engine::GameObject& pivot = engine.CreateObject("Camera Pivot", &holder.GetTransform());
     pivot.AddComponent<CameraLook>();
 
-    engine::GameObject& worldCameraObject = engine.CreateObject("World Camera", &pivot.GetTransform());
+    // The view's procedural offsets (kicks, leaning, sway) move both cameras and the arms together;
+    // the arms carry the weapon's own on top.
+    engine::GameObject& cameraMotion = engine.CreateObject("Camera Motion", &pivot.GetTransform());
+
+    engine::GameObject& worldCameraObject = engine.CreateObject("World Camera", &cameraMotion.GetTransform());
     auto& worldCamera = worldCameraObject.AddComponent<engine::Camera>();
     worldCamera.fieldOfView = 100.0f;
     worldCamera.nearClip = 0.05f;
     worldCamera.depth = 0.0f;
     worldCamera.cullingMask = ~(1u << kWeaponLayer);
 
-    engine::GameObject& weaponCameraObject = engine.CreateObject("Weapon Camera", &pivot.GetTransform());
+    engine::GameObject& weaponCameraObject =
+        engine.CreateObject("Weapon Camera", &cameraMotion.GetTransform());
     auto& weaponCamera = weaponCameraObject.AddComponent<engine::Camera>();
     weaponCamera.fieldOfView = 55.0f;
     weaponCamera.nearClip = 0.01f;
@@ -184,7 +239,7 @@ void BuildPlayer(engine::GameObject& player) {
     weaponCamera.clearDepthOnly = true;
     weaponCamera.cullingMask = 1u << kWeaponLayer;
 
-    engine::GameObject& arms = engine.CreateObject("Arms", &pivot.GetTransform());
+    engine::GameObject& arms = engine.CreateObject("Arms", &cameraMotion.GetTransform());
     auto& armsAnimator = arms.AddComponent<engine::Animator>();
     arms.AddComponent<CharacterAnimationEventHandler>();
 
@@ -216,6 +271,8 @@ void BuildPlayer(engine::GameObject& player) {
     character.audioClipsMelee = MeleeSounds();
     character.audioClipsGrenadeThrow = GrenadeThrowSounds();
 
+    AddMotions(player, cameraMotion, arms, character, movement, inventory);
+
     // The gameplay panel's two paid controls; slot 18 hides them.
     engine::GameObject& panel = BuildGameplayPanel(player, character);
     inventory.Ads = &panel.GetTransform().Find("Ads")->GetGameObject();
@@ -228,7 +285,9 @@ void BuildPlayer(engine::GameObject& player) {
     BuildAfterlife(engine, body, worldCamera);
 
     ConnectInput(player.AddComponent<engine::PlayerInput>(), character);
-    player.AddComponent<PlayerTrace>();
+    auto& trace = player.AddComponent<PlayerTrace>();
+    trace.cameraOffset = &cameraMotion;
+    trace.itemOffset = &arms;
     player.AddComponent<CursorLock>();
 }
 

@@ -6,6 +6,7 @@
 
 #include "content/bots/DeathEffects.h"
 #include "content/bots/ImpactEffects.h"
+#include "content/feel/FeelPresets.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/weapons/GrenadeFuse.h"
 #include "content/weapons/PhysicsGunBeam.h"
@@ -411,6 +412,9 @@ void BuildWeapon(engine::Engine& engine, engine::GameObject& inventory, const Ro
         object.AddComponent<ReloadInsertSound>();
     }
     object.AddComponent<WeaponAnimationEventHandler>();
+    AddItemAnimationData(
+        object, entry.family,
+        RecoilWeight(entry.multiplierMovementSpeed, entry.projectileImpulse, entry.shotCount));
     // Last: the graph binds its curves to the children that exist when it is installed.
     animator.SetController(WeaponGraphOf(entry.family));
 }

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "game/ai/BotTrace.h"
+#include "game/character/AHashes.h"
 #include "game/character/Character.h"
 #include "game/character/InventoryBehaviour.h"
 #include "game/character/Movement.h"
@@ -17,11 +19,17 @@ namespace {
 nlohmann::json Vector(engine::Vec3 v) {
     return nlohmann::json::array({v.x, v.y, v.z});
 }
+engine::Vec3 SignedEuler(engine::Vec3 degrees) {
+    return {engine::math::DeltaAngle(0.0f, degrees.x), engine::math::DeltaAngle(0.0f, degrees.y),
+            engine::math::DeltaAngle(0.0f, degrees.z)};
+}
 } // namespace
 
 void PlayerTrace::OnCreate() {
     engine::Ref<engine::GameObject> self(&GetGameObject());
-    token_ = GetEngine().GetTrace().Add([self](nlohmann::json& frame) {
+    const engine::Ref<engine::GameObject> view = cameraOffset;
+    const engine::Ref<engine::GameObject> item = itemOffset;
+    token_ = GetEngine().GetTrace().Add([self, view, item](nlohmann::json& frame) {
         if (!self) {
             return;
         }
@@ -67,6 +75,20 @@ void PlayerTrace::OnCreate() {
         player["id"] = BotTrace::IdOf(*self);
         const Player* body = self->GetComponent<Player>();
         player["dead"] = body && body->IsDead;
+        // The arms' lean value, -1 left .. 1 right, that the leaning motions follow.
+        const engine::Animator* arms = character->characterAnimator.Get();
+        player["lean"] =
+            arms && arms->HasParameter(AHashes::LeaningInput) ? arms->GetFloat(AHashes::LeaningInput) : 0.0f;
+        // Local offsets the motions gave the view and the held item: metres, and Euler degrees
+        // in -180..180 (x pitch, positive down; y yaw, positive right; z roll).
+        if (view) {
+            player["cameraOffsetPos"] = Vector(view->GetTransform().GetLocalPosition());
+            player["cameraOffsetEuler"] = Vector(SignedEuler(view->GetTransform().GetLocalEulerAngles()));
+        }
+        if (item) {
+            player["itemOffsetPos"] = Vector(item->GetTransform().GetLocalPosition());
+            player["itemOffsetEuler"] = Vector(SignedEuler(item->GetTransform().GetLocalEulerAngles()));
+        }
         frame["player"] = std::move(player);
     });
 }

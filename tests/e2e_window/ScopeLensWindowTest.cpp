@@ -39,9 +39,9 @@ TEST(ScopeLensWindow, AimingLooksThroughTheEyepiece) {
     const e2e::Picture picture(shot);
     ASSERT_TRUE(picture.Loaded());
 
-    // The eyepiece sits just above the crosshair. Beside its hairs the world shows through the
+    // Aiming puts the eyepiece on the crosshair. Beside its hairs the world shows through the
     // glass; a closed lens or the tube's end would be near black there.
-    const int x = kWidth / 2, y = kHeight / 2 - 18;
+    const int x = kWidth / 2, y = kHeight / 2;
     EXPECT_GT(Brightness(picture.Mean(x - 12, y - 7, 2)), 90.0f);
     EXPECT_GT(Brightness(picture.Mean(x + 12, y + 7, 2)), 90.0f);
     // Its cross hairs, a pixel or two wide, are dark across the bright view.
