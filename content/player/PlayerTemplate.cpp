@@ -32,6 +32,8 @@
 #include "game/character/PlayerTrace.h"
 #include "game/modes/Player.h"
 
+#include "content/player/PlayerBody.h"
+
 namespace content {
 
 namespace {
@@ -228,6 +230,7 @@ void BuildPlayer(engine::GameObject& player) {
     ConnectInput(player.AddComponent<engine::PlayerInput>(), character);
     player.AddComponent<PlayerTrace>();
     player.AddComponent<CursorLock>();
+    AddPlayerBody(engine, player);
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#include "game/character/FootstepPlayer.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/character/AHashes.h"
+#include "game/character/MovementBehaviour.h"
+#include "game/core/Log.h"
+
+namespace Vantor::Tessark {
+
+void FootstepPlayer::OnCreate() {
+    if (audioSource) {
+        audioSource->clip = audioClipWalking;
+        audioSource->loop = true;
+    }
+}
+
+void FootstepPlayer::NextVariation(const AudioClips& pool, AudioClipRef& current) {
+    if (pool.size() < 2) {
+        return;
+    }
+    size_t at = pool.size();
+    for (size_t i = 0; i < pool.size(); ++i) {
+        if (pool[i] == current) {
+            at = i;
+            break;
+        }
+    }
+    if (at == pool.size()) {
+        current = pool[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
+        return;
+    }
+    // One of the others, evenly: skip over the one just heard.
+    const size_t pick = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool.size()) - 1));
+    current = pool[pick >= at ? pick + 1 : pick];
+}
+
+void FootstepPlayer::OnFrame() {
+    if (!characterAnimator || !movementBehaviour || !audioSource) {
+        Log::ReferenceError(*this, GetGameObject());
+        return;
+    }
+    engine::AudioSource& source = *audioSource;
+    const engine::Vec3 velocity = movementBehaviour->GetVelocity();
+    if (!movementBehaviour->IsGrounded() || glm::dot(velocity, velocity) <= minVelocityMagnitude) {
+        if (source.IsPlaying()) {
+            source.Pause();
+        }
+        return;
+    }
+    const bool running = characterAnimator->GetBool(AHashes::Running);
+    AudioClipRef& gait = running ? audioClipRunning : audioClipWalking;
+    if (source.IsPlaying() && source.clip == gait) {
+        cycleTime += GetTime().UnscaledDeltaTime();
+        if (!gait || cycleTime < gait->GetLength()) {
+            return;
+        }
+        NextVariation(running ? audioClipsRunning : audioClipsWalking, gait);
+    }
+    // A source playing the other gait starts the new clip at once, in this frame.
+    source.clip = gait;
+    source.Play();
+    cycleTime = 0.0;
+}
+
+} // namespace Vantor::Tessark
