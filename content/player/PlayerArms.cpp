@@ -14,8 +14,8 @@ using Vantor::Tessark::CharacterKinematics;
 using Vantor::Tessark::InventoryBehaviour;
 
 constexpr engine::Vec3 kSkin{0.86f, 0.66f, 0.52f};
-constexpr engine::Vec3 kSleeve{0.24f, 0.29f, 0.2f}; // an olive field jacket
-constexpr engine::Vec3 kCuff{0.15f, 0.18f, 0.13f};
+constexpr engine::Vec3 kSleeve{0.6f, 0.53f, 0.37f}; // a sand field jacket, light against the dark weapons
+constexpr engine::Vec3 kCuff{0.45f, 0.39f, 0.27f};
 
 void SetLayerRecursively(engine::GameObject& object, int layer) {
     object.SetLayer(layer);
@@ -39,13 +39,15 @@ void Segment(engine::GameObject& bone, const char* name, float from, float to, f
                  {diameter, to - from, diameter}, rgb, {90.0f, 0.0f, 0.0f});
 }
 
-// Palm, fingers and thumb ahead of the wrist (the bone's origin), the thumb on the inner side.
+// A hand held as for a handshake: the palm a plate in the bone's YZ plane facing the inner side,
+// the fingers along +Z curled round to the inner side, the thumb on top (+Y). The wrist is the
+// bone's origin.
 void Hand(engine::GameObject& hand, ArmSide side) {
     const float inner = side == ArmSide::Right ? -1.0f : 1.0f;
-    AddModelPart(hand, "Palm", UnitBox(), {0.0f, 0.0f, 0.045f}, {0.03f, 0.075f, 0.085f}, kSkin);
-    AddModelPart(hand, "Fingers", UnitBox(), {inner * 0.022f, -0.004f, 0.06f}, {0.028f, 0.07f, 0.06f},
-                 kSkin * 0.94f);
-    AddModelPart(hand, "Thumb", UnitBox(), {inner * 0.018f, 0.03f, 0.05f}, {0.02f, 0.02f, 0.055f},
+    AddModelPart(hand, "Palm", UnitBox(), {0.0f, 0.0f, 0.045f}, {0.035f, 0.085f, 0.09f}, kSkin);
+    AddModelPart(hand, "Fingers", UnitBox(), {inner * 0.026f, -0.006f, 0.07f}, {0.03f, 0.075f, 0.05f},
+                 kSkin * 0.93f);
+    AddModelPart(hand, "Thumb", UnitBox(), {inner * 0.02f, 0.04f, 0.055f}, {0.024f, 0.024f, 0.06f},
                  kSkin * 0.97f, {0.0f, inner * -20.0f, 0.0f});
 }
 

@@ -311,17 +311,18 @@ engine::Vec3 GripLeftPointOf(WeaponFamily family) {
     const WeaponLook& look = LookOf(family);
     const engine::Vec3 s = look.bodySize;
     if (!IsLongGun(family)) {
-        return {-0.03f, -s.y * 0.5f - 0.075f, kBodyRear - 0.01f};
+        return {-0.02f, -s.y * 0.5f - 0.085f, kBodyRear - 0.01f};
     }
-    return {-s.x * 0.5f - 0.012f, -s.y * 0.45f, BodyFront(look) - s.z * 0.32f};
+    return {-0.05f, -s.y * 0.5f - 0.02f, BodyFront(look) - s.z * 0.3f};
 }
 
 namespace {
 
-// Turned as the hand that holds there: the right hand straight along the grip's rake, the left
-// one under the fore-end with its palm up and in, or under the right hand.
+// Turned as the hand that holds there (a hand at rest is held as for a handshake): the right
+// hand along the grip's rake, the left one rolled palm up under the fore-end, or cupped under the
+// right hand.
 engine::Vec3 GripLeftEuler(WeaponFamily family) {
-    return IsLongGun(family) ? engine::Vec3{0.0f, 8.0f, -70.0f} : engine::Vec3{15.0f, 18.0f, -35.0f};
+    return IsLongGun(family) ? engine::Vec3{0.0f, 55.0f, 70.0f} : engine::Vec3{15.0f, 15.0f, 50.0f};
 }
 constexpr engine::Vec3 kGripRightEuler{15.0f, 0.0f, 0.0f};
 
