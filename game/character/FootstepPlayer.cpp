@@ -58,9 +58,11 @@ void FootstepPlayer::OnFrame() {
         if (!gait || cycleTime < gait->GetLength()) {
             return;
         }
-        NextVariation(running ? audioClipsRunning : audioClipsWalking, gait);
     }
-    // A source playing the other gait starts the new clip at once, in this frame.
+    // A new cycle, a start after a pause or a change of gait: each begins with a footfall, so
+    // each takes another variation than the one heard last. A source playing the other gait
+    // starts the new clip at once, in this frame.
+    NextVariation(running ? audioClipsRunning : audioClipsWalking, gait);
     source.clip = gait;
     source.Play();
     cycleTime = 0.0;

@@ -18,10 +18,11 @@ class MovementBehaviour;
 // the threshold, and pauses them otherwise (standing, slow, in the air).
 //
 // Each gait clip is one step cycle, looped. With several variations in a gait's pool, every time
-// a cycle has played through (counted in unscaled seconds, as sound runs) the gait's clip becomes
-// another variation of the pool, never the one just heard, and the source starts it afresh; the
-// step clips begin with a short silence, so that restart, up to a frame after the loop point,
-// is not heard. Without a pool the one clip simply loops.
+// a cycle has played through (counted in unscaled seconds, as sound runs), and at every start
+// (after a pause, on a change of gait), the gait's clip becomes another variation of the pool,
+// never the one just heard, and the source starts it afresh; the step clips begin with a short
+// silence, so that restart, up to a frame after the loop point, is not heard. Without a pool
+// the one clip simply loops.
 class FootstepPlayer : public engine::Component {
 public:
     // Settings.

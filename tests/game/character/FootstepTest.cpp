@@ -150,15 +150,16 @@ TEST_F(Steps, EachCycleIsAnotherVariationThanTheOneBefore) {
     }
     steps->audioClipWalking = pool.front().get();
     source->clip = pool.front().get();
-    movement->velocity = {0.0f, 0.0f, 4.0f};
     std::vector<const engine::AudioClip*> heard;
     for (int i = 0; i < 180; ++i) {
+        // Stops and goes now and then: a start after a pause is a new footfall too.
+        movement->velocity = i % 25 < 20 ? engine::Vec3{0.0f, 0.0f, 4.0f} : engine::Vec3(0.0f);
         Frames(1);
         for (const auto& started : engine::AudioSystem::Get(engine).ClipsStartedLastFrame()) {
             heard.push_back(started.Get());
         }
     }
-    ASSERT_GE(heard.size(), 20u) << "a start per 0.1 s cycle over 3 s";
+    ASSERT_GE(heard.size(), 20u) << "a start per 0.1 s cycle and one after each pause";
     for (size_t i = 1; i < heard.size(); ++i) {
         EXPECT_NE(heard[i], heard[i - 1]) << "cycle " << i;
     }
