@@ -12,10 +12,19 @@
 namespace Vantor::Tessark {
 
 void FootstepPlayer::OnCreate() {
+    variationState = engine::Random::GetSeed() ^ 0x9e3779b97f4a7c15ull;
     if (audioSource) {
         audioSource->clip = audioClipWalking;
         audioSource->loop = true;
     }
+}
+
+size_t FootstepPlayer::Draw(size_t count) {
+    // splitmix64: the steps' own draws, so that sound never shifts the game's random sequence.
+    uint64_t z = (variationState += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<size_t>((z ^ (z >> 31)) % count);
 }
 
 void FootstepPlayer::NextVariation(const AudioClips& pool, AudioClipRef& current) {
@@ -30,11 +39,11 @@ void FootstepPlayer::NextVariation(const AudioClips& pool, AudioClipRef& current
         }
     }
     if (at == pool.size()) {
-        current = pool[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
+        current = pool[Draw(pool.size())];
         return;
     }
     // One of the others, evenly: skip over the one just heard.
-    const size_t pick = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool.size()) - 1));
+    const size_t pick = Draw(pool.size() - 1);
     current = pool[pick >= at ? pick + 1 : pick];
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,8 +43,10 @@ protected:
 
 private:
     // Turns `current` into another element of `pool` than itself (unchanged for a pool of one).
-    static void NextVariation(const AudioClips& pool, AudioClipRef& current);
+    void NextVariation(const AudioClips& pool, AudioClipRef& current);
+    size_t Draw(size_t count); // uniform in [0, count), count > 0
 
+    uint64_t variationState = 0;
     double cycleTime = 0.0; // unscaled seconds the current clip has played since it started
 };
 
