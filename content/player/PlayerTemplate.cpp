@@ -35,6 +35,8 @@
 #include "game/feel/Motions.h"
 #include "game/modes/Player.h"
 
+#include "content/player/PlayerBody.h"
+
 namespace content {
 
 namespace {
@@ -289,6 +291,7 @@ void BuildPlayer(engine::GameObject& player) {
     trace.cameraOffset = &cameraMotion;
     trace.itemOffset = &arms;
     player.AddComponent<CursorLock>();
+    AddPlayerBody(engine, player);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "content/player/PlayerArms.h"
 #include "content/weapons/WeaponModels.h"
 #include "engine/anim/AnimationClipBuilder.h"
 #include "engine/anim/AnimationCurves.h"
@@ -31,6 +32,55 @@ AnimationClipBuilder& Axis(AnimationClipBuilder& clip, TransformChannel channel,
     return clip.Channel(kHolder, channel, AnimationCurves::Smooth(points));
 }
 
+// The arms' bones: every graph poses all six in its base layer, so that each frame starts from
+// an animated pose that the arm kinematics then correct (a bone left alone would keep last
+// frame's correction and drift).
+constexpr TransformChannel kEulerChannels[3] = {TransformChannel::EulerX, TransformChannel::EulerY,
+                                                TransformChannel::EulerZ};
+
+engine::Vec3 BoneOf(const ArmPose& pose, int bone) {
+    return bone == 0 ? pose.upperArm : (bone == 1 ? pose.forearm : pose.hand);
+}
+
+void HoldArm(AnimationClipBuilder& clip, ArmSide side, const ArmPose& pose, float length) {
+    for (int bone = 0; bone < 3; ++bone) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float v = BoneOf(pose, bone)[axis];
+            clip.Channel(ArmBonePath(side, bone), kEulerChannels[axis],
+                         AnimationCurves::Linear({{0.0f, v}, {length, v}}));
+        }
+    }
+}
+
+void HoldArms(AnimationClipBuilder& clip, float length) {
+    HoldArm(clip, ArmSide::Left, kArmRestLeft, length);
+    HoldArm(clip, ArmSide::Right, kArmRestRight, length);
+}
+
+// From `from` into `to` by `in`, held there until `out`, back to `from` at `length`.
+void MoveArm(AnimationClipBuilder& clip, ArmSide side, const ArmPose& from, const ArmPose& to, float in,
+             float out, float length) {
+    for (int bone = 0; bone < 3; ++bone) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float a = BoneOf(from, bone)[axis];
+            const float b = BoneOf(to, bone)[axis];
+            clip.Channel(ArmBonePath(side, bone), kEulerChannels[axis],
+                         AnimationCurves::Eased({{0.0f, a}, {in, b}, {out, b}, {length, a}}));
+        }
+    }
+}
+
+// From `from` at the clip's start to `to` at `length`.
+void TurnArm(AnimationClipBuilder& clip, ArmSide side, const ArmPose& from, const ArmPose& to, float length) {
+    for (int bone = 0; bone < 3; ++bone) {
+        for (int axis = 0; axis < 3; ++axis) {
+            clip.Channel(
+                ArmBonePath(side, bone), kEulerChannels[axis],
+                AnimationCurves::Eased({{0.0f, BoneOf(from, bone)[axis]}, {length, BoneOf(to, bone)[axis]}}));
+        }
+    }
+}
+
 // The layers share the holder's axes out so that they rarely fight: the base layer (bob, aim)
 // moves it sideways and up and turns it about Y and Z; fire kicks it back (Z) and up (X); the
 // actions, arm and holster layers override what they need while they play.
@@ -46,6 +96,7 @@ std::shared_ptr<const engine::AnimationClip> Idle() {
     Axis(clip, C::PositionY, {{0.0f, ry}, {1.5f, ry + 0.003f}, {3.0f, ry}});
     Axis(clip, C::EulerY, {{0.0f, 0.0f}, {3.0f, 0.0f}});
     Axis(clip, C::EulerZ, {{0.0f, 0.0f}, {1.5f, 0.4f}, {3.0f, 0.0f}});
+    HoldArms(clip, 3.0f);
     return clip.Build();
 }
 
@@ -70,6 +121,7 @@ std::shared_ptr<const engine::AnimationClip> Bob(const char* name, float length,
     Axis(clip, C::EulerY, {{0.0f, yaw}, {length, yaw}});
     Axis(clip, C::EulerZ,
          {{0.0f, roll}, {q, roll + 1.5f}, {2 * q, roll}, {3 * q, roll - 1.5f}, {length, roll}});
+    HoldArms(clip, length);
     return clip.Build();
 }
 
@@ -80,6 +132,7 @@ std::shared_ptr<const engine::AnimationClip> Aim() {
     Axis(clip, C::PositionY, {{0.0f, kHolderAim.y}, {1.0f, kHolderAim.y + 0.001f}, {2.0f, kHolderAim.y}});
     Axis(clip, C::EulerY, {{0.0f, 0.0f}, {2.0f, 0.0f}});
     Axis(clip, C::EulerZ, {{0.0f, 0.0f}, {2.0f, 0.0f}});
+    HoldArms(clip, 2.0f);
     return clip.Build();
 }
 
@@ -103,8 +156,11 @@ std::shared_ptr<const engine::AnimationClip> ArmsReload(const char* name, float 
     Axis(clip, C::PositionY, {{0.0f, ry}, {in, ry - 0.07f}, {out, ry - 0.06f}, {length, ry}});
     Axis(clip, C::EulerZ, {{0.0f, 0.0f}, {in, 28.0f}, {out, 24.0f}, {length, 0.0f}});
     Axis(clip, C::EulerX, {{0.0f, 0.0f}, {in, 12.0f}, {length * 0.55f, 6.0f}, {out, 10.0f}, {length, 0.0f}});
+    // The hand lets go as the weapon dips, takes the magazine out from below and a fresh one in,
+    // and holds the fore-end again before the weapon is back up.
     clip.Parameter("Alpha IK Hand Left",
                    AnimationCurves::Linear({{0.0f, 1.0f}, {in, 0.0f}, {length * 0.7f, 0.0f}, {out, 1.0f}}));
+    MoveArm(clip, ArmSide::Left, kArmRestLeft, kArmReloadLeft, in, length * 0.7f, out);
     clip.Event(length * 0.3f, "OnSetActiveMagazine", 0);
     clip.Event(length * 0.55f, "OnSetActiveMagazine", 1);
     clip.Event(length * 0.6f, "OnAmmunitionFill", 0);
@@ -126,6 +182,7 @@ std::shared_ptr<const engine::AnimationClip> ReloadOpen(float length) {
     Axis(clip, C::EulerZ, {{0.0f, 0.0f}, {length, kLoadRoll}});
     Axis(clip, C::EulerX, {{0.0f, 0.0f}, {length, 6.0f}});
     clip.Parameter("Alpha IK Hand Left", AnimationCurves::Linear({{0.0f, 1.0f}, {length, 0.0f}}));
+    TurnArm(clip, ArmSide::Left, kArmRestLeft, kArmReloadLeft, length);
     return clip.Build();
 }
 
@@ -136,6 +193,7 @@ std::shared_ptr<const engine::AnimationClip> ReloadInsert(float length) {
     Axis(clip, C::EulerZ, {{0.0f, kLoadRoll}, {length, kLoadRoll}});
     Axis(clip, C::EulerX, {{0.0f, 6.0f}, {length * 0.6f, 3.0f}, {length, 6.0f}});
     clip.Parameter("Alpha IK Hand Left", AnimationCurves::Linear({{0.0f, 0.0f}, {length, 0.0f}}));
+    HoldArm(clip, ArmSide::Left, kArmReloadLeft, length);
     clip.Event(length * 0.6f, "OnAmmunitionFill", 1);
     return clip.Build();
 }
@@ -147,6 +205,7 @@ std::shared_ptr<const engine::AnimationClip> ReloadClose(float length) {
     Axis(clip, C::EulerZ, {{0.0f, kLoadRoll}, {length, 0.0f}});
     Axis(clip, C::EulerX, {{0.0f, 6.0f}, {length * 0.4f, 10.0f}, {length, 0.0f}});
     clip.Parameter("Alpha IK Hand Left", AnimationCurves::Linear({{0.0f, 0.0f}, {length, 1.0f}}));
+    TurnArm(clip, ArmSide::Left, kArmReloadLeft, kArmRestLeft, length);
     clip.EventAtEnd("OnAnimationEndedReload");
     return clip.Build();
 }

@@ -302,6 +302,38 @@ engine::Vec3 SlideRestOf(WeaponFamily family) {
     return {look.bodySize.x * 0.5f + 0.008f, look.bodySize.y * 0.2f, kBodyRear + look.bodySize.z * 0.3f};
 }
 
+engine::Vec3 GripRightPointOf(WeaponFamily family) {
+    const WeaponLook& look = LookOf(family);
+    return {0.0f, -look.bodySize.y * 0.5f - 0.055f, kBodyRear - 0.035f};
+}
+
+engine::Vec3 GripLeftPointOf(WeaponFamily family) {
+    const WeaponLook& look = LookOf(family);
+    const engine::Vec3 s = look.bodySize;
+    if (!IsLongGun(family)) {
+        return {-0.02f, -s.y * 0.5f - 0.085f, kBodyRear - 0.01f};
+    }
+    return {-0.05f, -s.y * 0.5f - 0.02f, BodyFront(look) - s.z * 0.3f};
+}
+
+namespace {
+
+// Turned as the hand that holds there (a hand at rest is held as for a handshake): the right
+// hand along the grip's rake, the left one rolled palm up under the fore-end, or cupped under the
+// right hand.
+engine::Vec3 GripLeftEuler(WeaponFamily family) {
+    return IsLongGun(family) ? engine::Vec3{0.0f, 55.0f, 70.0f} : engine::Vec3{15.0f, 15.0f, 50.0f};
+}
+constexpr engine::Vec3 kGripRightEuler{15.0f, 0.0f, 0.0f};
+
+void AddGripPoint(engine::GameObject& weapon, const char* name, engine::Vec3 position, engine::Vec3 euler) {
+    engine::GameObject& point = weapon.GetEngine().CreateObject(name, &weapon.GetTransform());
+    point.GetTransform().SetLocalPosition(position);
+    point.GetTransform().SetLocalEulerAngles(euler);
+}
+
+} // namespace
+
 float SlideTravelOf(WeaponFamily family) {
     switch (family) {
     case WeaponFamily::Sniper:
@@ -339,6 +371,8 @@ void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family) {
         pistol ? engine::Vec3{s.x * 1.05f, s.y * 0.42f, s.z * 0.98f} : engine::Vec3{0.016f, 0.014f, 0.04f};
     AddModelPart(weapon, "Slide", UnitBox(), SlideRestOf(family), slideSize,
                  pistol ? look.bodyColor * 1.25f : look.accentColor * 2.0f);
+    AddGripPoint(weapon, kGripRightName, GripRightPointOf(family), kGripRightEuler);
+    AddGripPoint(weapon, kGripLeftName, GripLeftPointOf(family), GripLeftEuler(family));
     if (family == WeaponFamily::PhysicsGun) {
         // The emitter ring and the glowing core that the beam will leave from.
         AddModelPart(weapon, "Emitter", UnitCylinder(), {0.0f, s.y * 0.15f, front + 0.02f},

@@ -52,6 +52,15 @@ std::shared_ptr<engine::Material> TubeSightLensHidden();
 // guns, "Barrel", and "Slide", the part the weapon's own graph moves.
 void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family);
 
+// Where the hands hold every held model: empty children of the weapon object at the wrists, the
+// hand's fingers along their +Z and its back along their +Y (the arm kinematics put each hand
+// there). The right hand holds the grip; the left one the fore-end of a long gun, or cups the
+// right hand under a pistol's grip.
+inline constexpr const char* kGripLeftName = "Grip Left";
+inline constexpr const char* kGripRightName = "Grip Right";
+engine::Vec3 GripLeftPointOf(WeaponFamily family);
+engine::Vec3 GripRightPointOf(WeaponFamily family);
+
 // Geometry the attachments are placed by, in the weapon's axes (metres, +Z to the muzzle).
 engine::Vec3 MuzzlePointOf(WeaponFamily family);   // the barrel's end
 engine::Vec3 SightPointOf(WeaponFamily family);    // centre of the sight, on top of the body

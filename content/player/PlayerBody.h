@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+class Engine;
+class GameObject;
+} // namespace engine
+
+namespace content {
+
+// The player's body beyond the character itself: the first-person arms with their reach onto
+// the weapon's grips, the stance helpers (leaning, the laser toggle, crouch and lower weapon,
+// each bound to its action) and the footsteps. Called once by the player builder, at its end,
+// on the player object it built (the character, movement, inventory, arms animator and input
+// must be there).
+void AddPlayerBody(engine::Engine& engine, engine::GameObject& player);
+
+} // namespace content

@@ -1,0 +1,32 @@
+#include "game/character/LeaningInput.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "game/character/AHashes.h"
+#include "game/character/CharacterBehaviour.h"
+#include "game/core/Log.h"
+
+namespace Vantor::Tessark {
+
+void LeaningInput::Lean(const engine::InputActionContext& context) {
+    if (!characterBehaviour) {
+        Log::ReferenceError(*this, GetGameObject());
+        return;
+    }
+    leaningInput =
+        characterBehaviour->IsCursorLocked() ? std::clamp(context.ReadValueFloat(), -1.0f, 1.0f) : 0.0f;
+}
+
+void LeaningInput::OnFrame() {
+    isLeaning = leaningInput != 0.0f;
+    if (!characterAnimator) {
+        Log::ReferenceError(*this, GetGameObject());
+        return;
+    }
+    // Undamped: the leaning motion smooths it.
+    characterAnimator->SetFloat(AHashes::LeaningInput, leaningInput);
+    characterAnimator->SetBool(AHashes::Leaning, isLeaning);
+}
+
+} // namespace Vantor::Tessark
