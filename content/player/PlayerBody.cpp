@@ -20,23 +20,15 @@
 
 namespace content {
 
-namespace {
-
 using namespace Vantor::Tessark;
-
-template <class T> T* FindBelow(engine::GameObject& player, const char* path) {
-    engine::Transform* found = player.GetTransform().Find(path);
-    return found ? found->GetGameObject().GetComponent<T>() : nullptr;
-}
-
-} // namespace
 
 void AddPlayerBody(engine::Engine& engine, engine::GameObject& player) {
     auto* character = player.GetComponent<Character>();
     auto* movement = player.GetComponent<Movement>();
     auto* input = player.GetComponent<engine::PlayerInput>();
-    auto* animator = FindBelow<engine::Animator>(player, "Camera Holder/Camera Pivot/Arms");
-    auto* inventory = FindBelow<Inventory>(player, "Camera Holder/Camera Pivot/Arms/Weapon Holder");
+    // Through the character's own references, not object paths: the view's hierarchy changes.
+    engine::Animator* animator = character ? character->characterAnimator.Get() : nullptr;
+    auto* inventory = character ? dynamic_cast<Inventory*>(character->inventory.Get()) : nullptr;
     if (!character || !movement || !input || !animator || !inventory) {
         engine::EngineLog::Error(
             "The player {} lacks its character, movement, input, arms or inventory: no body",

@@ -251,10 +251,8 @@ struct PlayerKeys : ::testing::Test {
             player =
                 &engine.Instantiate(content::PlayerTemplate(), {0.0f, 0.05f, 0.0f}, engine::math::kIdentity);
         }
-        arms = player->GetTransform()
-                   .Find("Camera Holder/Camera Pivot/Arms")
-                   ->GetGameObject()
-                   .GetComponent<engine::Animator>();
+        arms = player->GetComponent<Character>()->characterAnimator.Get();
+        EXPECT_NE(arms, nullptr);
         Frames(30);
     }
     void Key(const std::string& line) {
