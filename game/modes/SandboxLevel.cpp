@@ -291,6 +291,9 @@ void SandboxLevel::InCar() {
 }
 
 void SandboxLevel::OutCar() {
+    if (!IsIncar) {
+        return; // on foot already: no teleport to the car, and no waking the dead
+    }
     IsIncar = false;
     CarUserControl* body = Car ? Car->GetComponentInChildren<CarUserControl>(true) : nullptr;
     if (player) {

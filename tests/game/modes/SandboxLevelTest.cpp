@@ -290,6 +290,37 @@ TEST_F(Sandbox, RespawnWaitsForTheRewardAndComesBackAtTheSpawnPoint) {
     EXPECT_FALSE(panel.IsActiveSelf());
 }
 
+// Respawn mashed while dead: every press asks for a video, the first reward runs them all and
+// he comes back once; a respawn paid while he lives (or drives) moves nothing.
+TEST_F(Sandbox, MashedRespawnComesBackOnceAndOnePaidWhileAliveMovesNothing) {
+    engine::GameObject& spawn = engine.CreateObject("Spawn");
+    spawn.GetTransform().SetPosition({6.0f, 0.05f, -4.0f});
+    level->PlayerSpawnPoint = &spawn;
+    Frames(1);
+    auto* body = player->GetComponent<Player>();
+    body->PlayerDead();
+    for (int press = 0; press < 5; ++press) {
+        level->PlayerSpawan();
+    }
+    Reward();
+    EXPECT_TRUE(player->IsActiveSelf());
+    EXPECT_FALSE(body->IsDead);
+    Frames(2);
+    const Vec3 walked{-3.0f, 0.05f, 8.0f};
+    player->GetTransform().SetPosition(walked);
+    level->PlayerSpawan();
+    Reward();
+    EXPECT_LT(glm::distance(player->GetTransform().GetPosition(), walked), 0.01f);
+
+    level->SpawanCar(0);
+    Reward();
+    level->InCar();
+    level->PlayerSpawan();
+    Reward();
+    EXPECT_FALSE(player->IsActiveSelf()) << "still in the car";
+    EXPECT_TRUE(level->IsIncar);
+}
+
 TEST_F(Sandbox, AnIndexPastTheListPlacesNothingAndSaysWhich) {
     engine::LogCapture log;
     level->SpawanNextBotPrefabs(3);
