@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -129,11 +128,12 @@ TEST(SandboxDrive, ScriptedFightThenThePaidCarDrivenAndLeftAtItsExit) {
     const json& left = at(23.05);
     EXPECT_FALSE(left["sandbox"]["inCar"].get<bool>());
     EXPECT_NEAR(left["car"]["speed"].get<float>(), 0.0f, 0.5f) << "stopped before getting out";
-    const float yaw = glm::radians(left["car"]["yaw"].get<float>());
-    const glm::vec3 exitOffset{
-        std::cos(yaw) * content::kCarExitPoint.x + std::sin(yaw) * content::kCarExitPoint.z,
-        content::kCarExitPoint.y,
-        -std::sin(yaw) * content::kCarExitPoint.x + std::cos(yaw) * content::kCarExitPoint.z};
+    // The exit point in the body's axes, turned by the body's heading: the way it drove.
+    const glm::vec3 travelled = Vec(left["car"]["pos"]) - start;
+    const glm::vec3 nose = glm::normalize(glm::vec3(travelled.x, 0.0f, travelled.z));
+    const glm::vec3 across{nose.z, 0.0f, -nose.x}; // the body's +X for a heading turned about +Y
+    const glm::vec3 exitOffset = content::kCarExitPoint.x * across +
+                                 glm::vec3(0, content::kCarExitPoint.y, 0) + content::kCarExitPoint.z * nose;
     const glm::vec3 exitPoint = Vec(left["car"]["pos"]) + exitOffset;
     const glm::vec3 player = Vec(left["player"]["pos"]);
     EXPECT_LT(glm::distance(glm::vec2(player.x, player.z), glm::vec2(exitPoint.x, exitPoint.z)), 0.3f)
