@@ -324,9 +324,12 @@ void SandboxLevel::PlayerSpawan() {
             return;
         }
         // Several respawns paid at once come back once; one paid after he came back moves nothing.
-        const Player* alive = character->GetComponent<Player>();
-        if (level->IsIncar || (alive && !alive->IsDead)) {
+        Player* onFoot = character->GetComponent<Player>();
+        if (level->IsIncar || (onFoot && !onFoot->IsDead)) {
             return;
+        }
+        if (onFoot) {
+            onFoot->GraceFor(Player::kRespawnGrace);
         }
         engine::GameObject& body = character->GetGameObject();
         if (const engine::GameObject* point = level->PlayerSpawnPoint.Get()) {
