@@ -96,6 +96,12 @@ TEST_F(SandboxCar, OnAFreeSpotItStandsOnTheGroundWhereThePlayerPoints) {
     EXPECT_NEAR(CarAt().y, 0.0f, 0.01f) << "on the floor, not at the player's height";
     Frames(60);
     EXPECT_LT(Flat(CarAt(), Ahead()), 0.05f) << "and stays there";
+
+    // Brought while he flies high: under him on the ground, not dropped from his height.
+    player->GetTransform().SetPosition({-12.0f, 9.0f, 4.0f});
+    BringCar();
+    EXPECT_LT(Flat(CarAt(), Ahead()), 0.01f);
+    EXPECT_NEAR(CarAt().y, 0.0f, 0.01f);
 }
 
 // Nextbots placed where the player points, in an earlier frame or in the same one as the car:
