@@ -149,7 +149,11 @@ void BuildCar(engine::GameObject& root) {
     // The chase view: behind and above, looking at a point ahead of the bonnet.
     engine::GameObject& view = engine.CreateObject("Car Camera", &body.GetTransform());
     view.GetTransform().SetLocalPosition(kCarCameraPosition);
-    view.AddComponent<engine::Camera>().fieldOfView = 65.0f;
+    auto& lens = view.AddComponent<engine::Camera>();
+    lens.fieldOfView = 65.0f;
+    // Drawn over the player's own views: the one that shows where he fell also comes on while he
+    // is switched off to drive.
+    lens.depth = 2.0f;
     auto& chase = view.AddComponent<CarChaseCamera>();
     chase.car = &body;
     chase.offset = kCarCameraPosition;

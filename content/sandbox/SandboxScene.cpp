@@ -53,7 +53,9 @@ template <class Op> void Bind(engine::Button& button, SandboxLevel& level, Op op
 }
 
 // The held driving buttons: while the player drives, throttle and brake make the accelerator
-// axis and left and right the steering axis; released, both go back to 0.
+// axis and left and right the steering axis; released, both go back to 0. An axis is written only
+// when its buttons change, like a key's press and release, so that the arrow keys drive too
+// while no button is held.
 class CarPedals final : public engine::Component {
 public:
     engine::Ref<SandboxLevel> level;
@@ -62,21 +64,28 @@ public:
 protected:
     void OnFrame() override {
         SandboxLevel* live = level.Get();
-        if (!live || !live->IsIncar || !live->Car) {
-            return;
+        CarUserControl* body =
+            live && live->Car ? live->Car->GetComponentInChildren<CarUserControl>(true) : nullptr;
+        // Getting out lets go of a held button, as it lets go of a held key.
+        const bool driving = body && live->IsIncar;
+        const float accelerator = driving ? Axis(throttle, brake) : 0.0f;
+        const float steering = driving ? Axis(right, left) : 0.0f;
+        if (body && accelerator != accelerator_) {
+            body->Throttle = accelerator;
         }
-        CarUserControl* body = live->Car->GetComponentInChildren<CarUserControl>(true);
-        if (!body) {
-            return;
+        if (body && steering != steering_) {
+            body->Light = steering;
         }
-        body->Throttle = Axis(throttle, brake);
-        body->Light = Axis(right, left);
+        accelerator_ = accelerator;
+        steering_ = steering;
     }
 
 private:
     static float Axis(const engine::Ref<engine::Button>& plus, const engine::Ref<engine::Button>& minus) {
         return (plus && plus->IsPressed() ? 1.0f : 0.0f) - (minus && minus->IsPressed() ? 1.0f : 0.0f);
     }
+
+    float accelerator_ = 0.0f, steering_ = 0.0f; // what the buttons made last frame
 };
 
 void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transform& gamePanel) {

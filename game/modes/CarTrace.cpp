@@ -38,5 +38,7 @@ void CarTrace::Write(nlohmann::json& frame) const {
         {"speed", vehicle ? vehicle->GetForwardSpeed() : 0.0f},
         {"throttle", car->Throttle},
         {"steer", car->Light},
+        // Degrees, as the player's: the body's heading, positive turned right of the map's +Z.
+        {"yaw", engine::math::DeltaAngle(0.0f, car->GetTransform().GetEulerAngles().y)},
     };
 }

@@ -11,7 +11,7 @@ class Engine;
 class CarUserControl;
 
 // Writes the "car" field of the trace while a car lives: where its body is, its speed along
-// its nose (m/s, negative when reversing) and its two input axes. The car joins on its first
+// its nose (m/s, negative when reversing), its two input axes and its heading. The car joins on its first
 // frame; the latest one counts (one per scene).
 class CarTrace final : public engine::EngineSystem {
 public:

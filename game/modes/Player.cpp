@@ -28,13 +28,17 @@ void Player::OnContactBegin(const engine::Collision& collision) {
             }
             return;
         }
-        if (owner->IsAttack) {
+        if (owner->IsAttack && GetTime().GameTime() >= graceUntil_) {
             owner->Tager = nullptr; // the nextbot that killed the player stops chasing him
             PlayerDead();
         }
     } else if (touched->CompareTag("CarIn")) {
         CurrCar = touched->GetComponent<CarUserControl>();
     }
+}
+
+void Player::GraceFor(float seconds) {
+    graceUntil_ = GetTime().GameTime() + static_cast<double>(seconds);
 }
 
 void Player::PlayerDead() {

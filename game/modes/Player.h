@@ -25,8 +25,14 @@ public:
     engine::Ref<CarUserControl> CurrCar; // the car whose entry zone was touched last
     engine::Ref<engine::GameObject> CarInButton;
 
+    static constexpr float kRespawnGrace = 2.0f; // seconds of game time the sandbox's respawn gives
+
     // The death sequence.
     void PlayerDead();
+    // Touching a dangerous hit zone does nothing for `seconds` of game time from now: a respawn
+    // onto a spawn point where the nextbot that killed him still stands must not kill him again
+    // at once, again and again for every advert watched.
+    void GraceFor(float seconds);
     void ShowDeadPanl();
 
     std::string_view KindName() const override { return "player"; }
@@ -36,4 +42,7 @@ protected:
     void OnContactBegin(const engine::Collision& collision) override;
     void OnVolumeEnter(engine::Collider& other) override;
     void OnVolumeExit(engine::Collider& other) override;
+
+private:
+    double graceUntil_ = -1.0; // game time
 };

@@ -4,12 +4,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/ai/AI.h"
 #include "game/ai/NextBotInfo.h"
 #include "game/character/Character.h"
 #include "game/host/ADManager.h"
+#include "game/modes/CarLanding.h"
 #include "game/modes/CarUserControl.h"
+#include "game/modes/Player.h"
 #include "game/modes/SandboxTrace.h"
 
 namespace {
@@ -180,7 +184,27 @@ void SandboxLevel::BringCar() {
         engine::EngineLog::Warning("SandboxLevel \"{}\" has no car to bring", GetGameObject().GetName());
         return;
     }
+    if (IsIncar) {
+        return; // paid while he drives it: the car is already with him
+    }
     StartPos(*car);
+    // The body comes back to its root at rest, upright, however it was left: driven off, rolled
+    // over, or still moving when a second reward brings it again.
+    if (CarUserControl* body = car->GetComponentInChildren<CarUserControl>(true)) {
+        engine::Transform& at = body->GetTransform();
+        at.SetLocalPosition(engine::Vec3(0.0f));
+        at.SetLocalRotation(engine::math::kIdentity);
+        if (auto* rigidbody = body->GetComponent<engine::Rigidbody>()) {
+            rigidbody->SetVelocity(engine::Vec3(0.0f));
+            rigidbody->SetAngularVelocity(engine::Vec3(0.0f));
+        }
+        if (player) {
+            engine::Transform& root = car->GetTransform();
+            root.SetPosition(CarLanding::Find(engine::PhysicsWorld::Get(GetEngine()), body->GetGameObject(),
+                                              root.GetPosition(), root.GetRotation(),
+                                              player->GetTransform().Forward()));
+        }
+    }
     car->SetActive(true);
 }
 
@@ -249,6 +273,12 @@ void SandboxLevel::InCar() {
         engine::EngineLog::Warning("SandboxLevel \"{}\" has no car to get into", GetGameObject().GetName());
         return;
     }
+    // A get-in button left on screen must not seat him in a car that is not there, or seat the
+    // dead, whom getting out would bring back to life without the respawn's advert.
+    const Player* onFoot = player ? player->GetComponent<Player>() : nullptr;
+    if (IsIncar || !body->IsActiveAndEnabled() || (onFoot && onFoot->IsDead)) {
+        return;
+    }
     IsIncar = true;
     Show(CarPanl, true);
     Show(GamePanl, false);
@@ -261,11 +291,17 @@ void SandboxLevel::InCar() {
 }
 
 void SandboxLevel::OutCar() {
+    if (!IsIncar) {
+        return; // on foot already: no teleport to the car, and no waking the dead
+    }
     IsIncar = false;
     CarUserControl* body = Car ? Car->GetComponentInChildren<CarUserControl>(true) : nullptr;
     if (player) {
         if (const engine::GameObject* exit = body ? body->CatOut.Get() : nullptr) {
-            player->GetTransform().SetPosition(exit->GetTransform().GetPosition());
+            // A car on its side or against a wall can have its exit point in the wall or the floor.
+            player->GetTransform().SetPosition(CarLanding::Exit(engine::PhysicsWorld::Get(GetEngine()),
+                                                                body->GetGameObject(),
+                                                                exit->GetTransform().GetPosition()));
         }
     }
     if (engine::GameObject* camera = body ? body->CarCamear.Get() : nullptr) {
@@ -286,6 +322,14 @@ void SandboxLevel::PlayerSpawan() {
         Vantor::Tessark::Character* character = level ? level->player.Get() : nullptr;
         if (!character) {
             return;
+        }
+        // Several respawns paid at once come back once; one paid after he came back moves nothing.
+        Player* onFoot = character->GetComponent<Player>();
+        if (level->IsIncar || (onFoot && !onFoot->IsDead)) {
+            return;
+        }
+        if (onFoot) {
+            onFoot->GraceFor(Player::kRespawnGrace);
         }
         engine::GameObject& body = character->GetGameObject();
         if (const engine::GameObject* point = level->PlayerSpawnPoint.Get()) {

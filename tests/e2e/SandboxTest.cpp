@@ -18,6 +18,8 @@
 #include "engine/ui/Button.h"
 #include "game/ai/AI.h"
 #include "game/core/Bootstraper.h"
+#include "game/host/ADManager.h"
+#include "game/modes/CarUserControl.h"
 #include "game/modes/SandboxLevel.h"
 
 namespace {
@@ -118,6 +120,40 @@ TEST_F(SandboxPlay, PlacedSidesFightAndTheDeadAreDestroyed) {
     Frames(1);
     EXPECT_EQ(Trace(), nlohmann::json({{"nextBots", 0}, {"allies", 0}, {"items", 0}, {"inCar", false}}));
     EXPECT_EQ(Living("nextbot") + Living("ally"), 0u);
+}
+
+// The driving panel's held buttons set the car's axes while held and let go of them when
+// released or when he gets out; they leave alone what the arrow keys set while none is held.
+TEST_F(SandboxPlay, DrivingButtonsHoldTheAxesAndLeaveTheKeysAlone) {
+    auto* level = engine.FindObject("Sandbox Level")->GetComponent<SandboxLevel>();
+    ASSERT_NE(level, nullptr);
+    level->SpawanCar(0);
+    ADManager::Instance(engine).RewardCallBack();
+    Frames(1);
+    level->InCar();
+    ASSERT_TRUE(level->IsIncar);
+    CarUserControl* car = level->Car->GetComponentInChildren<CarUserControl>(true);
+    engine::Transform& panel = engine.FindObject(std::string(content::kSandboxPanelsName))->GetTransform();
+    const auto button = [&](const char* name) {
+        return panel.Find(std::string("Car Panel/") + name)->GetGameObject().GetComponent<engine::Button>();
+    };
+
+    car->Throttle = 1.0f; // the up arrow held
+    Frames(5);
+    EXPECT_EQ(car->Throttle, 1.0f) << "no button held: the key's axis stays";
+    button("Brake")->SetPressed(true);
+    button("Left")->SetPressed(true);
+    Frames(1);
+    EXPECT_EQ(car->Throttle, -1.0f);
+    EXPECT_EQ(car->Light, -1.0f);
+    button("Brake")->SetPressed(false);
+    Frames(1);
+    EXPECT_EQ(car->Throttle, 0.0f) << "released";
+    EXPECT_EQ(car->Light, -1.0f) << "still steering";
+
+    Click("Car Panel/Get Out");
+    EXPECT_FALSE(level->IsIncar);
+    EXPECT_EQ(car->Light, 0.0f) << "getting out lets go of the held button";
 }
 
 } // namespace

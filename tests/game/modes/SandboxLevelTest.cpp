@@ -290,6 +290,69 @@ TEST_F(Sandbox, RespawnWaitsForTheRewardAndComesBackAtTheSpawnPoint) {
     EXPECT_FALSE(panel.IsActiveSelf());
 }
 
+// Respawn mashed while dead: every press asks for a video, the first reward runs them all and
+// he comes back once; a respawn paid while he lives (or drives) moves nothing.
+TEST_F(Sandbox, MashedRespawnComesBackOnceAndOnePaidWhileAliveMovesNothing) {
+    engine::GameObject& spawn = engine.CreateObject("Spawn");
+    spawn.GetTransform().SetPosition({6.0f, 0.05f, -4.0f});
+    level->PlayerSpawnPoint = &spawn;
+    Frames(1);
+    auto* body = player->GetComponent<Player>();
+    body->PlayerDead();
+    for (int press = 0; press < 5; ++press) {
+        level->PlayerSpawan();
+    }
+    Reward();
+    EXPECT_TRUE(player->IsActiveSelf());
+    EXPECT_FALSE(body->IsDead);
+    Frames(2);
+    const Vec3 walked{-3.0f, 0.05f, 8.0f};
+    player->GetTransform().SetPosition(walked);
+    level->PlayerSpawan();
+    Reward();
+    EXPECT_LT(glm::distance(player->GetTransform().GetPosition(), walked), 0.01f);
+
+    level->SpawanCar(0);
+    Reward();
+    level->InCar();
+    level->PlayerSpawan();
+    Reward();
+    EXPECT_FALSE(player->IsActiveSelf()) << "still in the car";
+    EXPECT_TRUE(level->IsIncar);
+}
+
+// Killed at the spawn point by a nextbot that stays there, he respawns into it: the respawn gives
+// him a moment to get away instead of another death for every advert watched. Later touches kill.
+TEST_F(Sandbox, ARespawnOntoItsKillerGivesHimAMomentToGetAway) {
+    engine::GameObject& spawn = engine.CreateObject("Spawn");
+    level->PlayerSpawnPoint = &spawn;
+    Frames(1);
+    level->SpawanNextBotPrefabs(0);
+    level->AllAIStartGame();
+    auto* body = player->GetComponent<Player>();
+    for (int frame = 0; frame < 8 * 60 && !body->IsDead; ++frame) {
+        Frames(1);
+    }
+    ASSERT_TRUE(body->IsDead);
+    Frames(60);
+    spawn.GetTransform().SetPosition(level->NextBots[0]->GetTransform().GetPosition());
+    level->PlayerSpawan();
+    Reward();
+    Frames(60);
+    EXPECT_FALSE(body->IsDead) << "not killed again on arrival";
+    EXPECT_TRUE(level->NextBots[0]->IsAttack);
+
+    // Past the moment, a new touch kills as before.
+    Frames(static_cast<int>(Player::kRespawnGrace * 60.0f));
+    player->GetTransform().SetPosition(level->NextBots[0]->GetTransform().GetPosition() + Vec3(8, 0, 0));
+    bool died = false;
+    for (int frame = 0; frame < 8 * 60 && !died; ++frame) {
+        Frames(1);
+        died = body->IsDead;
+    }
+    EXPECT_TRUE(died);
+}
+
 TEST_F(Sandbox, AnIndexPastTheListPlacesNothingAndSaysWhich) {
     engine::LogCapture log;
     level->SpawanNextBotPrefabs(3);
