@@ -21,6 +21,15 @@ elseif(NOT CMAKE_CROSSCOMPILING)
         set(PAPERCHASE_JNI_TESTS ON)
     endif()
 endif()
+# A build folder configured before the JDK was installed (or after it was removed) follows the
+# new default, unless the option was set to something other than the old default.
+if(DEFINED CACHE{PAPERCHASE_JNI} AND DEFINED CACHE{PAPERCHASE_JNI_LAST_DEFAULT})
+    if(PAPERCHASE_JNI STREQUAL PAPERCHASE_JNI_LAST_DEFAULT AND NOT paperchase_jni_default STREQUAL
+                                                               PAPERCHASE_JNI_LAST_DEFAULT)
+        set(PAPERCHASE_JNI ${paperchase_jni_default} CACHE BOOL "" FORCE)
+    endif()
+endif()
+set(PAPERCHASE_JNI_LAST_DEFAULT ${paperchase_jni_default} CACHE INTERNAL "")
 option(PAPERCHASE_JNI "Build the JNI host transport (the phone's; off it, against a JDK)" ${paperchase_jni_default})
 if(PAPERCHASE_JNI AND NOT ANDROID AND NOT PAPERCHASE_JNI_TESTS)
     message(FATAL_ERROR "PAPERCHASE_JNI off the phone needs a JDK (javac, jni.h, libjvm): "
