@@ -101,20 +101,24 @@ std::string TakeException(JNIEnv* env) {
         return {};
     }
     env->ExceptionClear();
-    std::string description = "a Java exception";
-    const jclass type = env->GetObjectClass(thrown);
-    const jmethodID toString = env->GetMethodID(type, "toString", "()Ljava/lang/String;");
-    if (toString) {
-        const auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
+    // Its toString, else the name of its class, else a plain word: describing it may throw too.
+    auto describe = [env](jobject object, const char* method) -> std::string {
+        const jclass type = env->GetObjectClass(object);
+        const jmethodID id = env->GetMethodID(type, method, "()Ljava/lang/String;");
+        const auto text = id ? static_cast<jstring>(env->CallObjectMethod(object, id)) : nullptr;
         if (env->ExceptionCheck()) {
-            env->ExceptionClear(); // its toString threw too: keep the plain description
-        } else if (text) {
-            description = JavaText(env, text);
+            env->ExceptionClear();
+            return {};
         }
-    } else {
-        env->ExceptionClear();
+        return JavaText(env, text);
+    };
+    if (std::string text = describe(thrown, "toString"); !text.empty()) {
+        return text;
     }
-    return description;
+    if (std::string name = describe(env->GetObjectClass(thrown), "getName"); !name.empty()) {
+        return name + " (it could not describe itself)";
+    }
+    return "a Java exception";
 }
 
 // Method names go into a JNI lookup as (modified) UTF-8, which the VM may abort on when

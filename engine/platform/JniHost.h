@@ -42,8 +42,8 @@ public:
     // False (the Java exception cleared) when the class has no such method.
     static bool RegisterNatives(JNIEnv* env, jclass receiver);
 
-    // Local references a call needs at most beyond one per argument (the activity, its class,
-    // an exception, its class and its text).
+    // Local references a call needs at most beyond one per argument: the activity and its
+    // class, then for an exception the exception, up to three classes and two texts.
     static constexpr jint kLocalsPerCall = 8;
 
 private:

@@ -272,6 +272,7 @@ TEST_F(JniHostTest, ThePanelsAnnounceAndShowTheHostsAnswers) {
 
 TEST_F(JniHostTest, JavaExceptionsAreClearedLoggedAndReturnedAsFailures) {
     Tell("throwOn", {"ShowYS"});
+    Tell("throwBadlyOn", {"ShowDie"});
     struct Case {
         const char* method;
         std::vector<std::string> args;
@@ -279,6 +280,7 @@ TEST_F(JniHostTest, JavaExceptionsAreClearedLoggedAndReturnedAsFailures) {
     };
     const std::vector<Case> cases = {
         {"ShowYS", {}, "java.lang.IllegalStateException: ShowYS is not ready"},
+        {"ShowDie", {}, "paperchase.host.TestHostActivity$Indescribable (it could not describe itself)"},
         {"NoSuchHostMethod", {}, "java.lang.NoSuchMethodError: NoSuchHostMethod"},
         {"ShowPause",
          {"one too many"},
@@ -303,7 +305,8 @@ TEST_F(JniHostTest, JavaExceptionsAreClearedLoggedAndReturnedAsFailures) {
     engine::LogCapture log;
     ADManager::Instance(engine).ShowYS();
     EXPECT_TRUE(log.Contains("原生调用成功"));
-    EXPECT_EQ(TakeCalls(), "ShowYS()\nShowCtrl()\nShowCtrl()\nShowCtrl()\nShowCtrl()\nShowYS()");
+    EXPECT_EQ(TakeCalls(),
+              "ShowYS()\nShowCtrl()\nShowDie()\nShowCtrl()\nShowCtrl()\nShowCtrl()\nShowCtrl()\nShowYS()");
 }
 
 TEST_F(JniHostTest, CallsThatCannotReachJavaFailQuietly) {
@@ -340,6 +343,13 @@ TEST_F(JniHostTest, AnAnswerSentWhileNoGameListensIsDropped) {
     bridge.SetHost(std::make_unique<JniHost>(env, activityClass, "current", kActivitySignature));
     Frame();
     EXPECT_TRUE(panel.received.empty()) << panel.received.front();
+}
+
+TEST_F(JniHostTest, AnswersWithoutAnAddressAreDroppedAndWithoutTextAreEmpty) {
+    Receiver& panel = MakeReceiver("Email", {"setEmail"});
+    Tell("sendNulls");
+    const int frame = Frame();
+    EXPECT_EQ(panel.received, std::vector<std::string>{"setEmail:@" + std::to_string(frame)});
 }
 
 // How local references are measured: the JNI checker (-Xcheck:jni) counts, after every JNI

@@ -20,6 +20,7 @@ public final class TestHostActivity {
 
     private final List<String> calls = new ArrayList<>();
     private final Set<String> throwing = new HashSet<>();
+    private final Set<String> throwingBadly = new HashSet<>();
     private final Map<String, String> panelAnswers = new HashMap<>();
     private final List<String[]> heldAnswers = new ArrayList<>();
     private boolean late;
@@ -34,6 +35,8 @@ public final class TestHostActivity {
 
     // What the tests set and read.
     public synchronized void throwOn(String method) { throwing.add(method); }
+    /** Throws something that cannot even describe itself. */
+    public synchronized void throwBadlyOn(String method) { throwingBadly.add(method); }
     public synchronized void answerLate(boolean value) { late = value; }
     public synchronized void answerPanel(String method, String value) { panelAnswers.put(method, value); }
     /** Off for the long runs that would only fill the list. */
@@ -42,6 +45,22 @@ public final class TestHostActivity {
     public synchronized void clearCalls() { calls.clear(); }
     public synchronized String lastCallerName() { return lastCaller == null ? "" : lastCaller.getName(); }
     public synchronized boolean lastCallerAlive() { return lastCaller != null && lastCaller.isAlive(); }
+
+    /** Answers that address nothing, or carry no text. */
+    public void sendNulls() {
+        GameBridge.sendToGame(null, "setEmail", "no object");
+        GameBridge.sendToGame("Email", null, "no operation");
+        GameBridge.sendToGame("Email", "setEmail", null);
+    }
+
+    private static final class Indescribable extends RuntimeException {
+        private static final long serialVersionUID = 1L;
+
+        @Override
+        public String toString() {
+            throw new UnsupportedOperationException("no words");
+        }
+    }
 
     /** Sends the held answers from a thread of its own, and waits for it. */
     public void releaseHeldAnswers() throws InterruptedException {
@@ -67,6 +86,9 @@ public final class TestHostActivity {
             lastCaller = Thread.currentThread();
             if (throwing.contains(method)) {
                 throw new IllegalStateException(method + " is not ready");
+            }
+            if (throwingBadly.contains(method)) {
+                throw new Indescribable();
             }
         }
     }
