@@ -352,6 +352,30 @@ TEST_F(JniHostTest, AnswersWithoutAnAddressAreDroppedAndWithoutTextAreEmpty) {
     EXPECT_EQ(panel.received, std::vector<std::string>{"setEmail:@" + std::to_string(frame)});
 }
 
+// Answers sent from several Java threads while frames run: each arrives once, in the order its
+// thread sent it.
+TEST_F(JniHostTest, AnswersFromManyThreadsDuringFramesAllArriveInTheirOrder) {
+    Receiver& panel = MakeReceiver("Email", {"setEmail"});
+    constexpr int kThreads = 4;
+    constexpr int kEach = 2000;
+    env->CallVoidMethod(activity, env->GetMethodID(env->GetObjectClass(activity), "startSenders", "(II)V"),
+                        kThreads, kEach);
+    CheckNoException("startSenders");
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+    }
+    Tell("joinSenders");
+    Frame();
+    ASSERT_EQ(panel.received.size(), static_cast<size_t>(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& line : panel.received) { // "setEmail:<thread>:<n>@<frame>"
+        const std::string text = line.substr(9, line.find('@') - 9);
+        const int thread = std::stoi(text.substr(0, text.find(':')));
+        ASSERT_EQ(text, std::to_string(thread) + ":" + std::to_string(next[static_cast<size_t>(thread)]));
+        ++next[static_cast<size_t>(thread)];
+    }
+}
+
 // How local references are measured: the JNI checker (-Xcheck:jni) counts, after every JNI
 // function, the live local references of the thread's current frame and prints "JNI local
 // refs: N, exceeds capacity: M" once N passes what the frame was made for (plus a small

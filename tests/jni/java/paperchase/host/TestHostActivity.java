@@ -53,6 +53,29 @@ public final class TestHostActivity {
         GameBridge.sendToGame("Email", "setEmail", null);
     }
 
+    private final List<Thread> senders = new ArrayList<>();
+
+    /** Starts `threads` threads that each send `each` answers "<thread>:<n>" to the panel. */
+    public void startSenders(int threads, int each) {
+        for (int t = 0; t < threads; ++t) {
+            final int thread = t;
+            Thread sender = new Thread(() -> {
+                for (int n = 0; n < each; ++n) {
+                    GameBridge.sendToGame("Email", "setEmail", thread + ":" + n);
+                }
+            }, "host sender " + t);
+            senders.add(sender);
+            sender.start();
+        }
+    }
+
+    public void joinSenders() throws InterruptedException {
+        for (Thread sender : senders) {
+            sender.join();
+        }
+        senders.clear();
+    }
+
     private static final class Indescribable extends RuntimeException {
         private static final long serialVersionUID = 1L;
 
