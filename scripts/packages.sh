@@ -11,9 +11,10 @@ PAPERCHASE_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
 )
-# Only the tests need these: a virtual X server for the window tests, and clang with its
-# libFuzzer runtime for the short fuzz runs.
-PAPERCHASE_TEST_PACKAGES=(xvfb xauth clang libclang-rt-dev)
+# Only the tests need these: a virtual X server for the window tests, clang with its libFuzzer
+# runtime for the short fuzz runs, and a JDK for the JNI host transport's tests (javac, jni.h,
+# libjvm; without it the build leaves them out).
+PAPERCHASE_TEST_PACKAGES=(xvfb xauth clang libclang-rt-dev openjdk-17-jdk-headless)
 
 paperchase_install_missing() {
     local missing=()
