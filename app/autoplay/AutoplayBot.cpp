@@ -53,6 +53,8 @@ constexpr float kTriggerHold = 0.05f;       // one press of the trigger
 constexpr float kTriggerGap = 0.12f;        // between presses of a single-shot weapon
 constexpr float kRespawnLook = 0.5f;        // unscaled seconds between looks for the respawn button
 constexpr float kRespawnRetry = 4.0f;       // and before pressing it again (an advert may come first)
+constexpr float kMenuLook = 1.5f;           // unscaled seconds the menu is looked at before Start
+constexpr float kGameOverLook = 10.0f;      // and the game-over tally (and its advert) before Restart
 constexpr float kDefaultProjectileSpeed = 400.0f;
 
 constexpr std::array<const char*, 9> kControlKeys{"w", "s", "a", "d", "leftShift", "space", "r", "x", ""};
@@ -342,6 +344,10 @@ engine::Vec2 AutoplayBot::TurnToward(Vec3 direction, Vec3 forward, float maxStep
 
 void AutoplayBot::BeforeFrame() {
     Rescan();
+    if (PressOnwards()) {
+        ReleaseAll();
+        return;
+    }
     const float dt = engine_.GetTime().DeltaTime();
     TrackVelocities(dt);
     Vantor::Tessark::Character* character = character_.Get();
@@ -356,6 +362,39 @@ void AutoplayBot::BeforeFrame() {
     PlayAlive(*character, dt);
 }
 
+bool AutoplayBot::PressOnwards() {
+    const bool inMenu = engine_.FindObject("Menu Canvas") != nullptr;
+    const engine::GameObject* gameOver = engine_.FindObject("Game Over Panel");
+    if (!inMenu && !gameOver) {
+        onwardsClickAt_ = 0.0;
+        return false;
+    }
+    const double now = engine_.GetTime().UnscaledTime();
+    if (onwardsClickAt_ == 0.0) {
+        onwardsClickAt_ = now + (gameOver ? kGameOverLook : kMenuLook); // a person reads it first
+    }
+    if (now >= onwardsClickAt_) {
+        // While the menu's loading bar runs its Start is covered; pressing again would load twice.
+        const engine::GameObject* loading = engine_.FindObject("Loading Screen");
+        if (gameOver ? ClickButton("Restart") : (!loading && ClickButton("Start"))) {
+            onwardsClickAt_ = now + kRespawnRetry;
+        }
+    }
+    return true;
+}
+
+bool AutoplayBot::ClickButton(const char* name) {
+    for (engine::Button* button : engine_.FindAll<engine::Button>()) {
+        const engine::GameObject& object = button->GetGameObject();
+        if (object.GetName() == name && button->interactable &&
+            object.GetComponentInParent<engine::Canvas>()) {
+            Send("ui", {"click", PathOf(object)});
+            return true;
+        }
+    }
+    return false;
+}
+
 void AutoplayBot::PlayDead() {
     ReleaseAll();
     hasGoal_ = false;
@@ -365,14 +404,8 @@ void AutoplayBot::PlayDead() {
     }
     respawnClickAt_ = now + kRespawnLook;
     // The respawn button wherever a level put it: an active "Respawn" button on an active canvas.
-    for (engine::Button* button : engine_.FindAll<engine::Button>()) {
-        const engine::GameObject& object = button->GetGameObject();
-        if (object.GetName() == "Respawn" && button->interactable &&
-            object.GetComponentInParent<engine::Canvas>()) {
-            Send("ui", {"click", PathOf(object)});
-            respawnClickAt_ = now + kRespawnRetry;
-            return;
-        }
+    if (ClickButton("Respawn")) {
+        respawnClickAt_ = now + kRespawnRetry;
     }
 }
 

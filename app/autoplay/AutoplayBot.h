@@ -55,6 +55,10 @@ private:
     void DeriveWalkPoints(engine::Vec3 around);
     void TrackVelocities(float dt);
     void PlayDead();
+    // Presses the way on where a scene waits for it: the menu's Start, the game-over Restart.
+    // True when such a screen is up (the bot then does nothing else this frame).
+    bool PressOnwards();
+    bool ClickButton(const char* name);
     void PlayAlive(Vantor::Tessark::Character& character, float dt);
     // The nearest live nextbot in sight of `eye` looking along `view`, or none; `threat` gets the nearest
     // dangerous one, seen or not, with its distance.
@@ -106,6 +110,7 @@ private:
     double dodgeSwitchAt_ = 0.0; // game time: change of strafe side while fighting
     bool dodgeRight_ = false;
     double respawnClickAt_ = 0.0; // unscaled time: the next press of the respawn button
+    double onwardsClickAt_ = 0.0; // unscaled time: the next press of Start or Restart
 };
 
 } // namespace autoplay
