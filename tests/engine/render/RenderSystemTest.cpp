@@ -48,16 +48,20 @@ struct RenderFixture : ::testing::Test {
     }
 };
 
-TEST_F(RenderFixture, SharedMeshAndMaterialBecomeOneInstancedBatch) {
+// Materials that differ only in colour share a batch: the colour rides in each instance.
+TEST_F(RenderFixture, SharedMeshAndLookBecomeOneInstancedBatch) {
     AddCamera("Camera", {0, 1, -10});
     auto red = Material::Make(Vec4(1, 0, 0, 1));
     auto picture = Material::Make(Vec4(1.0f), false);
+    auto textured = Material::Make(Vec4(0.5f));
+    textured->texture = Texture::Solid(0, 255, 0);
     for (int i = 0; i < 100; ++i) {
         AddBox({static_cast<float>(i % 10), 0, static_cast<float>(i / 10)}, grey);
     }
     for (int i = 0; i < 10; ++i) {
-        AddBox({static_cast<float>(i), 2, 0}, red);
+        AddBox({static_cast<float>(i), 2, 0}, red).color = Vec4(1, 1, 1, 0.5f);
     }
+    AddBox({0, 4, 0}, textured);
     for (int i = 0; i < 5; ++i) {
         AddSprite({static_cast<float>(i), 1, 5}, picture);
     }
@@ -65,12 +69,22 @@ TEST_F(RenderFixture, SharedMeshAndMaterialBecomeOneInstancedBatch) {
     ASSERT_EQ(frame.passes.size(), 1u);
     ASSERT_EQ(frame.batches.size(), 3u);
     std::vector<uint32_t> counts;
+    int reds = 0;
     for (const DrawBatch& batch : frame.batches) {
         counts.push_back(batch.instanceCount);
+        for (uint32_t i = 0; i < batch.instanceCount; ++i) {
+            const Vec4 color = frame.instances[batch.firstInstance + i].color;
+            if (batch.mesh == box.get() && batch.material->texture == nullptr) {
+                // Renderer colour times material colour.
+                EXPECT_TRUE(color == Vec4(0.5f) || color == Vec4(1, 0, 0, 0.5f)) << color.r;
+                reds += color == Vec4(1, 0, 0, 0.5f);
+            }
+        }
     }
     std::sort(counts.begin(), counts.end());
-    EXPECT_EQ(counts, (std::vector<uint32_t>{5, 10, 100}));
-    EXPECT_EQ(frame.instances.size(), 115u);
+    EXPECT_EQ(counts, (std::vector<uint32_t>{1, 5, 110}));
+    EXPECT_EQ(reds, 10);
+    EXPECT_EQ(frame.instances.size(), 116u);
     EXPECT_EQ(frame.stats.drawCalls, 3u);
 }
 
@@ -128,10 +142,8 @@ TEST_F(RenderFixture, EachMaterialSlotDrawsItsSubMesh) {
         uint32_t subMesh;
         uint32_t instances;
     };
-    std::vector<Expected> expected = {{grey.get(), 0, 3}, {red.get(), 1, 2}};
-    std::sort(expected.begin(), expected.end(),
-              [](const Expected& a, const Expected& b) { return a.material < b.material; });
-    expected.push_back({glass.get(), 1, 1}); // blended, after the opaque ones
+    // Both opaque batches are nearest at 10 m; equals keep sub-mesh order. Blended ones come last.
+    std::vector<Expected> expected = {{grey.get(), 0, 3}, {red.get(), 1, 2}, {glass.get(), 1, 1}};
     ASSERT_EQ(frame.batches.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -171,6 +183,76 @@ TEST_F(RenderFixture, BlendedItemsDrawAfterOpaqueFarthestFirst) {
         z.push_back(frame.instances[frame.batches[1].firstInstance + i].model[3].z);
     }
     EXPECT_EQ(z, (std::vector<float>{20.0f, 10.0f, 5.0f}));
+}
+
+// Only what may show inside the view volume is submitted; a large object whose centre is
+// behind the camera but that reaches into view still draws.
+TEST_F(RenderFixture, WhatLiesOutsideTheViewIsCulledAndCounted) {
+    Camera& camera = AddCamera("Camera", {0, 1, 0}); // looks along +Z
+    camera.farClip = 100.0f;
+    struct Case {
+        const char* what;
+        Vec3 position;
+        Vec3 scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}, Vec3(1), true},
+        {"behind", {0, 0, -10}, Vec3(1), false},
+        {"far left", {-60, 0, 10}, Vec3(1), false},
+        {"above", {0, 40, 10}, Vec3(1), false},
+        {"past the far plane", {0, 0, 130}, Vec3(1), false},
+        {"wide floor centred behind", {0, -1, -20}, Vec3(100, 0.1f, 100), true},
+        {"at the edge of the view", {-10.5f, 0, 10}, Vec3(1), true},
+    };
+    std::vector<MeshRenderer*> renderers;
+    for (const Case& c : cases) {
+        MeshRenderer& renderer = AddBox(c.position, Material::Make(Vec4(1.0f)));
+        renderer.GetTransform().SetLocalScale(c.scale);
+        renderers.push_back(&renderer);
+    }
+    SpriteRenderer& behindSprite = AddSprite({0, 1, -5}, Material::Make(Vec4(1.0f), false));
+    SpriteRenderer& tallSprite = AddSprite({3, -30, 10}, Material::Make(Vec4(1.0f), false));
+    tallSprite.size = Vec2(1.0f, 80.0f); // its centre far below the view, its body across it
+    (void)behindSprite;
+
+    const RenderFrame& frame = render.BuildFrame();
+    int drawnCases = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        bool drawn = false;
+        for (const DrawInstance& instance : frame.instances) {
+            drawn = drawn || Vec3(instance.model[3]) == renderers[i]->GetTransform().GetPosition();
+        }
+        EXPECT_EQ(drawn, cases[i].drawn) << cases[i].what;
+        drawnCases += cases[i].drawn;
+    }
+    EXPECT_EQ(frame.instances.size(), static_cast<size_t>(drawnCases + 1)); // and the tall sprite
+    EXPECT_EQ(frame.stats.culled, std::size(cases) - drawnCases + 1u);      // and the sprite behind
+}
+
+// Opaque looks draw nearest first, then alpha-tested ones nearest first, then glass.
+TEST_F(RenderFixture, OpaqueDrawsNearestFirstThenCutOutsThenGlass) {
+    AddCamera("Camera", {0, 0, -10});
+    auto near = Material::Make(Vec4(1.0f));
+    auto far = Material::Make(Vec4(1.0f));
+    far->texture = Texture::Solid(9, 9, 9);
+    auto leaves = Material::Make(Vec4(1.0f));
+    leaves->alpha = Material::Alpha::Test;
+    auto glass = Material::Make(Vec4(1, 1, 1, 0.5f));
+    glass->alpha = Material::Alpha::Blend;
+    AddBox({0, 0, 30}, far);
+    AddSprite({0, 0, 1}, leaves);
+    AddBox({0, 0, 20}, glass);
+    AddBox({0, 0, 2}, near);
+    AddBox({1, 0, 40}, near); // joins the near look's batch, which counts from its nearest
+    const RenderFrame& frame = render.BuildFrame();
+    ASSERT_EQ(frame.batches.size(), 4u);
+    EXPECT_EQ(frame.batches[0].material, near.get());
+    EXPECT_EQ(frame.batches[0].instanceCount, 2u);
+    EXPECT_EQ(frame.batches[1].material, far.get());
+    EXPECT_EQ(frame.batches[2].material, leaves.get());
+    EXPECT_EQ(frame.batches[3].material, glass.get());
+    EXPECT_LT(frame.instances[0].model[3].z, frame.instances[1].model[3].z); // inside: nearest first
 }
 
 TEST_F(RenderFixture, BillboardFacesTheCameraUpright) {
