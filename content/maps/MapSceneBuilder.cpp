@@ -332,6 +332,8 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
     }
 
     GameObject& geometry = engine.CreateObject("Map");
+    // A map is walked in whatever plays on it: its nav mesh is built as it loads, default settings.
+    geometry.AddComponent<engine::NavMeshSurface>();
     engine::NavMeshGeometry walkable;
     MapTextures textures;
     for (const MapMeshNode& node : map.meshNodes) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
@@ -108,10 +110,33 @@ bool NavigationSystem::Rebuild() {
 }
 
 bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
+    std::optional<NavMeshCache> cache;
+    uint64_t key = 0;
+    if (!cacheDirectory_.empty() && !geometry.IsEmpty()) {
+        cache.emplace(cacheDirectory_);
+        key = NavMeshCache::KeyOf(geometry, settings);
+        NavMeshCache::Loaded loaded = cache->Load(key);
+        if (loaded.mesh) {
+            // Said as a build is: the log is part of the trace, which must not depend on
+            // whether an earlier run left the entry.
+            EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
+                            loaded.mesh->PolygonCount(), geometry.TriangleCount());
+            return Install(std::move(loaded.mesh), settings);
+        }
+        if (!loaded.problem.empty()) {
+            EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache->PathOf(key).string(),
+                               loaded.problem);
+        }
+    }
     NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
     if (!result.mesh) {
         EngineLog::Error("Nav mesh for scene \"{}\" not built: {}", SceneName(), result.error);
         return false;
+    }
+    if (cache) {
+        if (std::string error; !cache->Store(key, *result.mesh, error)) {
+            EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
+        }
     }
     // The build time stays out of the log: the log is part of the trace, which the same seed and
     // input must reproduce byte for byte. bench/nav_crowd measures it.
@@ -208,13 +233,16 @@ bool NavigationSystem::Grow() {
 }
 
 void NavigationSystem::OnSceneLoaded(Scene&) {
+    const auto* surface = engine_.FindFirstActive<NavMeshSurface>();
+    if (!surface && agents_.empty() && engine_.FindAll<NavMeshAgent>(true).empty()) {
+        // A scene nobody walks in (the menu, a showcase); agents spawned later still get a mesh
+        // at their first frame.
+        autoBuildTried_ = false;
+        return;
+    }
     autoBuildTried_ = true;
     NavMeshGeometry geometry;
     GatherSceneGeometry(geometry);
-    if (geometry.IsEmpty() && agents_.empty()) {
-        return; // a scene nobody walks in (the menu)
-    }
-    const auto* surface = engine_.FindFirstActive<NavMeshSurface>();
     BuildFrom(geometry, surface ? surface->settings : NavMeshBuildSettings{});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +20,12 @@ class NavMeshAgent;
 // The scene's nav mesh and the crowd of agents walking on it.
 //
 // The mesh is built from the static geometry of the loaded scenes (solid static colliders of the
-// physics world and NavMeshSource components)
-// when a scene has loaded, at the first frame that has agents but no mesh, and whenever asked
-// (RequestRebuild). Every OnFrame it takes the destinations game code set this frame, notices
-// objects code moved, steps the crowd and writes positions back. Planning is spread over
-// frames: at most `maxReplansPerFrame` agents whose target moved far plan anew per frame.
-// Each trace line gets `navPathRequests`, the paths asked for in that frame.
+// physics world and NavMeshSource components) when a scene that has agents (active or not) or a
+// NavMeshSurface has loaded, at the first frame that has agents but no mesh, and whenever asked
+// (RequestRebuild). A scene nobody walks in (a menu, a showcase) builds none. Every OnFrame it takes the
+// destinations game code set this frame, notices objects code moved, steps the crowd and writes positions
+// back. Planning is spread over frames: at most `maxReplansPerFrame` agents whose target moved far plan anew
+// per frame. Each trace line gets `navPathRequests`, the paths asked for in that frame.
 class NavigationSystem final : public EngineSystem {
 public:
     explicit NavigationSystem(Engine& engine);
@@ -44,6 +45,11 @@ public:
     // the previous mesh then stays.
     bool Rebuild();
     void RequestRebuild() { rebuildRequested_ = true; }
+    // Where built meshes are kept between runs (see NavMeshCache); empty: nowhere, every load
+    // builds. A build whose entry is there and sound is read instead; a refused entry is
+    // reported and built over.
+    void SetCacheDirectory(std::filesystem::path directory) { cacheDirectory_ = std::move(directory); }
+    const std::filesystem::path& GetCacheDirectory() const { return cacheDirectory_; }
     // Builds from given triangles instead of the scene (tools, tests).
     bool BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
     void GatherSceneGeometry(NavMeshGeometry& geometry) const;
@@ -98,6 +104,7 @@ private:
     int traceToken_ = 0;
     bool rebuildRequested_ = false;
     bool autoBuildTried_ = false;
+    std::filesystem::path cacheDirectory_;
 };
 
 } // namespace engine

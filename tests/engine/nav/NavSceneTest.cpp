@@ -62,4 +62,24 @@ TEST(NavScene, LoadingASceneBuildsFromItsStaticCollidersOnly) {
     EXPECT_TRUE(arrived);
 }
 
+// A scene nobody walks in builds no mesh as it loads; the first agent to appear gets one.
+TEST(NavScene, AMeshIsBuiltOnlyOnceSomeoneWalks) {
+    engine::LogCapture log;
+    navtest::NavMap map;
+    map.engine.GetScenes().AddToBuildList("hall", [&](engine::Engine& engine, engine::Scene&) {
+        SolidBox(engine, "ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
+    });
+    ASSERT_TRUE(map.engine.GetScenes().LoadScene("hall"));
+    map.engine.FlushSceneRequests();
+    map.engine.RunFrame(navtest::kFrame);
+    EXPECT_EQ(map.nav.GetNavMesh(), nullptr);
+    EXPECT_FALSE(log.Contains("Nav mesh for scene"));
+
+    engine::NavMeshAgent& walker = map.Agent("walker", Vec3(0.0f, 0.0f, -4.0f));
+    map.engine.RunFrame(navtest::kFrame);
+    ASSERT_NE(map.nav.GetNavMesh(), nullptr);
+    EXPECT_TRUE(log.Contains("Nav mesh for scene \"hall\" built: "));
+    EXPECT_TRUE(walker.IsOnNavMesh());
+}
+
 } // namespace
