@@ -4,8 +4,10 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppModule.h"
+#include "content/bots/NextbotVoices.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
+#include "content/weapons/WeaponSounds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 
@@ -37,7 +39,13 @@ public:
                 "FILE"));
     }
 
-    bool Start(AppContext&) override {
+    bool Start(AppContext& context) override {
+        if (!context.options.headless) {
+            // A window shows the menu first: the sounds every map needs are made behind it,
+            // so that a map loaded from it does not wait for them.
+            content::PrepareNextbotVoices();
+            content::PrepareWeaponSounds();
+        }
         if (!refused_.empty()) {
             engine::EngineLog::Error("Map refused, starting in the first scene instead: {}", refused_);
         }
