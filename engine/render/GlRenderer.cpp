@@ -23,6 +23,7 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 out vec3 vNormal;
@@ -34,7 +35,7 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vNormal = mat3(model) * aNormal;
     vUv = vec2(aUv.x, 1.0 - aUv.y);
-    vColor = iColor;
+    vColor = iColor * aColor;
     vDistance = length(world.xyz - uEye);
     gl_Position = uViewProjection * world;
 }
@@ -89,12 +90,15 @@ constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out float vTextured;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vTextured = aTextured;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -103,9 +107,10 @@ constexpr const char* kUiFragment = R"(
 precision mediump float;
 in highp vec2 vUv;
 in vec4 vColor;
+in float vTextured;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() { fragColor = vTextured > 0.5 ? texture(uTexture, vUv) * vColor : vColor; }
 )";
 
 unsigned Compile(unsigned type, const std::string& source) {
@@ -197,6 +202,9 @@ GlRenderer::GlRenderer(bool gles)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, textured)));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -258,6 +266,9 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     for (unsigned i = 3; i <= 7; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);

@@ -217,7 +217,7 @@ void Mesh::Append(const Mesh& part, const Mat4& transform) {
         const Vec3 normal = normalMatrix * vertex.normal;
         const float length = glm::length(normal);
         vertices.push_back({Vec3(transform * Vec4(vertex.position, 1.0f)),
-                            length > 1e-12f ? normal / length : vertex.normal, vertex.uv});
+                            length > 1e-12f ? normal / length : vertex.normal, vertex.uv, vertex.color});
     }
     // A mirroring transform turns every triangle inside out; swap two corners to keep them facing out.
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;

@@ -12,6 +12,9 @@ struct MeshVertex {
     Vec3 position; // metres, object space
     Vec3 normal;
     Vec2 uv;
+    // Multiplies the material's colour: lets surfaces of one picture in several tints share a
+    // mesh and a draw call.
+    Vec4 color{1.0f};
 };
 
 // A run of a mesh's indices that draws with one material slot of its renderer.

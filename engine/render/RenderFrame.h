@@ -49,9 +49,10 @@ struct UiVertex {
     Vec2 position;
     Vec2 uv;
     Vec4 color;
+    float textured = 1.0f; // 0: the colour alone (an untextured quad riding in a textured command)
 };
 struct UiCommand {
-    const Texture* texture = nullptr; // none: white
+    const Texture* texture = nullptr; // none: white (every vertex untextured)
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -66,7 +67,8 @@ struct UiDrawList {
         commands.clear();
     }
     // A textured quad; corners clockwise from top left. Joins the last command when it uses
-    // the same texture.
+    // the same texture; an untextured one (no texture) joins any, as the first texture after
+    // untextured ones does, so plain panels between pictures cost no draw calls of their own.
     void AddQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Vec4 color);
     // A fan around `centre` through `rim` points (for radial fills).
     void AddFan(const Texture* texture, Vec2 centre, Vec2 centreUv, const std::vector<Vec2>& rim,
