@@ -255,6 +255,36 @@ TEST_F(RenderFixture, OpaqueDrawsNearestFirstThenCutOutsThenGlass) {
     EXPECT_LT(frame.instances[0].model[3].z, frame.instances[1].model[3].z); // inside: nearest first
 }
 
+// Plain panels between pictures join the pictures' commands; only a change of picture costs a
+// draw call, and the plain quads are marked to ignore the picture they ride with.
+TEST(UiDrawListTest, UntexturedQuadsJoinTheTexturedCommandsAroundThem) {
+    const auto a = Texture::Solid(255, 0, 0);
+    const auto b = Texture::Solid(0, 255, 0);
+    const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    UiDrawList list;
+    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    list.AddQuad(a.get(), corners, uvs, Vec4(1.0f));
+    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    list.AddQuad(b.get(), corners, uvs, Vec4(1.0f));
+    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    list.AddQuad(b.get(), corners, uvs, Vec4(1.0f));
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].texture, a.get());
+    EXPECT_EQ(list.commands[0].indexCount, 18u);
+    EXPECT_EQ(list.commands[1].texture, b.get());
+    EXPECT_EQ(list.commands[1].firstIndex, 18u);
+    EXPECT_EQ(list.commands[1].indexCount, 18u);
+    for (size_t quad = 0; quad < 6; ++quad) {
+        EXPECT_EQ(list.vertices[quad * 4].textured, quad % 2 == 0 ? 0.0f : 1.0f) << quad;
+    }
+    UiDrawList plain;
+    plain.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    plain.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    ASSERT_EQ(plain.commands.size(), 1u);
+    EXPECT_EQ(plain.commands[0].texture, nullptr);
+}
+
 TEST_F(RenderFixture, BillboardFacesTheCameraUpright) {
     AddCamera("Camera", {0, 5, -10});
     SpriteRenderer& sprite = AddSprite({10, 0, 0}, grey);
