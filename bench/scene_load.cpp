@@ -1,13 +1,16 @@
 // One start of a chase map, timed in phases, in a fresh process (the synthesised sounds, faces
 // and meshes are made once per process, so only the first load of a process is a start):
 //
-//   bench_scene_load MAP [--cache DIR] [--background]
+//   bench_scene_load MAP [--cache DIR] [--background] [--window-start]
 //
 // Plain: from nothing (engine, content registered) to the end of the map's first frame with its
 // nav mesh built: the "start" to "playable" time, and its phases. --cache DIR keeps the built
 // nav mesh there as the game does under its data folder (a second run reads it). --background:
 // the map loads in the background behind a running empty scene, as from the menu, and every
-// frame until it is playable is timed; the longest is the hitch a player sees.
+// frame until it is playable is timed; the longest is the hitch a player sees. --window-start
+// first does what a window's start does before its first frame (the nextbot skins and sounds
+// made; a nav mesh not in the cache is built off the frame thread) and reports how long it took;
+// playable then means the mesh is in too.
 //
 // Prints one line of key=value pairs (milliseconds); scripts/bench.sh runs it five times each
 // way and reports the medians.
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/maps/MapWarmUp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -43,11 +47,14 @@ int main(int argc, char** argv) {
     const std::string map = argv[1];
     std::string cache;
     bool background = false;
+    bool windowStart = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cache") == 0 && i + 1 < argc) {
             cache = argv[++i];
         } else if (std::strcmp(argv[i], "--background") == 0) {
             background = true;
+        } else if (std::strcmp(argv[i], "--window-start") == 0) {
+            windowStart = true;
         }
     }
     engine::EngineLog::SetConsoleLevel(engine::LogLevel::Warning);
@@ -66,6 +73,13 @@ int main(int argc, char** argv) {
     if (index < 0) {
         std::fprintf(stderr, "no scene \"%s\"\n", map.c_str());
         return 2;
+    }
+    double warmUp = 0.0;
+    if (windowStart) {
+        const Clock::time_point phase = Clock::now();
+        content::MakeNextbotSkinsNow();
+        warmUp = Since(phase);
+        nav.buildOffThread = true;
     }
     const double setup = Since(start);
     constexpr float kFrame = 1.0f / 60.0f;
@@ -94,7 +108,7 @@ int main(int argc, char** argv) {
     auto operation = engine.GetScenes().LoadSceneAsync(index);
     double longest = 0.0;
     int frames = 0;
-    while (!operation->IsDone() && frames < 600) {
+    while ((!operation->IsDone() || !nav.GetNavMesh()) && frames < 100000) {
         const Clock::time_point frame = Clock::now();
         engine.RunFrame(kFrame);
         longest = std::max(longest, Since(frame));
@@ -104,7 +118,7 @@ int main(int argc, char** argv) {
     const Clock::time_point frame = Clock::now();
     engine.RunFrame(kFrame);
     longest = std::max(longest, Since(frame));
-    std::printf("map=%s mode=background frames=%d longestFrame=%.1f playable=%.1f navMesh=%s\n", map.c_str(),
-                frames + 1, longest, Since(phase), nav.GetNavMesh() ? "yes" : "no");
+    std::printf("map=%s mode=background warmUp=%.1f frames=%d longestFrame=%.1f playable=%.1f navMesh=%s\n",
+                map.c_str(), warmUp, frames + 1, longest, Since(phase), nav.GetNavMesh() ? "yes" : "no");
     return operation->IsDone() && nav.GetNavMesh() ? 0 : 1;
 }

@@ -4,10 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppModule.h"
-#include "content/bots/NextbotVoices.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
-#include "content/weapons/WeaponSounds.h"
+#include "content/maps/MapWarmUp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 
@@ -41,10 +40,9 @@ public:
 
     bool Start(AppContext& context) override {
         if (!context.options.headless) {
-            // A window shows the menu first: the sounds every map needs are made behind it,
-            // so that a map loaded from it does not wait for them.
-            content::PrepareNextbotVoices();
-            content::PrepareWeaponSounds();
+            // A window starts in the menu: what every map's level needs is made now, before the
+            // first frame, so that a map loaded from the menu does not stop the frames to make it.
+            content::MakeNextbotSkinsNow();
         }
         if (!refused_.empty()) {
             engine::EngineLog::Error("Map refused, starting in the first scene instead: {}", refused_);

@@ -21,6 +21,9 @@ public:
         if (!context.options.dataDir.empty()) {
             nav.SetCacheDirectory(context.options.dataDir / "cache" / "navmesh");
         }
+        // A window's frames are measured, not reproduced: there a map's first build need not
+        // hold up the frame it loads in.
+        nav.buildOffThread = !context.options.headless;
         traceToken_ = context.engine.GetTrace().Add(
             [&nav](nlohmann::json& frame) { frame["navAgents"] = nav.GetCrowdCount(); });
         return true;

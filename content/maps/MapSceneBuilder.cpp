@@ -5,11 +5,11 @@
 #include <map>
 
 #include "content/bots/LootLooks.h"
-#include "content/bots/NextbotVoices.h"
 #include "content/maps/FallGuard.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapLook.h"
 #include "content/maps/MapNavPoints.h"
+#include "content/maps/MapWarmUp.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/props/PropTemplates.h"
 #include "content/scenes/SceneKit.h"
@@ -351,8 +351,7 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
     // The nextbots' voices and the weapons' sounds are made on other threads while the map's
     // meshes, pictures and colliders are made here; the level and the player wait only for
     // what is not done by the time they ask.
-    PrepareNextbotVoices();
-    PrepareWeaponSounds();
+    StartMakingMapSounds();
     MapSceneParts parts;
     const MapSettings& settings = map.settings;
     engine::EngineLog::Info("Map \"{}\" ({}): {} meshes, {} walk points, {} loot, {} props", settings.title,

@@ -5,6 +5,7 @@
 #include <DetourNavMesh.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -109,40 +110,66 @@ bool NavigationSystem::Rebuild() {
     return BuildFrom(geometry, surface ? surface->settings : NavMeshBuildSettings{});
 }
 
-bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
-    std::optional<NavMeshCache> cache;
-    uint64_t key = 0;
-    if (!cacheDirectory_.empty() && !geometry.IsEmpty()) {
-        cache.emplace(cacheDirectory_);
-        key = NavMeshCache::KeyOf(geometry, settings);
-        NavMeshCache::Loaded loaded = cache->Load(key);
-        if (loaded.mesh) {
-            // Said as a build is: the log is part of the trace, which must not depend on
-            // whether an earlier run left the entry.
-            EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
-                            loaded.mesh->PolygonCount(), geometry.TriangleCount());
-            return Install(std::move(loaded.mesh), settings);
-        }
-        if (!loaded.problem.empty()) {
-            EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache->PathOf(key).string(),
-                               loaded.problem);
-        }
+bool NavigationSystem::InstallCached(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
+    if (cacheDirectory_.empty() || geometry.IsEmpty()) {
+        return false;
     }
-    NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
+    const NavMeshCache cache(cacheDirectory_);
+    const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
+    NavMeshCache::Loaded loaded = cache.Load(key);
+    if (!loaded.problem.empty()) {
+        EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache.PathOf(key).string(),
+                           loaded.problem);
+    }
+    if (!loaded.mesh) {
+        return false;
+    }
+    // Said as a build is: the log is part of the trace, which must not depend on whether an
+    // earlier run left the entry.
+    EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
+                    loaded.mesh->PolygonCount(), geometry.TriangleCount());
+    return Install(std::move(loaded.mesh), settings);
+}
+
+bool NavigationSystem::InstallBuilt(NavMeshBuildResult result, const NavMeshBuildSettings& settings,
+                                    uint64_t key, size_t triangles) {
     if (!result.mesh) {
         EngineLog::Error("Nav mesh for scene \"{}\" not built: {}", SceneName(), result.error);
         return false;
     }
-    if (cache) {
-        if (std::string error; !cache->Store(key, *result.mesh, error)) {
+    if (!cacheDirectory_.empty()) {
+        if (std::string error; !NavMeshCache(cacheDirectory_).Store(key, *result.mesh, error)) {
             EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
         }
     }
     // The build time stays out of the log: the log is part of the trace, which the same seed and
     // input must reproduce byte for byte. bench/nav_crowd measures it.
     EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
-                    result.mesh->PolygonCount(), geometry.TriangleCount());
+                    result.mesh->PolygonCount(), triangles);
     return Install(std::move(result.mesh), settings);
+}
+
+bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
+    AbandonPendingBuild();
+    if (InstallCached(geometry, settings)) {
+        return true;
+    }
+    const uint64_t key = cacheDirectory_.empty() ? 0 : NavMeshCache::KeyOf(geometry, settings);
+    return InstallBuilt(NavMeshBuilder::Build(geometry, settings), settings, key, geometry.TriangleCount());
+}
+
+void NavigationSystem::FinishPendingBuild() {
+    if (!pending_.valid()) {
+        return;
+    }
+    NavMeshBuildResult result = pending_.get();
+    InstallBuilt(std::move(result), pendingSettings_, pendingKey_, pendingTriangles_);
+}
+
+void NavigationSystem::AbandonPendingBuild() {
+    if (pending_.valid()) {
+        abandoned_.push_back(std::move(pending_));
+    }
 }
 
 bool NavigationSystem::Install(std::shared_ptr<NavMesh> mesh, const NavMeshBuildSettings& settings) {
@@ -243,10 +270,25 @@ void NavigationSystem::OnSceneLoaded(Scene&) {
     autoBuildTried_ = true;
     NavMeshGeometry geometry;
     GatherSceneGeometry(geometry);
-    BuildFrom(geometry, surface ? surface->settings : NavMeshBuildSettings{});
+    const NavMeshBuildSettings settings = surface ? surface->settings : NavMeshBuildSettings{};
+    if (!buildOffThread || geometry.IsEmpty()) {
+        BuildFrom(geometry, settings);
+        return;
+    }
+    AbandonPendingBuild();
+    if (InstallCached(geometry, settings)) {
+        return;
+    }
+    pendingSettings_ = settings;
+    pendingKey_ = cacheDirectory_.empty() ? 0 : NavMeshCache::KeyOf(geometry, settings);
+    pendingTriangles_ = geometry.TriangleCount();
+    pending_ = std::async(std::launch::async, [geometry = std::move(geometry), settings] {
+        return NavMeshBuilder::Build(geometry, settings);
+    });
 }
 
 void NavigationSystem::OnSceneUnloaded(Scene&) {
+    AbandonPendingBuild();
     DropCrowd();
     mesh_.reset();
     autoBuildTried_ = false;
@@ -515,11 +557,19 @@ void NavigationSystem::WriteBack(NavMeshAgent& agent, float deltaSeconds) {
 }
 
 void NavigationSystem::OnFrame(float deltaSeconds) {
+    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        FinishPendingBuild();
+    }
+    if (!abandoned_.empty()) {
+        std::erase_if(abandoned_, [](const std::future<NavMeshBuildResult>& build) {
+            return build.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+    }
     if (rebuildRequested_) {
         rebuildRequested_ = false;
         autoBuildTried_ = true;
         Rebuild();
-    } else if (!mesh_ && !autoBuildTried_ && !agents_.empty()) {
+    } else if (!mesh_ && !autoBuildTried_ && !agents_.empty() && !pending_.valid()) {
         autoBuildTried_ = true;
         Rebuild();
     }
