@@ -50,8 +50,10 @@ for map in yellow_rooms yard; do
     done
 done
 
-# Start to playable (nav mesh included), in fresh processes: without and with the nav mesh
-# cache, and behind a running scene as from the menu.
+# Start to playable (nav mesh included), in fresh processes: a headless start straight into the
+# map, without and with the nav mesh cache; and as a window does it, the map loaded behind a
+# running scene (the menu) after the window's start made the skins and sounds, with a new and
+# with a filled cache.
 for map in yellow_rooms yard; do
     cache="$work/cache-$map"
     "$build/bench/bench_scene_load" "$map" --cache "$cache" >/dev/null 2>&1 # fills the cache
@@ -59,7 +61,9 @@ for map in yellow_rooms yard; do
         echo "running scene loads of $map ($i of 5)" >&2
         "$build/bench/bench_scene_load" "$map" 2>/dev/null >>"$work/load-$map-cold"
         "$build/bench/bench_scene_load" "$map" --cache "$cache" 2>/dev/null >>"$work/load-$map-cached"
-        "$build/bench/bench_scene_load" "$map" --cache "$cache" --background 2>/dev/null \
+        "$build/bench/bench_scene_load" "$map" --cache "$work/new-$map-$i" --background --window-start \
+            2>/dev/null >>"$work/load-$map-background-new"
+        "$build/bench/bench_scene_load" "$map" --cache "$cache" --background --window-start 2>/dev/null \
             >>"$work/load-$map-background"
     done
 done
@@ -139,12 +143,19 @@ for m in ("yellow_rooms", "yard"):
     cold = pairs(os.path.join(work, f"load-{m}-cold"))
     cached = pairs(os.path.join(work, f"load-{m}-cached"))
     background = pairs(os.path.join(work, f"load-{m}-background"))
-    row(f"start to playable, {m} (nav mesh built / from the cache)",
+    fresh = pairs(os.path.join(work, f"load-{m}-background-new"))
+    row(f"headless start straight into {m} to playable (nav mesh built / from the cache)",
         f"{med([float(r['playable']) for r in cold]):.0f} / {med([float(r['playable']) for r in cached]):.0f} ms",
-        "<= 1000 ms", "median of 5 fresh processes")
-    row(f"longest frame while {m} loads in the background",
-        f"{med([float(r['longestFrame']) for r in background]):.0f} ms", "<= 100 ms",
-        "median of 5; nav mesh from the cache")
+        "<= 1000 ms", "median of 5 fresh processes, everything made on the spot")
+    row(f"start button to playable {m}, as a window loads it (nav mesh built / from the cache)",
+        f"{med([float(r['playable']) for r in fresh]):.0f} / {med([float(r['playable']) for r in background]):.0f} ms",
+        "<= 1000 ms",
+        f"median of 5; the window's start made skins and sounds first, "
+        f"{med([float(r['warmUp']) for r in background]):.0f} ms before its first frame")
+    row(f"longest frame while {m} loads in the background (nav mesh built / from the cache)",
+        f"{max(float(r['longestFrame']) for r in fresh):.0f} / "
+        f"{max(float(r['longestFrame']) for r in background):.0f} ms", "<= 100 ms",
+        "the longest of 5 loads each")
 
 cpu = "?"
 try:

@@ -21,6 +21,7 @@ constexpr char kMagic[8] = {'P', 'C', 'N', 'A', 'V', 'M', 'S', 'H'};
 constexpr uint32_t kFormat = 2;
 constexpr size_t kMaxTiles = 1u << 16;
 constexpr size_t kMaxTileBytes = 64u << 20;
+constexpr uintmax_t kMaxEntryBytes = 256u << 20;
 
 uint64_t Fnv(const void* data, size_t size, uint64_t hash = 14695981039346656037ull) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -213,6 +214,9 @@ NavMeshCache::Loaded NavMeshCache::Load(uint64_t key) const {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return {};
+    }
+    if (const auto size = std::filesystem::file_size(path, error); error || size > kMaxEntryBytes) {
+        return Refuse(error ? "could not be read" : "is larger than any nav mesh");
     }
     std::ifstream file(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
