@@ -123,8 +123,16 @@ const RenderFrame& RenderSystem::BuildFrame() {
     }
 
     sortedCameras_.assign(cameras_.begin(), cameras_.end());
-    std::stable_sort(sortedCameras_.begin(), sortedCameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable (equal depths keep their order) with no scratch buffer, and a
+    // frame has a handful of cameras.
+    for (size_t i = 1; i < sortedCameras_.size(); ++i) {
+        Camera* camera = sortedCameras_[i];
+        size_t j = i;
+        for (; j > 0 && sortedCameras_[j - 1]->depth > camera->depth; --j) {
+            sortedCameras_[j] = sortedCameras_[j - 1];
+        }
+        sortedCameras_[j] = camera;
+    }
     const float aspect = static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_);
     for (const Camera* camera : sortedCameras_) {
         BuildPass(*camera, aspect);
@@ -244,11 +252,13 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
             if (!material) {
                 continue;
             }
-            listFor(*material).push_back({renderer->mesh.get(),
-                                          material,
-                                          std::min(static_cast<uint32_t>(slot), lastSubMesh),
-                                          distance,
-                                          {model, renderer->color * material->color}});
+            std::vector<Item>& list = listFor(*material);
+            list.push_back({renderer->mesh.get(),
+                            material,
+                            std::min(static_cast<uint32_t>(slot), lastSubMesh),
+                            distance,
+                            {model, renderer->color * material->color},
+                            static_cast<uint32_t>(list.size())});
         }
     }
     for (const SpriteRenderer* sprite : sprites_) {
@@ -282,12 +292,13 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
                      glm::scale(Mat4(1.0f), Vec3(sprite->size.x * scale.x * (sprite->flipX ? -1.0f : 1.0f),
                                                  sprite->size.y * scale.y, 1.0f)) *
                      glm::translate(Mat4(1.0f), Vec3(0.5f - sprite->pivot.x, 0.5f - sprite->pivot.y, 0.0f));
-        listFor(*sprite->material)
-            .push_back({quad_.get(),
+        std::vector<Item>& list = listFor(*sprite->material);
+        list.push_back({quad_.get(),
                         sprite->material.get(),
                         0,
                         distance,
-                        {model, sprite->color * sprite->material->color}});
+                        {model, sprite->color * sprite->material->color},
+                        static_cast<uint32_t>(list.size())});
     }
 
     // Solid surfaces first so that the cut-outs' discards (which cost tile-based GPUs their
@@ -304,8 +315,10 @@ void RenderSystem::EmitBatches(std::vector<Item>& items, bool backToFront) {
     if (backToFront) {
         // Far first so nearer glass draws over it; neighbours that share a look still merge.
         // Stable: the coats of one renderer, all at its distance, keep their slot order.
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.distance > b.distance; });
+        // (std::sort with the gathering order as the tie-break: stable without a scratch buffer.)
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+        });
     } else {
         // Grouped by look for batching, nearest first inside a group.
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {

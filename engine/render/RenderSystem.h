@@ -90,6 +90,7 @@ private:
         uint32_t subMesh;
         float distance; // metres from the eye; blended items sort by it
         DrawInstance instance;
+        uint32_t order = 0; // in its list, as gathered: equal distances keep it
     };
     void BuildPass(const Camera& camera, float aspect);
     void EmitBatches(std::vector<Item>& items, bool backToFront);

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/AllocationCount.h"
 
 namespace engine {
 namespace {
@@ -283,6 +284,40 @@ TEST(UiDrawListTest, UntexturedQuadsJoinTheTexturedCommandsAroundThem) {
     plain.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
     ASSERT_EQ(plain.commands.size(), 1u);
     EXPECT_EQ(plain.commands[0].texture, nullptr);
+}
+
+// Once the lists have grown to a scene's size, building its frames allocates nothing, whatever
+// is culled, sorted and merged.
+TEST_F(RenderFixture, BuildingTheFramesOfASteadySceneAllocatesNothing) {
+    Camera& camera = AddCamera("Camera", {0, 1, -10});
+    AddCamera("Held", {0, 1, -10}, 1.0f).clearDepthOnly = true;
+    auto leaves = Material::Make(Vec4(1.0f), false);
+    leaves->alpha = Material::Alpha::Test;
+    auto glass = Material::Make(Vec4(1, 1, 1, 0.5f));
+    glass->alpha = Material::Alpha::Blend;
+    for (int i = 0; i < 200; ++i) {
+        const Vec3 at(static_cast<float>(i % 20) * 2.0f - 20.0f, 0.0f,
+                      static_cast<float>(i / 20) * 3.0f - 10.0f);
+        AddBox(at, i % 3 == 0 ? grey : Material::Make(Vec4(0.1f * static_cast<float>(i % 7))));
+        AddSprite(at + Vec3(0, 2, 0), leaves);
+        if (i % 10 == 0) {
+            AddBox(at + Vec3(0, 4, 0), glass);
+        }
+    }
+    render.BuildFrame();
+    allocation_count::allocations = 0;
+    for (int turn = 0; turn < 8; ++turn) {
+        camera.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 45.0f * static_cast<float>(turn), 0.0f));
+        render.BuildFrame(); // the first turn of each heading may grow a list
+    }
+    allocation_count::counting = true;
+    for (int turn = 0; turn < 8; ++turn) {
+        camera.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 45.0f * static_cast<float>(turn), 0.0f));
+        const RenderFrame& frame = render.BuildFrame();
+        EXPECT_GT(frame.stats.culled, 0u);
+    }
+    allocation_count::counting = false;
+    EXPECT_EQ(allocation_count::allocations.load(), 0u);
 }
 
 TEST_F(RenderFixture, BillboardFacesTheCameraUpright) {
