@@ -1,7 +1,20 @@
 // CPU cost of building one frame's draw lists: 2,000 boxes in four looks, 300 billboards in
 // three pictures, a world camera and a held-item camera. Reports draw calls per frame.
+// BM_ChaseMapView: each chase map as a round starts, from the player's eyes turned to eight
+// headings in turn (a frame built per heading): draw calls (median and most over the headings,
+// the canvas included), what the view volume left out, and the CPU time per frame built.
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "content/Content.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/Random.h"
+#include "engine/platform/PlatformServices.h"
+#include "game/core/Bootstraper.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -73,6 +86,45 @@ void BM_BuildFrame(benchmark::State& state) {
     state.counters["instances"] = instances;
 }
 BENCHMARK(BM_BuildFrame)->Args({2000, 300})->Args({200, 30})->Unit(benchmark::kMicrosecond);
+
+void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
+    engine::EngineLog::SetConsoleLevel(engine::LogLevel::Exception);
+    Engine engine;
+    engine::Random::Seed(1);
+    Vantor::Tessark::Bootstraper::Initialize(engine);
+    engine::PlatformServices::Get(engine);
+    content::RegisterContent(engine);
+    engine.GetScenes().LoadScene(map);
+    engine.FlushSceneRequests();
+    for (int i = 0; i < 30; ++i) {
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    GameObject* player = engine.FindObject("Player");
+    if (!player) {
+        state.SkipWithError("no player in the map");
+        return;
+    }
+    RenderSystem& render = RenderSystem::Get(engine);
+    Transform& body = player->GetTransform();
+    const Vec3 start = body.GetLocalEulerAngles();
+    std::array<uint32_t, 8> drawCalls{}, culled{};
+    size_t heading = 0;
+    for (auto _ : state) {
+        body.SetLocalEulerAngles(start + Vec3(0.0f, 45.0f * static_cast<float>(heading), 0.0f));
+        const RenderFrame& frame = render.BuildFrame();
+        drawCalls[heading] = frame.stats.drawCalls;
+        culled[heading] = frame.stats.culled;
+        heading = (heading + 1) % drawCalls.size();
+        benchmark::DoNotOptimize(&frame);
+    }
+    std::sort(drawCalls.begin(), drawCalls.end());
+    std::sort(culled.begin(), culled.end());
+    state.counters["drawCalls_med"] = (drawCalls[3] + drawCalls[4]) / 2.0;
+    state.counters["drawCalls_max"] = drawCalls.back();
+    state.counters["culled_med"] = (culled[3] + culled[4]) / 2.0;
+}
+BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "app/AppModule.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
+#include "content/maps/MapWarmUp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 
@@ -37,7 +38,12 @@ public:
                 "FILE"));
     }
 
-    bool Start(AppContext&) override {
+    bool Start(AppContext& context) override {
+        if (!context.options.headless) {
+            // A window starts in the menu: what every map's level needs is made now, before the
+            // first frame, so that a map loaded from the menu does not stop the frames to make it.
+            content::MakeNextbotSkinsNow();
+        }
         if (!refused_.empty()) {
             engine::EngineLog::Error("Map refused, starting in the first scene instead: {}", refused_);
         }

@@ -7,14 +7,23 @@
 namespace {
 
 // The nav area's part of the executable: the navigation system joins the frame before the
-// first scene loads (so that scene's nav mesh is built as it loads), and each trace line says
-// how many agents walk and how many paths were asked for.
+// first scene loads (so that scene's nav mesh is built as it loads), keeps built meshes in the
+// data folder's cache, and each trace line says how many agents walk and how many paths were
+// asked for.
 class NavModule final : public AppModule {
 public:
     const char* Name() const override { return "nav"; }
 
     bool Start(AppContext& context) override {
         engine::NavigationSystem& nav = engine::NavigationSystem::Get(context.engine);
+        // Built meshes are kept under the data folder (the store's), so that the next start of
+        // the same map reads its mesh instead of building it.
+        if (!context.options.dataDir.empty()) {
+            nav.SetCacheDirectory(context.options.dataDir / "cache" / "navmesh");
+        }
+        // A window's frames are measured, not reproduced: there a map's first build need not
+        // hold up the frame it loads in.
+        nav.buildOffThread = !context.options.headless;
         traceToken_ = context.engine.GetTrace().Add(
             [&nav](nlohmann::json& frame) { frame["navAgents"] = nav.GetCrowdCount(); });
         return true;

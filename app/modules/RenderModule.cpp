@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/AppModule.h"
 #include "engine/core/Engine.h"
@@ -91,12 +94,23 @@ public:
             return false;
         }
         StartFrameLimiter(settings.vsync);
+        // What the renderer submitted, for window runs only: headless runs build no frame.
+        traceToken_ = context.engine.GetTrace().Add([&render](nlohmann::json& frame) {
+            const engine::RenderStats& stats = render.GetFrame().stats;
+            frame["render"] = {{"drawCalls", stats.drawCalls},
+                               {"culled", stats.culled},
+                               {"instances", stats.instances},
+                               {"triangles", stats.triangles}};
+        });
+        frameMilliseconds_.reserve(kFramesMeasured);
+        drawCalls_.reserve(kFramesMeasured);
         return true;
     }
 
     bool ProvidesWindow() const override { return true; }
 
     void BeforeFrame(AppContext& context) override {
+        frameStart_ = std::chrono::steady_clock::now();
         if (window_) {
             window_->PollEvents();
             // In a window, mouse motion turns the view only while the cursor is locked to it.
@@ -105,7 +119,7 @@ public:
         }
     }
 
-    void AfterFrame(AppContext&) override {
+    void AfterFrame(AppContext& context) override {
         if (!window_) {
             return;
         }
@@ -118,12 +132,25 @@ public:
             }
         }
         window_->Present();
+        // The frame's work up to the swap, without the limiter's wait (screenshot frames too).
+        if (frameMilliseconds_.size() < kFramesMeasured) {
+            frameMilliseconds_.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_)
+                    .count());
+            drawCalls_.push_back(engine::RenderSystem::Get(context.engine).GetFrame().stats.drawCalls);
+        }
         limiter_.Wait();
     }
 
     bool WantsQuit() const override { return window_ && window_->IsCloseRequested(); }
 
-    void Stop(AppContext&) override { window_.reset(); }
+    void Stop(AppContext& context) override {
+        if (traceToken_) {
+            context.engine.GetTrace().Remove(traceToken_);
+        }
+        LogFrameSummary();
+        window_.reset();
+    }
 
 private:
     static constexpr double kMaxFpsLimit = 1000.0;
@@ -147,6 +174,24 @@ private:
                 "Frame rate: capped at {} a second (the display does not say its refresh rate)",
                 kFallbackFps);
         }
+    }
+
+    // One line at the end of a window run: the frames' work time and draw calls, medians and
+    // 99th percentiles (the first frames, which upload every mesh and picture, included).
+    void LogFrameSummary() {
+        if (frameMilliseconds_.empty()) {
+            return;
+        }
+        const auto quantile = [](auto values, double q) {
+            const auto at = static_cast<std::ptrdiff_t>(q * static_cast<double>(values.size() - 1));
+            std::nth_element(values.begin(), values.begin() + at, values.end());
+            return values[static_cast<size_t>(at)];
+        };
+        engine::EngineLog::Info(
+            "Render: {} frames, frame work {:.2f} ms median, {:.2f} ms p99; draw calls {} "
+            "median, {} most",
+            frameMilliseconds_.size(), quantile(frameMilliseconds_, 0.5), quantile(frameMilliseconds_, 0.99),
+            quantile(drawCalls_, 0.5), *std::max_element(drawCalls_.begin(), drawCalls_.end()));
     }
 
     static bool ParseSize(const std::string& text, int& width, int& height) {
@@ -177,6 +222,11 @@ private:
     std::optional<double> maxFps_; // none: the display's refresh rate
     engine::FrameLimiter limiter_;
     std::unique_ptr<engine::Window> window_;
+    int traceToken_ = 0;
+    static constexpr size_t kFramesMeasured = 1 << 16; // about 18 minutes at 60 a second
+    std::chrono::steady_clock::time_point frameStart_;
+    std::vector<double> frameMilliseconds_;
+    std::vector<uint32_t> drawCalls_;
 };
 
 } // namespace

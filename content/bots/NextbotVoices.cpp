@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <numbers>
 
 #include "engine/audio/AudioSynth.h"
@@ -329,9 +331,43 @@ std::vector<float> Synthesise(const VoiceRecipe& r, int index) {
 
 } // namespace
 
+namespace {
+
+// Voices made ahead on their own threads; each is handed out once, to its first asker.
+struct Prepared {
+    std::mutex mutex;
+    bool started = false;
+    std::array<std::future<std::vector<float>>, kNextbotVoiceCount> voices;
+};
+Prepared& PreparedVoices() {
+    static Prepared prepared;
+    return prepared;
+}
+
+} // namespace
+
+void PrepareNextbotVoices() {
+    Prepared& prepared = PreparedVoices();
+    const std::lock_guard lock(prepared.mutex);
+    if (prepared.started) {
+        return;
+    }
+    prepared.started = true;
+    for (int i = 0; i < kNextbotVoiceCount; ++i) {
+        prepared.voices[static_cast<size_t>(i)] =
+            std::async(std::launch::async, [i] { return Synthesise(Recipes()[static_cast<size_t>(i)], i); });
+    }
+}
+
 std::vector<float> NextbotVoiceSamples(int index) {
     const int i = ((index % kNextbotVoiceCount) + kNextbotVoiceCount) % kNextbotVoiceCount;
-    return Synthesise(Recipes()[static_cast<size_t>(i)], i);
+    std::future<std::vector<float>> ready;
+    {
+        Prepared& prepared = PreparedVoices();
+        const std::lock_guard lock(prepared.mutex);
+        ready = std::move(prepared.voices[static_cast<size_t>(i)]);
+    }
+    return ready.valid() ? ready.get() : Synthesise(Recipes()[static_cast<size_t>(i)], i);
 }
 
 } // namespace content

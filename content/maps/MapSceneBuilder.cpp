@@ -9,6 +9,7 @@
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapLook.h"
 #include "content/maps/MapNavPoints.h"
+#include "content/maps/MapWarmUp.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/props/PropTemplates.h"
 #include "content/scenes/SceneKit.h"
@@ -112,6 +113,48 @@ Vec4 AverageColour(const MapPrimitive& primitive) {
     return sum / static_cast<float>(primitive.colors.size());
 }
 
+// The map's solid surfaces gathered by look: every primitive of every node with the same
+// texture and switches goes into one world-space mesh, drawn in one call, instead of one call
+// per node and primitive; each primitive's own colour goes into its vertices. Glass stays with
+// its node, where it sorts by distance against other glass.
+struct MapSurfaces {
+    struct Surface {
+        std::shared_ptr<engine::Material> material;
+        std::shared_ptr<engine::Mesh> mesh = std::make_shared<engine::Mesh>();
+    };
+    std::vector<Surface> surfaces;
+
+    static bool SameLook(const engine::Material& a, const engine::Material& b) {
+        return a.texture == b.texture && a.alpha == b.alpha && a.alphaCutoff == b.alphaCutoff &&
+               a.lit == b.lit && a.fog == b.fog && a.twoSided == b.twoSided;
+    }
+    // `part` with the material's colour in its vertices, into the surface of the material's look.
+    void Add(const std::shared_ptr<engine::Material>& material, engine::Mesh& part) {
+        for (engine::MeshVertex& v : part.vertices) {
+            v.color *= material->color;
+        }
+        for (Surface& surface : surfaces) {
+            if (SameLook(*surface.material, *material)) {
+                surface.mesh->Append(part);
+                return;
+            }
+        }
+        // The surface's own material is white; the colours are in the vertices.
+        auto white = std::make_shared<engine::Material>(*material);
+        white->color = Vec4(1.0f);
+        surfaces.push_back({white});
+        surfaces.back().mesh->Append(part);
+    }
+    void AddTo(engine::Engine& engine, engine::Transform& parent) const {
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            GameObject& object = engine.CreateObject("Map Surface " + std::to_string(i), &parent);
+            auto& renderer = object.AddComponent<engine::MeshRenderer>();
+            renderer.mesh = surfaces[i].mesh;
+            renderer.material = surfaces[i].material;
+        }
+    }
+};
+
 std::string ObjectName(const std::string& name, const char* fallback, int index) {
     return name.empty() ? std::string(fallback) + " " + std::to_string(index) : name;
 }
@@ -119,7 +162,8 @@ std::string ObjectName(const std::string& name, const char* fallback, int index)
 // The mesh node's triangles baked into world space (the node's transform may shear, which an
 // object's transform can't).
 void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& node,
-                 engine::Transform& parent, engine::NavMeshGeometry& walkable, MapTextures& textures) {
+                 engine::Transform& parent, engine::NavMeshGeometry& walkable, MapTextures& textures,
+                 MapSurfaces& surfaces) {
     const MapMesh& source = map.meshes[static_cast<size_t>(node.mesh)];
     if (source.primitives.empty()) {
         return;
@@ -131,15 +175,12 @@ void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& 
     const Mat4& toWorld = node.toWorld;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toWorld)));
     const bool mirrored = glm::determinant(glm::mat3(toWorld)) < 0.0f;
-    auto mesh = std::make_shared<engine::Mesh>();
+    auto mesh = std::make_shared<engine::Mesh>(); // the node's glass, if any
     std::vector<Vec3> colliderPoints;
     std::vector<uint32_t> colliderIndices;
-    auto& renderer = object.AddComponent<engine::MeshRenderer>();
+    engine::MeshRenderer* renderer = nullptr;
     for (size_t p = 0; p < source.primitives.size(); ++p) {
         const MapPrimitive& primitive = source.primitives[p];
-        if (p > 0) {
-            mesh->BeginSubMesh();
-        }
         engine::Mesh part;
         part.vertices.resize(primitive.positions.size());
         for (size_t i = 0; i < primitive.positions.size(); ++i) {
@@ -162,15 +203,21 @@ void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& 
         for (const uint32_t index : part.indices) {
             colliderIndices.push_back(base + index);
         }
-        mesh->Append(part);
         auto material = MakeMaterial(map, primitive.material, AverageColour(primitive), textures);
-        if (p == 0) {
-            renderer.material = material;
-        } else {
-            renderer.extraMaterials.push_back(material);
+        if (material->alpha != engine::Material::Alpha::Blend) {
+            surfaces.Add(material, part);
+            continue;
         }
+        if (!renderer) {
+            renderer = &object.AddComponent<engine::MeshRenderer>();
+            renderer->mesh = mesh;
+            renderer->material = material;
+        } else {
+            mesh->BeginSubMesh();
+            renderer->extraMaterials.push_back(material);
+        }
+        mesh->Append(part);
     }
-    renderer.mesh = mesh;
 
     switch (node.collider) {
     case MapCollider::None:
@@ -301,6 +348,10 @@ Quat Heading(Quat rotation) {
 } // namespace
 
 MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map) {
+    // The nextbots' voices and the weapons' sounds are made on other threads while the map's
+    // meshes, pictures and colliders are made here; the level and the player wait only for
+    // what is not done by the time they ask.
+    StartMakingMapSounds();
     MapSceneParts parts;
     const MapSettings& settings = map.settings;
     engine::EngineLog::Info("Map \"{}\" ({}): {} meshes, {} walk points, {} loot, {} props", settings.title,
@@ -332,11 +383,15 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
     }
 
     GameObject& geometry = engine.CreateObject("Map");
+    // A map is walked in whatever plays on it: its nav mesh is built as it loads, default settings.
+    geometry.AddComponent<engine::NavMeshSurface>();
     engine::NavMeshGeometry walkable;
     MapTextures textures;
+    MapSurfaces surfaces;
     for (const MapMeshNode& node : map.meshNodes) {
-        AddMeshNode(engine, map, node, geometry.GetTransform(), walkable, textures);
+        AddMeshNode(engine, map, node, geometry.GetTransform(), walkable, textures, surfaces);
     }
+    surfaces.AddTo(engine, geometry.GetTransform());
     GameObject& lights = engine.CreateObject("Lights");
     for (const MapLight& fitting : map.lights) {
         AddLight(engine, fitting, lights.GetTransform());

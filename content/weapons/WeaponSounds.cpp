@@ -1,7 +1,9 @@
 #include "content/weapons/WeaponSounds.h"
 
 #include <array>
+#include <future>
 #include <memory>
+#include <mutex>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSynth.h"
@@ -93,34 +95,57 @@ std::vector<float> Handling(float seconds, std::initializer_list<float> clicks, 
     return out;
 }
 
-WeaponSoundSet MakeSet(WeaponFamily family) {
+// A family's samples, in WeaponSoundSet's order; made on any thread.
+using FamilySamples = std::array<std::vector<float>, 10>;
+
+FamilySamples SynthesiseSet(WeaponFamily family) {
     const WeaponTimings& t = TimingsOf(family);
-    const std::string name = FamilyName(family);
     const uint64_t seed = 1000u + 97u * static_cast<uint64_t>(family);
     const float ring =
         family == WeaponFamily::Pistol || family == WeaponFamily::MachinePistol ? 3200.0f : 2400.0f;
+    return {
+        Shot(family, seed),
+        Click(ring * 1.3f, 0.08f, seed + 1),
+        Handling(t.reload, {t.reload * 0.25f, t.reload * 0.6f}, ring, seed + 2),
+        Handling(t.reloadEmpty,
+                 {t.reloadEmpty * 0.25f, t.reloadEmpty * 0.55f, t.reloadEmpty * 0.8f, t.reloadEmpty * 0.86f},
+                 ring, seed + 3),
+        Handling(t.reloadOpen, {t.reloadOpen * 0.5f}, ring * 0.7f, seed + 4),
+        Handling(0.25f, {0.08f}, ring * 0.5f, seed + 5),
+        Handling(t.reloadClose, {t.reloadClose * 0.3f, t.reloadClose * 0.5f}, ring * 0.7f, seed + 6),
+        Rustle(t.holster, 700.0f, seed + 7),
+        Handling(t.unholster, {t.unholster * 0.7f}, ring, seed + 8),
+        Handling(t.bolt, {t.bolt * 0.2f, t.bolt * 0.35f, t.bolt * 0.6f, t.bolt * 0.72f}, ring * 0.8f,
+                 seed + 9),
+    };
+}
+
+// Clips are engine objects: they are made on the frame thread, from samples made anywhere.
+WeaponSoundSet KeepSet(WeaponFamily family, FamilySamples samples) {
+    const std::string name = FamilyName(family);
     WeaponSoundSet set;
-    set.fire = KeepClip(name + " Fire", Shot(family, seed));
-    set.fireEmpty = KeepClip(name + " Fire Empty", Click(ring * 1.3f, 0.08f, seed + 1));
-    set.reload =
-        KeepClip(name + " Reload", Handling(t.reload, {t.reload * 0.25f, t.reload * 0.6f}, ring, seed + 2));
-    set.reloadEmpty = KeepClip(name + " Reload Empty", Handling(t.reloadEmpty,
-                                                                {t.reloadEmpty * 0.25f, t.reloadEmpty * 0.55f,
-                                                                 t.reloadEmpty * 0.8f, t.reloadEmpty * 0.86f},
-                                                                ring, seed + 3));
-    set.reloadOpen =
-        KeepClip(name + " Reload Open", Handling(t.reloadOpen, {t.reloadOpen * 0.5f}, ring * 0.7f, seed + 4));
-    set.reloadInsert = KeepClip(name + " Reload Insert", Handling(0.25f, {0.08f}, ring * 0.5f, seed + 5));
-    set.reloadClose =
-        KeepClip(name + " Reload Close", Handling(t.reloadClose, {t.reloadClose * 0.3f, t.reloadClose * 0.5f},
-                                                  ring * 0.7f, seed + 6));
-    set.holster = KeepClip(name + " Holster", Rustle(t.holster, 700.0f, seed + 7));
-    set.unholster =
-        KeepClip(name + " Unholster", Handling(t.unholster, {t.unholster * 0.7f}, ring, seed + 8));
-    set.boltAction = KeepClip(name + " Bolt Action",
-                              Handling(t.bolt, {t.bolt * 0.2f, t.bolt * 0.35f, t.bolt * 0.6f, t.bolt * 0.72f},
-                                       ring * 0.8f, seed + 9));
+    set.fire = KeepClip(name + " Fire", std::move(samples[0]));
+    set.fireEmpty = KeepClip(name + " Fire Empty", std::move(samples[1]));
+    set.reload = KeepClip(name + " Reload", std::move(samples[2]));
+    set.reloadEmpty = KeepClip(name + " Reload Empty", std::move(samples[3]));
+    set.reloadOpen = KeepClip(name + " Reload Open", std::move(samples[4]));
+    set.reloadInsert = KeepClip(name + " Reload Insert", std::move(samples[5]));
+    set.reloadClose = KeepClip(name + " Reload Close", std::move(samples[6]));
+    set.holster = KeepClip(name + " Holster", std::move(samples[7]));
+    set.unholster = KeepClip(name + " Unholster", std::move(samples[8]));
+    set.boltAction = KeepClip(name + " Bolt Action", std::move(samples[9]));
     return set;
+}
+
+// Families' samples made ahead on their own threads (PrepareWeaponSounds).
+struct Prepared {
+    std::mutex mutex;
+    bool started = false;
+    std::array<std::future<FamilySamples>, kWeaponFamilyCount> families;
+};
+Prepared& PreparedFamilies() {
+    static Prepared prepared;
+    return prepared;
 }
 
 } // namespace
@@ -149,11 +174,32 @@ void ForEachKeptClip(const std::function<void(const engine::AudioClip&)>& visit)
     }
 }
 
+void PrepareWeaponSounds() {
+    Prepared& prepared = PreparedFamilies();
+    const std::lock_guard lock(prepared.mutex);
+    if (prepared.started) {
+        return;
+    }
+    prepared.started = true;
+    for (size_t i = 0; i < kWeaponFamilyCount; ++i) {
+        prepared.families[i] =
+            std::async(std::launch::async, [i] { return SynthesiseSet(static_cast<WeaponFamily>(i)); });
+    }
+}
+
 const WeaponSoundSet& SoundsOf(WeaponFamily family) {
     static std::array<std::unique_ptr<WeaponSoundSet>, kWeaponFamilyCount> sets;
-    auto& set = sets[static_cast<size_t>(family)];
+    const auto index = static_cast<size_t>(family);
+    auto& set = sets[index];
     if (!set) {
-        set = std::make_unique<WeaponSoundSet>(MakeSet(family));
+        std::future<FamilySamples> ready;
+        {
+            Prepared& prepared = PreparedFamilies();
+            const std::lock_guard lock(prepared.mutex);
+            ready = std::move(prepared.families[index]);
+        }
+        set = std::make_unique<WeaponSoundSet>(
+            KeepSet(family, ready.valid() ? ready.get() : SynthesiseSet(family)));
     }
     return *set;
 }

@@ -29,8 +29,11 @@ struct WeaponSoundSet {
     AudioClipRef boltAction;
 };
 
-// Made on first use, once per family.
+// Made on first use, once per family (from samples made ahead when PrepareWeaponSounds ran).
 const WeaponSoundSet& SoundsOf(WeaponFamily family);
+// Starts making every family's samples on threads of their own (once per process); the clips
+// themselves are still made by SoundsOf, on the frame thread. The same sounds either way.
+void PrepareWeaponSounds();
 
 // Keeps a clip of these samples (44.1 kHz mono) alive for the process, faded in and out at
 // its ends (AudioSynth::FadeEnds) so that no generated sound starts or stops with a click.

@@ -4,18 +4,25 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fmt/format.h>
+#include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
-// A single tile addresses its vertices with 16 bits; this many cells a side keeps a build of an
-// open map well inside that and inside a few hundred megabytes of voxels.
-constexpr int kMaxGridCells = 4096;
+// A single tile addresses its vertices with 16 bits; up to this many cells a side a map stays
+// well inside that and inside a few tens of megabytes of voxels. Larger maps are built in tiles.
+constexpr int kSingleTileCells = 1024;
+constexpr int kDefaultTileCells = 256;
+constexpr long kMaxTiles = 1 << 14;
+constexpr float kMaxCellsASide = 1 << 20; // keeps the grid's cell counts inside an int
 constexpr unsigned short kWalkableFlag = 1;
 
 struct RecastParts {
@@ -57,6 +64,98 @@ NavMeshBuildResult Fail(std::string why) {
     return result;
 }
 
+// Recast's steps from triangles to packed Detour tile data, for one tile or the whole map.
+// `cfg` holds the grid (with its border); `tile` places the data in a tiled mesh.
+std::string BuildTileData(const NavMeshGeometry& geometry, const std::vector<int>& tris,
+                          const std::vector<unsigned char>& areas, const rcConfig& cfg,
+                          const NavMeshBuildSettings& s, int tileX, int tileY, unsigned char*& data,
+                          int& dataSize) {
+    const std::vector<float>& verts = geometry.Vertices();
+    const int vertCount = static_cast<int>(verts.size() / 3);
+    const int triCount = static_cast<int>(tris.size() / 3);
+    rcContext ctx(false);
+    RecastParts parts;
+    parts.solid = rcAllocHeightfield();
+    if (!parts.solid ||
+        !rcCreateHeightfield(&ctx, *parts.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        return "out of memory for the voxel grid";
+    }
+    if (!rcRasterizeTriangles(&ctx, verts.data(), vertCount, tris.data(), areas.data(), triCount,
+                              *parts.solid, cfg.walkableClimb)) {
+        return "rasterising the triangles failed";
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *parts.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *parts.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *parts.solid);
+
+    parts.compact = rcAllocCompactHeightfield();
+    if (!parts.compact ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *parts.solid,
+                                   *parts.compact) ||
+        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *parts.compact) ||
+        !rcBuildDistanceField(&ctx, *parts.compact) ||
+        !rcBuildRegions(&ctx, *parts.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        return "building walkable regions failed";
+    }
+    parts.contours = rcAllocContourSet();
+    if (!parts.contours ||
+        !rcBuildContours(&ctx, *parts.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *parts.contours)) {
+        return "tracing region outlines failed";
+    }
+    parts.polygons = rcAllocPolyMesh();
+    if (!parts.polygons || !rcBuildPolyMesh(&ctx, *parts.contours, cfg.maxVertsPerPoly, *parts.polygons)) {
+        return "building polygons failed (too many vertices for one mesh?)";
+    }
+    if (parts.polygons->npolys == 0) {
+        return {}; // no floor here: no data, not a failure
+    }
+    parts.detail = rcAllocPolyMeshDetail();
+    if (!parts.detail || !rcBuildPolyMeshDetail(&ctx, *parts.polygons, *parts.compact, cfg.detailSampleDist,
+                                                cfg.detailSampleMaxError, *parts.detail)) {
+        return "building the height detail failed";
+    }
+    rcPolyMesh& pm = *parts.polygons;
+    for (int i = 0; i < pm.npolys; ++i) {
+        pm.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = pm.verts;
+    params.vertCount = pm.nverts;
+    params.polys = pm.polys;
+    params.polyAreas = pm.areas;
+    params.polyFlags = pm.flags;
+    params.polyCount = pm.npolys;
+    params.nvp = pm.nvp;
+    params.detailMeshes = parts.detail->meshes;
+    params.detailVerts = parts.detail->verts;
+    params.detailVertsCount = parts.detail->nverts;
+    params.detailTris = parts.detail->tris;
+    params.detailTriCount = parts.detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.maxClimb;
+    params.tileX = tileX;
+    params.tileY = tileY;
+    rcVcopy(params.bmin, pm.bmin);
+    rcVcopy(params.bmax, pm.bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        return "packing the nav mesh failed (too many vertices for one tile?)";
+    }
+    return {};
+}
+
+int CeilLog2(unsigned value) {
+    int bits = 0;
+    while ((1u << bits) < value) {
+        ++bits;
+    }
+    return bits;
+}
+
 NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s) {
     if (std::string bad = CheckSettings(s); !bad.empty()) {
         return Fail(bad);
@@ -91,19 +190,14 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
     rcCalcBounds(verts.data(), vertCount, cfg.bmin, cfg.bmax);
     // Headroom above the highest floor, so its spans get their full clearance.
     cfg.bmax[1] += s.agentHeight;
+    if ((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs > kMaxCellsASide ||
+        (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs > kMaxCellsASide) {
+        return Fail(fmt::format("the geometry spans {:.0f} x {:.0f} m, more than {} cells of {} m a side",
+                                cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2], kMaxCellsASide,
+                                cfg.cs));
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width > kMaxGridCells || cfg.height > kMaxGridCells) {
-        return Fail(fmt::format("the geometry spans {} x {} cells of {} m; at most {} a side fit one mesh",
-                                cfg.width, cfg.height, cfg.cs, kMaxGridCells));
-    }
 
-    rcContext ctx(false);
-    RecastParts parts;
-    parts.solid = rcAllocHeightfield();
-    if (!parts.solid ||
-        !rcCreateHeightfield(&ctx, *parts.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        return Fail("out of memory for the voxel grid");
-    }
     // Floors by slope, whichever way a triangle is wound: hand-made and generated meshes mix both.
     std::vector<unsigned char> areas(static_cast<size_t>(triCount), RC_NULL_AREA);
     const float minUp = std::cos(glm::radians(cfg.walkableSlopeAngle));
@@ -118,84 +212,120 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
             areas[t] = RC_WALKABLE_AREA;
         }
     }
-    if (!rcRasterizeTriangles(&ctx, verts.data(), vertCount, tris.data(), areas.data(), triCount,
-                              *parts.solid, cfg.walkableClimb)) {
-        return Fail("rasterising the triangles failed");
-    }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *parts.solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *parts.solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *parts.solid);
 
-    parts.compact = rcAllocCompactHeightfield();
-    if (!parts.compact ||
-        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *parts.solid,
-                                   *parts.compact) ||
-        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *parts.compact) ||
-        !rcBuildDistanceField(&ctx, *parts.compact) ||
-        !rcBuildRegions(&ctx, *parts.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-        return Fail("building walkable regions failed");
+    const bool tiled = s.tileSize > 0 || cfg.width > kSingleTileCells || cfg.height > kSingleTileCells;
+    if (!tiled) {
+        unsigned char* data = nullptr;
+        int dataSize = 0;
+        if (std::string error = BuildTileData(geometry, tris, areas, cfg, s, 0, 0, data, dataSize);
+            !error.empty()) {
+            return Fail(error);
+        }
+        if (!data) {
+            return Fail(
+                "no walkable floor: nothing is level enough, wide enough and tall enough for an agent");
+        }
+        dtNavMesh* mesh = dtAllocNavMesh();
+        if (!mesh) {
+            dtFree(data);
+            return Fail("out of memory for the nav mesh");
+        }
+        if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+            dtFree(data); // not adopted by a mesh whose init failed
+            dtFreeNavMesh(mesh);
+            return Fail("Detour refused the nav mesh data");
+        }
+        NavMeshBuildResult result;
+        result.mesh = std::make_shared<NavMesh>(mesh, std::as_const(*mesh).getTile(0)->header->polyCount);
+        return result;
     }
-    parts.contours = rcAllocContourSet();
-    if (!parts.contours ||
-        !rcBuildContours(&ctx, *parts.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *parts.contours)) {
-        return Fail("tracing region outlines failed");
+
+    // Tiles of `tileSize` cells with a border of cells around each, so that regions and the
+    // erosion by the agent's radius join up across tile edges.
+    const int tileSize = s.tileSize > 0 ? std::max(s.tileSize, 8) : kDefaultTileCells;
+    const int tilesX = (cfg.width + tileSize - 1) / tileSize;
+    const int tilesZ = (cfg.height + tileSize - 1) / tileSize;
+    const int tileBits = CeilLog2(static_cast<unsigned>(tilesX * tilesZ));
+    if (static_cast<long>(tilesX) * tilesZ > kMaxTiles || tileBits > 14) {
+        return Fail(fmt::format("the geometry spans {} x {} cells of {} m: {} x {} tiles, more than {}",
+                                cfg.width, cfg.height, cfg.cs, tilesX, tilesZ, kMaxTiles));
     }
-    parts.polygons = rcAllocPolyMesh();
-    if (!parts.polygons || !rcBuildPolyMesh(&ctx, *parts.contours, cfg.maxVertsPerPoly, *parts.polygons)) {
-        return Fail("building polygons failed (too many vertices for one mesh?)");
+    dtNavMeshParams meshParams{};
+    rcVcopy(meshParams.orig, cfg.bmin);
+    meshParams.tileWidth = static_cast<float>(tileSize) * cfg.cs;
+    meshParams.tileHeight = static_cast<float>(tileSize) * cfg.cs;
+    meshParams.maxTiles = 1 << tileBits;
+    meshParams.maxPolys = 1 << (22 - tileBits); // 32-bit references: 22 bits for tile and polygon
+    std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh(dtAllocNavMesh(), dtFreeNavMesh);
+    if (!mesh || dtStatusFailed(mesh->init(&meshParams))) {
+        return Fail("Detour refused the tile layout");
     }
-    if (parts.polygons->npolys == 0) {
+
+    // Each triangle's extent across the ground, to hand every tile only what overlaps it.
+    std::vector<float> extents(static_cast<size_t>(triCount) * 4);
+    for (size_t t = 0; t < static_cast<size_t>(triCount); ++t) {
+        float* e = &extents[t * 4];
+        e[0] = e[2] = std::numeric_limits<float>::max();
+        e[1] = e[3] = std::numeric_limits<float>::lowest();
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t v = static_cast<size_t>(tris[t * 3 + k]) * 3;
+            e[0] = std::min(e[0], verts[v]);
+            e[1] = std::max(e[1], verts[v]);
+            e[2] = std::min(e[2], verts[v + 2]);
+            e[3] = std::max(e[3], verts[v + 2]);
+        }
+    }
+    rcConfig tileCfg = cfg;
+    tileCfg.borderSize = cfg.walkableRadius + 3;
+    tileCfg.tileSize = tileSize;
+    tileCfg.width = tileCfg.height = tileSize + tileCfg.borderSize * 2;
+    const float border = static_cast<float>(tileCfg.borderSize) * cfg.cs;
+    std::vector<int> tileTris;
+    std::vector<unsigned char> tileAreas;
+    int polygons = 0;
+    for (int tz = 0; tz < tilesZ; ++tz) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            tileCfg.bmin[0] = cfg.bmin[0] + static_cast<float>(tx) * meshParams.tileWidth - border;
+            tileCfg.bmin[2] = cfg.bmin[2] + static_cast<float>(tz) * meshParams.tileHeight - border;
+            tileCfg.bmax[0] = cfg.bmin[0] + static_cast<float>(tx + 1) * meshParams.tileWidth + border;
+            tileCfg.bmax[2] = cfg.bmin[2] + static_cast<float>(tz + 1) * meshParams.tileHeight + border;
+            tileTris.clear();
+            tileAreas.clear();
+            for (size_t t = 0; t < static_cast<size_t>(triCount); ++t) {
+                const float* e = &extents[t * 4];
+                if (e[0] <= tileCfg.bmax[0] && e[1] >= tileCfg.bmin[0] && e[2] <= tileCfg.bmax[2] &&
+                    e[3] >= tileCfg.bmin[2]) {
+                    tileTris.insert(tileTris.end(), tris.begin() + static_cast<ptrdiff_t>(t * 3),
+                                    tris.begin() + static_cast<ptrdiff_t>(t * 3 + 3));
+                    tileAreas.push_back(areas[t]);
+                }
+            }
+            if (tileTris.empty()) {
+                continue;
+            }
+            unsigned char* data = nullptr;
+            int dataSize = 0;
+            if (std::string error =
+                    BuildTileData(geometry, tileTris, tileAreas, tileCfg, s, tx, tz, data, dataSize);
+                !error.empty()) {
+                return Fail(fmt::format("tile {}, {}: {}", tx, tz, error));
+            }
+            if (!data) {
+                continue;
+            }
+            dtTileRef ref = 0;
+            if (dtStatusFailed(mesh->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, &ref))) {
+                dtFree(data);
+                return Fail(fmt::format("Detour refused tile {}, {}", tx, tz));
+            }
+            polygons += mesh->getTileByRef(ref)->header->polyCount;
+        }
+    }
+    if (polygons == 0) {
         return Fail("no walkable floor: nothing is level enough, wide enough and tall enough for an agent");
     }
-    parts.detail = rcAllocPolyMeshDetail();
-    if (!parts.detail || !rcBuildPolyMeshDetail(&ctx, *parts.polygons, *parts.compact, cfg.detailSampleDist,
-                                                cfg.detailSampleMaxError, *parts.detail)) {
-        return Fail("building the height detail failed");
-    }
-    rcPolyMesh& pm = *parts.polygons;
-    for (int i = 0; i < pm.npolys; ++i) {
-        pm.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
-    }
-
-    dtNavMeshCreateParams params{};
-    params.verts = pm.verts;
-    params.vertCount = pm.nverts;
-    params.polys = pm.polys;
-    params.polyAreas = pm.areas;
-    params.polyFlags = pm.flags;
-    params.polyCount = pm.npolys;
-    params.nvp = pm.nvp;
-    params.detailMeshes = parts.detail->meshes;
-    params.detailVerts = parts.detail->verts;
-    params.detailVertsCount = parts.detail->nverts;
-    params.detailTris = parts.detail->tris;
-    params.detailTriCount = parts.detail->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.maxClimb;
-    rcVcopy(params.bmin, pm.bmin);
-    rcVcopy(params.bmax, pm.bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        return Fail("packing the nav mesh failed (too many vertices for one mesh?)");
-    }
-    dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh) {
-        dtFree(data);
-        return Fail("out of memory for the nav mesh");
-    }
-    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data); // not adopted by a mesh whose init failed
-        dtFreeNavMesh(mesh);
-        return Fail("Detour refused the nav mesh data");
-    }
     NavMeshBuildResult result;
-    result.mesh = std::make_shared<NavMesh>(mesh, pm.npolys);
+    result.mesh = std::make_shared<NavMesh>(mesh.release(), polygons);
     return result;
 }
 

@@ -5,8 +5,10 @@
 #include <DetourNavMesh.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
@@ -107,17 +110,66 @@ bool NavigationSystem::Rebuild() {
     return BuildFrom(geometry, surface ? surface->settings : NavMeshBuildSettings{});
 }
 
-bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
-    NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
+bool NavigationSystem::InstallCached(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
+    if (cacheDirectory_.empty() || geometry.IsEmpty()) {
+        return false;
+    }
+    const NavMeshCache cache(cacheDirectory_);
+    const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
+    NavMeshCache::Loaded loaded = cache.Load(key);
+    if (!loaded.problem.empty()) {
+        EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache.PathOf(key).string(),
+                           loaded.problem);
+    }
+    if (!loaded.mesh) {
+        return false;
+    }
+    // Said as a build is: the log is part of the trace, which must not depend on whether an
+    // earlier run left the entry.
+    EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
+                    loaded.mesh->PolygonCount(), geometry.TriangleCount());
+    return Install(std::move(loaded.mesh), settings);
+}
+
+bool NavigationSystem::InstallBuilt(NavMeshBuildResult result, const NavMeshBuildSettings& settings,
+                                    uint64_t key, size_t triangles) {
     if (!result.mesh) {
         EngineLog::Error("Nav mesh for scene \"{}\" not built: {}", SceneName(), result.error);
         return false;
     }
+    if (!cacheDirectory_.empty()) {
+        if (std::string error; !NavMeshCache(cacheDirectory_).Store(key, *result.mesh, error)) {
+            EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
+        }
+    }
     // The build time stays out of the log: the log is part of the trace, which the same seed and
     // input must reproduce byte for byte. bench/nav_crowd measures it.
     EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
-                    result.mesh->PolygonCount(), geometry.TriangleCount());
+                    result.mesh->PolygonCount(), triangles);
     return Install(std::move(result.mesh), settings);
+}
+
+bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
+    AbandonPendingBuild();
+    if (InstallCached(geometry, settings)) {
+        return true;
+    }
+    const uint64_t key = cacheDirectory_.empty() ? 0 : NavMeshCache::KeyOf(geometry, settings);
+    return InstallBuilt(NavMeshBuilder::Build(geometry, settings), settings, key, geometry.TriangleCount());
+}
+
+void NavigationSystem::FinishPendingBuild() {
+    if (!pending_.valid()) {
+        return;
+    }
+    NavMeshBuildResult result = pending_.get();
+    InstallBuilt(std::move(result), pendingSettings_, pendingKey_, pendingTriangles_);
+}
+
+void NavigationSystem::AbandonPendingBuild() {
+    if (pending_.valid()) {
+        abandoned_.push_back(std::move(pending_));
+    }
 }
 
 bool NavigationSystem::Install(std::shared_ptr<NavMesh> mesh, const NavMeshBuildSettings& settings) {
@@ -208,17 +260,35 @@ bool NavigationSystem::Grow() {
 }
 
 void NavigationSystem::OnSceneLoaded(Scene&) {
+    const auto* surface = engine_.FindFirstActive<NavMeshSurface>();
+    if (!surface && agents_.empty() && engine_.FindAll<NavMeshAgent>(true).empty()) {
+        // A scene nobody walks in (the menu, a showcase); agents spawned later still get a mesh
+        // at their first frame.
+        autoBuildTried_ = false;
+        return;
+    }
     autoBuildTried_ = true;
     NavMeshGeometry geometry;
     GatherSceneGeometry(geometry);
-    if (geometry.IsEmpty() && agents_.empty()) {
-        return; // a scene nobody walks in (the menu)
+    const NavMeshBuildSettings settings = surface ? surface->settings : NavMeshBuildSettings{};
+    if (!buildOffThread || geometry.IsEmpty()) {
+        BuildFrom(geometry, settings);
+        return;
     }
-    const auto* surface = engine_.FindFirstActive<NavMeshSurface>();
-    BuildFrom(geometry, surface ? surface->settings : NavMeshBuildSettings{});
+    AbandonPendingBuild();
+    if (InstallCached(geometry, settings)) {
+        return;
+    }
+    pendingSettings_ = settings;
+    pendingKey_ = cacheDirectory_.empty() ? 0 : NavMeshCache::KeyOf(geometry, settings);
+    pendingTriangles_ = geometry.TriangleCount();
+    pending_ = std::async(std::launch::async, [geometry = std::move(geometry), settings] {
+        return NavMeshBuilder::Build(geometry, settings);
+    });
 }
 
 void NavigationSystem::OnSceneUnloaded(Scene&) {
+    AbandonPendingBuild();
     DropCrowd();
     mesh_.reset();
     autoBuildTried_ = false;
@@ -487,11 +557,19 @@ void NavigationSystem::WriteBack(NavMeshAgent& agent, float deltaSeconds) {
 }
 
 void NavigationSystem::OnFrame(float deltaSeconds) {
+    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        FinishPendingBuild();
+    }
+    if (!abandoned_.empty()) {
+        std::erase_if(abandoned_, [](const std::future<NavMeshBuildResult>& build) {
+            return build.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+    }
     if (rebuildRequested_) {
         rebuildRequested_ = false;
         autoBuildTried_ = true;
         Rebuild();
-    } else if (!mesh_ && !autoBuildTried_ && !agents_.empty()) {
+    } else if (!mesh_ && !autoBuildTried_ && !agents_.empty() && !pending_.valid()) {
         autoBuildTried_ = true;
         Rebuild();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuildSettings.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshGeometry.h"
 
 class dtCrowd;
@@ -19,12 +22,12 @@ class NavMeshAgent;
 // The scene's nav mesh and the crowd of agents walking on it.
 //
 // The mesh is built from the static geometry of the loaded scenes (solid static colliders of the
-// physics world and NavMeshSource components)
-// when a scene has loaded, at the first frame that has agents but no mesh, and whenever asked
-// (RequestRebuild). Every OnFrame it takes the destinations game code set this frame, notices
-// objects code moved, steps the crowd and writes positions back. Planning is spread over
-// frames: at most `maxReplansPerFrame` agents whose target moved far plan anew per frame.
-// Each trace line gets `navPathRequests`, the paths asked for in that frame.
+// physics world and NavMeshSource components) when a scene that has agents (active or not) or a
+// NavMeshSurface has loaded, at the first frame that has agents but no mesh, and whenever asked
+// (RequestRebuild). A scene nobody walks in (a menu, a showcase) builds none. Every OnFrame it takes the
+// destinations game code set this frame, notices objects code moved, steps the crowd and writes positions
+// back. Planning is spread over frames: at most `maxReplansPerFrame` agents whose target moved far plan anew
+// per frame. Each trace line gets `navPathRequests`, the paths asked for in that frame.
 class NavigationSystem final : public EngineSystem {
 public:
     explicit NavigationSystem(Engine& engine);
@@ -44,6 +47,19 @@ public:
     // the previous mesh then stays.
     bool Rebuild();
     void RequestRebuild() { rebuildRequested_ = true; }
+    // Where built meshes are kept between runs (see NavMeshCache); empty: nowhere, every load
+    // builds. A build whose entry is there and sound is read instead; a refused entry is
+    // reported and built over.
+    void SetCacheDirectory(std::filesystem::path directory) { cacheDirectory_ = std::move(directory); }
+    const std::filesystem::path& GetCacheDirectory() const { return cacheDirectory_; }
+    // Window runs: a loading scene's mesh that the cache does not hold is built on a thread of
+    // its own and installed at the first frame after it is done (agents stand until then), so
+    // that the frame the scene loads in does not wait for it. Off by default: every build then
+    // ends in the frame that asked for it, which reproducible traces need.
+    bool buildOffThread = false;
+    bool IsBuildPending() const { return pending_.valid(); }
+    // Waits for a build running off the thread and installs it (tools, tests).
+    void FinishPendingBuild();
     // Builds from given triangles instead of the scene (tools, tests).
     bool BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
     void GatherSceneGeometry(NavMeshGeometry& geometry) const;
@@ -70,6 +86,11 @@ private:
     void Register(NavMeshAgent& agent);
     void Unregister(NavMeshAgent& agent);
     bool Install(std::shared_ptr<NavMesh> mesh, const NavMeshBuildSettings& settings);
+    // From the cache when it holds this build; true when installed from there.
+    bool InstallCached(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+    bool InstallBuilt(NavMeshBuildResult result, const NavMeshBuildSettings& settings, uint64_t key,
+                      size_t triangles);
+    void AbandonPendingBuild();
     void DropCrowd();
     bool MakeCrowd(int capacity);
     bool Join(NavMeshAgent& agent);
@@ -98,6 +119,14 @@ private:
     int traceToken_ = 0;
     bool rebuildRequested_ = false;
     bool autoBuildTried_ = false;
+    std::filesystem::path cacheDirectory_;
+    std::future<NavMeshBuildResult> pending_;
+    NavMeshBuildSettings pendingSettings_;
+    uint64_t pendingKey_ = 0;
+    size_t pendingTriangles_ = 0;
+    // Builds for scenes gone before they finished; dropped once done (dropping a running one
+    // would wait for it).
+    std::vector<std::future<NavMeshBuildResult>> abandoned_;
 };
 
 } // namespace engine

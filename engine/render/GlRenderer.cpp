@@ -23,6 +23,7 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 out vec3 vNormal;
@@ -34,20 +35,26 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vNormal = mat3(model) * aNormal;
     vUv = vec2(aUv.x, 1.0 - aUv.y);
-    vColor = iColor;
+    vColor = iColor * aColor;
     vDistance = length(world.xyz - uEye);
     gl_Position = uViewProjection * world;
 }
 )";
 
+// Medium precision is enough for colours, light and fog on a phone's GPU; the texture
+// coordinates keep high precision because floors repeat their picture many times over.
+// CUTOUT (the alpha-tested variant) is the only one that discards: a discard costs a tile-based
+// GPU its hidden-surface removal, so plain opaque surfaces never pay for it.
 constexpr const char* kWorldFragment = R"(
+precision mediump float;
 in vec3 vNormal;
-in vec2 vUv;
+in highp vec2 vUv;
 in vec4 vColor;
 in float vDistance;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
+#ifdef CUTOUT
 uniform float uCutoff;
+#endif
 uniform int uLit;
 uniform int uFog;
 uniform vec3 uLightDirection;
@@ -57,10 +64,12 @@ uniform vec4 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec4 color = texture(uTexture, vUv) * uColor * vColor;
+    vec4 color = texture(uTexture, vUv) * vColor;
+#ifdef CUTOUT
     if (color.a < uCutoff) {
         discard;
     }
+#endif
     if (uLit != 0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) {
@@ -81,22 +90,27 @@ constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out float vTextured;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vTextured = aTextured;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kUiFragment = R"(
-in vec2 vUv;
+precision mediump float;
+in highp vec2 vUv;
 in vec4 vColor;
+in float vTextured;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() { fragColor = vTextured > 0.5 ? texture(uTexture, vUv) * vColor : vColor; }
 )";
 
 unsigned Compile(unsigned type, const std::string& source) {
@@ -116,9 +130,9 @@ unsigned Compile(unsigned type, const std::string& source) {
     return shader;
 }
 
-unsigned Link(const std::string& header, const char* vertex, const char* fragment) {
+unsigned Link(const std::string& header, const char* vertex, const char* fragment, const char* defines = "") {
     const unsigned vs = Compile(GL_VERTEX_SHADER, header + vertex);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + defines + fragment);
     if (!vs || !fs) {
         return 0;
     }
@@ -146,10 +160,31 @@ int Uniform(unsigned program, const char* name) {
 
 } // namespace
 
+void GlRenderer::WorldProgram::Find() {
+    texture = Uniform(program, "uTexture");
+    viewProjection = Uniform(program, "uViewProjection");
+    eye = Uniform(program, "uEye");
+    cutoff = Uniform(program, "uCutoff");
+    lit = Uniform(program, "uLit");
+    fog = Uniform(program, "uFog");
+    lightDirection = Uniform(program, "uLightDirection");
+    lightColor = Uniform(program, "uLightColor");
+    ambient = Uniform(program, "uAmbient");
+    fogColor = Uniform(program, "uFogColor");
+    fogRange = Uniform(program, "uFogRange");
+}
+
 GlRenderer::GlRenderer(bool gles)
-    : header_(gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") {
-    worldProgram_ = Link(header_, kWorldVertex, kWorldFragment);
+    // Desktop GLSL ignores precision qualifiers; ES needs a default for every stage but the
+    // vertex one has highp already.
+    : header_(gles ? "#version 300 es\n" : "#version 330 core\n") {
+    opaque_.program = Link(header_, kWorldVertex, kWorldFragment);
+    cutout_.program = Link(header_, kWorldVertex, kWorldFragment, "#define CUTOUT 1\n");
     uiProgram_ = Link(header_, kUiVertex, kUiFragment);
+    opaque_.Find();
+    cutout_.Find();
+    uiTexture_ = Uniform(uiProgram_, "uTexture");
+    uiScreen_ = Uniform(uiProgram_, "uScreen");
     glGenBuffers(1, &instanceBuffer_);
 
     glGenVertexArrays(1, &uiVao_);
@@ -167,6 +202,9 @@ GlRenderer::GlRenderer(bool gles)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, textured)));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -196,7 +234,8 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &targetColor_);
         glDeleteRenderbuffers(1, &targetDepth_);
     }
-    glDeleteProgram(worldProgram_);
+    glDeleteProgram(opaque_.program);
+    glDeleteProgram(cutout_.program);
     glDeleteProgram(uiProgram_);
 }
 
@@ -227,6 +266,9 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     for (unsigned i = 3; i <= 7; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
@@ -314,6 +356,21 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, const Qua
     }
 }
 
+void GlRenderer::UseWorldProgram(const WorldProgram& program, const RenderFrame& frame,
+                                 const CameraPass& pass, const Mat4& viewProjection) {
+    glUseProgram(program.program);
+    // Frame and pass values are set on each program as it comes into use; a pass uses at most
+    // both, so this is a handful of calls a pass.
+    glUniform1i(program.texture, 0);
+    glUniform3fv(program.lightDirection, 1, glm::value_ptr(frame.lightDirection));
+    glUniform3fv(program.lightColor, 1, glm::value_ptr(frame.lightColor));
+    glUniform3fv(program.ambient, 1, glm::value_ptr(frame.ambient));
+    glUniform4fv(program.fogColor, 1, glm::value_ptr(frame.fogColor));
+    glUniform2f(program.fogRange, frame.fogStart, frame.fogEnd);
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(program.eye, 1, glm::value_ptr(pass.eye));
+}
+
 void GlRenderer::DrawWorld(const RenderFrame& frame, int width, int height, const QualityLevel& quality) {
     (void)width;
     (void)height;
@@ -322,30 +379,19 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, int width, int height, cons
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    // One upload of every instance of the frame; batches point into it.
+    // One upload of every instance of the frame; batches point into it. The store is orphaned
+    // first, so the driver hands out fresh memory instead of waiting for the GPU to finish
+    // reading last frame's instances.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (frame.instances.size() > instanceCapacity_) {
         instanceCapacity_ = std::max(frame.instances.size(), instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(DrawInstance)),
-                     nullptr, GL_STREAM_DRAW);
     }
+    const auto capacityBytes = static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(DrawInstance));
+    glBufferData(GL_ARRAY_BUFFER, capacityBytes, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(frame.instances.size() * sizeof(DrawInstance)),
                     frame.instances.data());
 
-    glUseProgram(worldProgram_);
-    glUniform1i(Uniform(worldProgram_, "uTexture"), 0);
-    glUniform3fv(Uniform(worldProgram_, "uLightDirection"), 1, glm::value_ptr(frame.lightDirection));
-    glUniform3fv(Uniform(worldProgram_, "uLightColor"), 1, glm::value_ptr(frame.lightColor));
-    glUniform3fv(Uniform(worldProgram_, "uAmbient"), 1, glm::value_ptr(frame.ambient));
-    glUniform4fv(Uniform(worldProgram_, "uFogColor"), 1, glm::value_ptr(frame.fogColor));
-    glUniform2f(Uniform(worldProgram_, "uFogRange"), frame.fogStart, frame.fogEnd);
-    const int viewProjection = Uniform(worldProgram_, "uViewProjection");
-    const int eye = Uniform(worldProgram_, "uEye");
-    const int color = Uniform(worldProgram_, "uColor");
-    const int cutoff = Uniform(worldProgram_, "uCutoff");
-    const int lit = Uniform(worldProgram_, "uLit");
-    const int fog = Uniform(worldProgram_, "uFog");
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -362,8 +408,7 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, int width, int height, cons
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         const Mat4 vp = pass.projection * pass.view;
-        glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(eye, 1, glm::value_ptr(pass.eye));
+        const WorldProgram* current = nullptr;
         for (size_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
             const DrawBatch& batch = frame.batches[b];
             const Material& material = *batch.material;
@@ -373,11 +418,17 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, int width, int height, cons
                 range.firstIndex + range.indexCount > static_cast<uint32_t>(mesh.indexCount)) {
                 continue;
             }
+            const WorldProgram& program = material.alpha == Material::Alpha::Test ? cutout_ : opaque_;
+            if (current != &program) {
+                UseWorldProgram(program, frame, pass, vp);
+                current = &program;
+            }
             Bind(material.texture.get(), quality.smoothTextures);
-            glUniform4fv(color, 1, glm::value_ptr(material.color));
-            glUniform1f(cutoff, material.alpha == Material::Alpha::Test ? material.alphaCutoff : -1.0f);
-            glUniform1i(lit, material.lit ? 1 : 0);
-            glUniform1i(fog, material.fog ? 1 : 0);
+            if (&program == &cutout_) {
+                glUniform1f(program.cutoff, material.alphaCutoff);
+            }
+            glUniform1i(program.lit, material.lit ? 1 : 0);
+            glUniform1i(program.fog, material.fog ? 1 : 0);
             if (material.twoSided) {
                 glDisable(GL_CULL_FACE);
             } else {
@@ -421,8 +472,8 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(uiProgram_);
-    glUniform1i(Uniform(uiProgram_, "uTexture"), 0);
-    glUniform2f(Uniform(uiProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uiTexture_, 0);
+    glUniform2f(uiScreen_, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),

@@ -19,7 +19,7 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    bool IsReady() const { return worldProgram_ != 0 && uiProgram_ != 0; }
+    bool IsReady() const { return opaque_.program != 0 && cutout_.program != 0 && uiProgram_ != 0; }
     void Draw(const RenderFrame& frame, int widthPixels, int heightPixels,
               const QualityLevel& quality) override;
     // The default framebuffer's pixels, RGBA rows top to bottom.
@@ -38,7 +38,16 @@ private:
         bool smooth = true;
         uint64_t lastUsed = 0;
     };
+    // A world shader variant and its uniform locations, looked up once at link time.
+    struct WorldProgram {
+        unsigned program = 0;
+        int texture = -1, viewProjection = -1, eye = -1, cutoff = -1, lit = -1, fog = -1;
+        int lightDirection = -1, lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1;
+        void Find();
+    };
     GpuMesh& Upload(const Mesh& mesh);
+    void UseWorldProgram(const WorldProgram& program, const RenderFrame& frame, const CameraPass& pass,
+                         const Mat4& viewProjection);
     unsigned Bind(const Texture* texture, bool smooth);
     void DrawWorld(const RenderFrame& frame, int width, int height, const QualityLevel& quality);
     void DrawUi(const UiDrawList& list, int width, int height);
@@ -46,7 +55,10 @@ private:
     void Evict();
 
     std::string header_;
-    unsigned worldProgram_ = 0, uiProgram_ = 0;
+    WorldProgram opaque_; // no discard: what every solid surface draws with
+    WorldProgram cutout_; // alpha-tested surfaces (sprites' pictures, fences)
+    unsigned uiProgram_ = 0;
+    int uiTexture_ = -1, uiScreen_ = -1;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0; // instances
     unsigned uiVao_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;

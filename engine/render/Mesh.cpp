@@ -174,6 +174,29 @@ std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vec3>& positions) {
     return mesh;
 }
 
+const Mesh::Bounds& Mesh::GetBounds() const {
+    if (boundsVersion_ == version_) {
+        return bounds_;
+    }
+    boundsVersion_ = version_;
+    bounds_ = {};
+    if (vertices.empty()) {
+        return bounds_;
+    }
+    Vec3 low(vertices.front().position), high(low);
+    for (const MeshVertex& v : vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    bounds_.centre = (low + high) * 0.5f;
+    float farthest = 0.0f;
+    for (const MeshVertex& v : vertices) {
+        farthest = std::max(farthest, glm::dot(v.position - bounds_.centre, v.position - bounds_.centre));
+    }
+    bounds_.radius = std::sqrt(farthest);
+    return bounds_;
+}
+
 SubMesh Mesh::GetSubMesh(size_t index) const {
     const auto total = static_cast<uint32_t>(indices.size());
     if (subMeshes.empty()) {
@@ -194,7 +217,7 @@ void Mesh::Append(const Mesh& part, const Mat4& transform) {
         const Vec3 normal = normalMatrix * vertex.normal;
         const float length = glm::length(normal);
         vertices.push_back({Vec3(transform * Vec4(vertex.position, 1.0f)),
-                            length > 1e-12f ? normal / length : vertex.normal, vertex.uv});
+                            length > 1e-12f ? normal / length : vertex.normal, vertex.uv, vertex.color});
     }
     // A mirroring transform turns every triangle inside out; swap two corners to keep them facing out.
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;

@@ -12,6 +12,9 @@ struct MeshVertex {
     Vec3 position; // metres, object space
     Vec3 normal;
     Vec2 uv;
+    // Multiplies the material's colour: lets surfaces of one picture in several tints share a
+    // mesh and a draw call.
+    Vec4 color{1.0f};
 };
 
 // A run of a mesh's indices that draws with one material slot of its renderer.
@@ -61,6 +64,13 @@ public:
     void BeginSubMesh();
     uint64_t GetVersion() const { return version_; }
     void MarkChanged() { ++version_; }
+    // A sphere around every vertex, object space: centre of the box around them and the
+    // distance to its farthest vertex. Worked out again after a MarkChanged; radius 0 when empty.
+    struct Bounds {
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    const Bounds& GetBounds() const;
     // Unique for the process; the GPU side keys its copies by it (addresses get reused).
     uint64_t GetId() const { return id_; }
 
@@ -68,6 +78,8 @@ private:
     static inline uint64_t nextId_ = 1;
     uint64_t version_ = 1;
     uint64_t id_ = nextId_++;
+    mutable Bounds bounds_;
+    mutable uint64_t boundsVersion_ = 0;
 };
 
 } // namespace engine

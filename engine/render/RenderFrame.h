@@ -12,19 +12,23 @@ class Mesh;
 struct Material;
 class Texture;
 
-// Per-instance data, uploaded as one buffer per frame.
+// Per-instance data, uploaded as one buffer per frame. `color` is the renderer's colour times
+// its material's: the material's own colour is not applied again.
 struct DrawInstance {
     Mat4 model;
     Vec4 color;
 };
 
-// One draw call: `instanceCount` copies of one sub-mesh of a mesh with one material.
+// One draw call: `instanceCount` copies of one sub-mesh of a mesh with one look: `material` is the
+// first of the materials it draws, which share texture, alpha mode and switches and may differ
+// in colour.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     uint32_t subMesh = 0;
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
+    float distance = 0.0f; // metres along the view to its first instance's centre (the draw order)
 };
 
 struct CameraPass {
@@ -34,7 +38,9 @@ struct CameraPass {
     Vec3 eye{0.0f};
     bool clearColor = true;
     Vec4 clear{0.0f};
-    size_t firstBatch = 0; // into RenderFrame::batches; opaque first, then blended back to front
+    // Into RenderFrame::batches: opaque then alpha-tested, each front to back, then blended back
+    // to front.
+    size_t firstBatch = 0;
     size_t batchCount = 0;
 };
 
@@ -43,9 +49,10 @@ struct UiVertex {
     Vec2 position;
     Vec2 uv;
     Vec4 color;
+    float textured = 1.0f; // 0: the colour alone (an untextured quad riding in a textured command)
 };
 struct UiCommand {
-    const Texture* texture = nullptr; // none: white
+    const Texture* texture = nullptr; // none: white (every vertex untextured)
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -60,7 +67,8 @@ struct UiDrawList {
         commands.clear();
     }
     // A textured quad; corners clockwise from top left. Joins the last command when it uses
-    // the same texture.
+    // the same texture; an untextured one (no texture) joins any, as the first texture after
+    // untextured ones does, so plain panels between pictures cost no draw calls of their own.
     void AddQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Vec4 color);
     // A fan around `centre` through `rim` points (for radial fills).
     void AddFan(const Texture* texture, Vec2 centre, Vec2 centreUv, const std::vector<Vec2>& rim,
@@ -74,6 +82,7 @@ struct RenderStats {
     uint32_t drawCalls = 0; // world batches plus canvas commands
     uint32_t instances = 0;
     uint64_t triangles = 0;
+    uint32_t culled = 0; // renderers and sprites outside a camera's view, summed over cameras
 };
 
 // Everything one frame draws, built on the CPU by the render system and handed to the GPU side.

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
@@ -122,8 +123,16 @@ const RenderFrame& RenderSystem::BuildFrame() {
     }
 
     sortedCameras_.assign(cameras_.begin(), cameras_.end());
-    std::stable_sort(sortedCameras_.begin(), sortedCameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable (equal depths keep their order) with no scratch buffer, and a
+    // frame has a handful of cameras.
+    for (size_t i = 1; i < sortedCameras_.size(); ++i) {
+        Camera* camera = sortedCameras_[i];
+        size_t j = i;
+        for (; j > 0 && sortedCameras_[j - 1]->depth > camera->depth; --j) {
+            sortedCameras_[j] = sortedCameras_[j - 1];
+        }
+        sortedCameras_[j] = camera;
+    }
     const float aspect = static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_);
     for (const Camera* camera : sortedCameras_) {
         BuildPass(*camera, aspect);
@@ -141,6 +150,60 @@ const RenderFrame& RenderSystem::BuildFrame() {
     return frame_;
 }
 
+namespace {
+
+// The six planes of a view-projection's clip volume, each (normal, offset) with the inside
+// where dot(normal, p) + offset >= 0. Not normalised: SphereOutside scales the radius instead.
+struct Frustum {
+    Vec4 planes[6];
+
+    explicit Frustum(const Mat4& m) {
+        const auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vec4 w = row(3);
+        for (int axis = 0; axis < 3; ++axis) {
+            planes[axis * 2] = w + row(axis);
+            planes[axis * 2 + 1] = w - row(axis);
+        }
+    }
+    // True only when the sphere lies wholly outside one plane; anything not finite draws.
+    bool SphereOutside(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes) {
+            const Vec3 normal(p);
+            if (glm::dot(normal, centre) + p.w < -radius * glm::length(normal)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Materials that differ only in colour draw as one batch: the colour rides in the instances.
+bool SameLook(const Material& a, const Material& b) {
+    return a.texture == b.texture && a.alpha == b.alpha && a.lit == b.lit && a.fog == b.fog &&
+           a.twoSided == b.twoSided && (a.alpha != Material::Alpha::Test || a.alphaCutoff == b.alphaCutoff);
+}
+bool LookBefore(const Material& a, const Material& b) {
+    if (a.texture != b.texture) {
+        return a.texture < b.texture;
+    }
+    if (a.alpha != b.alpha) {
+        return a.alpha < b.alpha;
+    }
+    if (a.lit != b.lit || a.fog != b.fog || a.twoSided != b.twoSided) {
+        return std::tie(a.lit, a.fog, a.twoSided) < std::tie(b.lit, b.fog, b.twoSided);
+    }
+    return a.alpha == Material::Alpha::Test && a.alphaCutoff < b.alphaCutoff;
+}
+
+// Largest stretch of a model matrix along any of its axes (object metres to world metres).
+float MaxScale(const Mat4& model) {
+    return std::sqrt(
+        std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
+                  glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+}
+
+} // namespace
+
 void RenderSystem::BuildPass(const Camera& camera, float aspect) {
     CameraPass pass;
     pass.camera = &camera;
@@ -154,20 +217,33 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
     const Vec3 eye = pass.eye;
     const Vec3 forward = camera.GetTransform().Forward();
     const Quat cameraRotation = camera.GetTransform().GetRotation();
-    const float farLimit = std::min(camera.farClip, GetQuality().drawDistance);
+    const Frustum frustum(pass.projection * pass.view);
     opaque_.clear();
+    cutout_.clear();
     blended_.clear();
+    const auto listFor = [this](const Material& material) -> std::vector<Item>& {
+        switch (material.alpha) {
+        case Material::Alpha::Test:
+            return cutout_;
+        case Material::Alpha::Blend:
+            return blended_;
+        default:
+            return opaque_;
+        }
+    };
 
     for (const MeshRenderer* renderer : renderers_) {
         if (!renderer->mesh || !InMask(*renderer, camera.cullingMask)) {
             continue;
         }
         const Mat4& model = renderer->GetTransform().LocalToWorld();
-        const Vec3 position(model[3]);
-        const float distance = glm::dot(position - eye, forward);
-        if (distance > farLimit + 50.0f) {
-            continue; // well past the far plane even for a large object
+        const Mesh::Bounds& bounds = renderer->mesh->GetBounds();
+        const Vec3 centre(model * Vec4(bounds.centre, 1.0f));
+        if (frustum.SphereOutside(centre, bounds.radius * MaxScale(model))) {
+            ++frame_.stats.culled;
+            continue;
         }
+        const float distance = glm::dot(centre - eye, forward);
         const auto lastSubMesh = static_cast<uint32_t>(renderer->mesh->SubMeshCount() - 1);
         const size_t slots = renderer->MaterialCount();
         for (size_t slot = 0; slot < slots; ++slot) {
@@ -176,12 +252,13 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
             if (!material) {
                 continue;
             }
-            Item item{renderer->mesh.get(),
-                      material,
-                      std::min(static_cast<uint32_t>(slot), lastSubMesh),
-                      distance,
-                      {model, renderer->color}};
-            (material->alpha == Material::Alpha::Blend ? blended_ : opaque_).push_back(item);
+            std::vector<Item>& list = listFor(*material);
+            list.push_back({renderer->mesh.get(),
+                            material,
+                            std::min(static_cast<uint32_t>(slot), lastSubMesh),
+                            distance,
+                            {model, renderer->color * material->color},
+                            static_cast<uint32_t>(list.size())});
         }
     }
     for (const SpriteRenderer* sprite : sprites_) {
@@ -190,10 +267,15 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
         }
         const Transform& t = sprite->GetTransform();
         const Vec3 position = t.GetPosition();
-        const float distance = glm::dot(position - eye, forward);
-        if (distance > farLimit || distance < -std::max(sprite->size.x, sprite->size.y)) {
+        const Vec3 scale = t.GetLossyScale();
+        // The quad's farthest corner from its pivot, whichever way it turns.
+        const Vec2 reach = glm::max(glm::abs(sprite->pivot), glm::abs(Vec2(1.0f) - sprite->pivot)) *
+                           glm::abs(sprite->size * Vec2(scale));
+        if (frustum.SphereOutside(position, glm::length(reach))) {
+            ++frame_.stats.culled;
             continue;
         }
+        const float distance = glm::dot(position - eye, forward);
         Quat rotation = t.GetRotation();
         if (sprite->billboard) {
             if (sprite->billboardUpright) {
@@ -206,45 +288,68 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
                 rotation = cameraRotation;
             }
         }
-        const Vec3 scale = t.GetLossyScale();
         Mat4 model = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) *
                      glm::scale(Mat4(1.0f), Vec3(sprite->size.x * scale.x * (sprite->flipX ? -1.0f : 1.0f),
                                                  sprite->size.y * scale.y, 1.0f)) *
                      glm::translate(Mat4(1.0f), Vec3(0.5f - sprite->pivot.x, 0.5f - sprite->pivot.y, 0.0f));
-        Item item{quad_.get(), sprite->material.get(), 0, distance, {model, sprite->color}};
-        (sprite->material->alpha == Material::Alpha::Blend ? blended_ : opaque_).push_back(item);
+        std::vector<Item>& list = listFor(*sprite->material);
+        list.push_back({quad_.get(),
+                        sprite->material.get(),
+                        0,
+                        distance,
+                        {model, sprite->color * sprite->material->color},
+                        static_cast<uint32_t>(list.size())});
     }
 
-    EmitBatches(opaque_, false, pass.firstBatch);
-    EmitBatches(blended_, true, pass.firstBatch);
+    // Solid surfaces first so that the cut-outs' discards (which cost tile-based GPUs their
+    // hidden-surface removal) test against a full depth buffer; glass last, over everything.
+    EmitBatches(opaque_, false);
+    EmitBatches(cutout_, false);
+    EmitBatches(blended_, true);
     pass.batchCount = frame_.batches.size() - pass.firstBatch;
     frame_.passes.push_back(pass);
 }
 
-void RenderSystem::EmitBatches(std::vector<Item>& items, bool backToFront, size_t passFirstBatch) {
+void RenderSystem::EmitBatches(std::vector<Item>& items, bool backToFront) {
+    const size_t firstBatch = frame_.batches.size();
     if (backToFront) {
         // Far first so nearer glass draws over it; neighbours that share a look still merge.
         // Stable: the coats of one renderer, all at its distance, keep their slot order.
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.distance > b.distance; });
-    } else {
+        // (std::sort with the gathering order as the tie-break: stable without a scratch buffer.)
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            if (a.material != b.material) {
-                return a.material < b.material;
+            return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+        });
+    } else {
+        // Grouped by look for batching, nearest first inside a group.
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (!SameLook(*a.material, *b.material)) {
+                return LookBefore(*a.material, *b.material);
             }
-            return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
+            if (a.mesh != b.mesh) {
+                return a.mesh < b.mesh;
+            }
+            return a.subMesh != b.subMesh ? a.subMesh < b.subMesh : a.distance < b.distance;
         });
     }
     for (const Item& item : items) {
-        const DrawBatch* last = frame_.batches.size() == passFirstBatch ? nullptr : &frame_.batches.back();
+        const DrawBatch* last = frame_.batches.size() == firstBatch ? nullptr : &frame_.batches.back();
         if (!last || last->mesh != item.mesh || last->subMesh != item.subMesh ||
-            last->material != item.material) {
-            frame_.batches.push_back(
-                {item.mesh, item.material, item.subMesh, static_cast<uint32_t>(frame_.instances.size()), 0});
+            !SameLook(*last->material, *item.material)) {
+            frame_.batches.push_back({item.mesh, item.material, item.subMesh,
+                                      static_cast<uint32_t>(frame_.instances.size()), 0, item.distance});
         }
         frame_.batches.back().instanceCount++;
         frame_.instances.push_back(item.instance);
         frame_.stats.triangles += item.mesh->GetSubMesh(item.subMesh).indexCount / 3;
+    }
+    if (!backToFront) {
+        // Batches nearest first (by their nearest instance), so that near walls fill the depth
+        // buffer before what they hide is shaded. Ties by instance order keep it deterministic.
+        std::sort(frame_.batches.begin() + static_cast<ptrdiff_t>(firstBatch), frame_.batches.end(),
+                  [](const DrawBatch& a, const DrawBatch& b) {
+                      return a.distance != b.distance ? a.distance < b.distance
+                                                      : a.firstInstance < b.firstInstance;
+                  });
     }
 }
 

@@ -29,7 +29,10 @@ public:
 
 // Collects what the enabled cameras see into a RenderFrame each frame: renderers of the same
 // mesh, sub-mesh and material become one instanced batch, sprites one batch per material. Renderers and
-// cameras register themselves while active, so a frame walks only what can draw.
+// cameras register themselves while active, so a frame walks only what can draw. What lies wholly
+// outside a camera's view volume (by its mesh's bounding sphere) is left out and counted in
+// `stats.culled`. Each pass draws its opaque batches nearest first, then the alpha-tested ones
+// nearest first, then the blended ones farthest first.
 class RenderSystem final : public EngineSystem {
 public:
     explicit RenderSystem(Engine& engine);
@@ -87,9 +90,10 @@ private:
         uint32_t subMesh;
         float distance; // metres from the eye; blended items sort by it
         DrawInstance instance;
+        uint32_t order = 0; // in its list, as gathered: equal distances keep it
     };
     void BuildPass(const Camera& camera, float aspect);
-    void EmitBatches(std::vector<Item>& items, bool backToFront, size_t passFirstBatch);
+    void EmitBatches(std::vector<Item>& items, bool backToFront);
 
     Engine& engine_;
     int screenWidth_ = 1280;
@@ -111,6 +115,7 @@ private:
     RenderFrame frame_;
     std::vector<Camera*> sortedCameras_;
     std::vector<Item> opaque_;
+    std::vector<Item> cutout_; // alpha-tested
     std::vector<Item> blended_;
 };
 

@@ -108,7 +108,9 @@ TEST(NavMeshBuilder, BadInputIsRefusedWithAReason) {
     NavMeshGeometry notFinite = Floor();
     notFinite.AddTriangle(Vec3(nan, 0.0f, 0.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f));
     NavMeshGeometry huge;
-    huge.AddBox(Mat4(1.0f), Vec3(0.0f), Vec3(5000.0f, 1.0f, 10.0f));
+    huge.AddBox(Mat4(1.0f), Vec3(0.0f), Vec3(50000.0f, 1.0f, 50000.0f));
+    NavMeshGeometry endless;
+    endless.AddBox(Mat4(1.0f), Vec3(0.0f), Vec3(1.0e9f, 1.0f, 10.0f));
     const Case cases[] = {
         {"nothing", NavMeshGeometry{}, NavMeshBuildSettings{}, "no static geometry"},
         {"negative radius", Floor(), settingsWith([](auto& s) { s.agentRadius = -1.0f; }),
@@ -117,7 +119,8 @@ TEST(NavMeshBuilder, BadInputIsRefusedWithAReason) {
         {"slope past upright", Floor(), settingsWith([](auto& s) { s.maxSlope = 95.0f; }), "max slope"},
         {"NaN climb", Floor(), settingsWith([nan](auto& s) { s.maxClimb = nan; }), "max climb"},
         {"NaN vertex", notFinite, NavMeshBuildSettings{}, "not a finite number"},
-        {"too wide for one mesh", huge, NavMeshBuildSettings{}, "cells"},
+        {"too many tiles", huge, NavMeshBuildSettings{}, "tiles, more than"},
+        {"more cells than a grid counts", endless, NavMeshBuildSettings{}, "cells of"},
         {"too narrow for an agent", Floor(0.6f), NavMeshBuildSettings{}, "no walkable floor"},
     };
     for (const Case& c : cases) {

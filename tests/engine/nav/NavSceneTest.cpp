@@ -62,4 +62,58 @@ TEST(NavScene, LoadingASceneBuildsFromItsStaticCollidersOnly) {
     EXPECT_TRUE(arrived);
 }
 
+// A scene nobody walks in builds no mesh as it loads; the first agent to appear gets one.
+TEST(NavScene, AMeshIsBuiltOnlyOnceSomeoneWalks) {
+    engine::LogCapture log;
+    navtest::NavMap map;
+    map.engine.GetScenes().AddToBuildList("hall", [&](engine::Engine& engine, engine::Scene&) {
+        SolidBox(engine, "ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
+    });
+    ASSERT_TRUE(map.engine.GetScenes().LoadScene("hall"));
+    map.engine.FlushSceneRequests();
+    map.engine.RunFrame(navtest::kFrame);
+    EXPECT_EQ(map.nav.GetNavMesh(), nullptr);
+    EXPECT_FALSE(log.Contains("Nav mesh for scene"));
+
+    engine::NavMeshAgent& walker = map.Agent("walker", Vec3(0.0f, 0.0f, -4.0f));
+    map.engine.RunFrame(navtest::kFrame);
+    ASSERT_NE(map.nav.GetNavMesh(), nullptr);
+    EXPECT_TRUE(log.Contains("Nav mesh for scene \"hall\" built: "));
+    EXPECT_TRUE(walker.IsOnNavMesh());
+}
+
+// Off the frame thread, a loading scene's mesh comes in at a frame after the load; agents stand
+// until then, and a build for a scene that is gone by then is dropped.
+TEST(NavScene, AMeshBuiltOffTheFrameThreadComesInLater) {
+    engine::LogCapture log;
+    navtest::NavMap map;
+    map.nav.buildOffThread = true;
+    engine::NavMeshAgent* walker = nullptr;
+    map.engine.GetScenes().AddToBuildList("yard", [&](engine::Engine& engine, engine::Scene&) {
+        SolidBox(engine, "ground", Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
+        walker = &map.Agent("walker", Vec3(0.0f, 0.0f, -4.0f));
+    });
+    map.engine.GetScenes().AddToBuildList("empty", [](engine::Engine&, engine::Scene&) {});
+    ASSERT_TRUE(map.engine.GetScenes().LoadScene("yard"));
+    map.engine.FlushSceneRequests();
+    ASSERT_TRUE(map.nav.IsBuildPending());
+    EXPECT_EQ(map.nav.GetNavMesh(), nullptr);
+    map.nav.FinishPendingBuild();
+    ASSERT_NE(map.nav.GetNavMesh(), nullptr);
+    EXPECT_TRUE(log.Contains("Nav mesh for scene \"yard\" built: "));
+    walker->SetDestination(Vec3(0.0f, 0.0f, 4.0f));
+    EXPECT_TRUE(map.RunUntil(
+        10.0f, [&] { return navtest::FlatDistance(navtest::PositionOf(*walker), Vec3(0, 0, 4)) < 0.3f; }));
+
+    ASSERT_TRUE(map.engine.GetScenes().LoadScene("yard"));
+    map.engine.FlushSceneRequests();
+    ASSERT_TRUE(map.nav.IsBuildPending());
+    ASSERT_TRUE(map.engine.GetScenes().LoadScene("empty"));
+    map.engine.FlushSceneRequests();
+    EXPECT_FALSE(map.nav.IsBuildPending()) << "abandoned with its scene";
+    map.nav.FinishPendingBuild();
+    map.engine.RunFrame(navtest::kFrame);
+    EXPECT_EQ(map.nav.GetNavMesh(), nullptr);
+}
+
 } // namespace

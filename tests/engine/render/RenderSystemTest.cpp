@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/AllocationCount.h"
 
 namespace engine {
 namespace {
@@ -48,16 +49,20 @@ struct RenderFixture : ::testing::Test {
     }
 };
 
-TEST_F(RenderFixture, SharedMeshAndMaterialBecomeOneInstancedBatch) {
+// Materials that differ only in colour share a batch: the colour rides in each instance.
+TEST_F(RenderFixture, SharedMeshAndLookBecomeOneInstancedBatch) {
     AddCamera("Camera", {0, 1, -10});
     auto red = Material::Make(Vec4(1, 0, 0, 1));
     auto picture = Material::Make(Vec4(1.0f), false);
+    auto textured = Material::Make(Vec4(0.5f));
+    textured->texture = Texture::Solid(0, 255, 0);
     for (int i = 0; i < 100; ++i) {
         AddBox({static_cast<float>(i % 10), 0, static_cast<float>(i / 10)}, grey);
     }
     for (int i = 0; i < 10; ++i) {
-        AddBox({static_cast<float>(i), 2, 0}, red);
+        AddBox({static_cast<float>(i), 2, 0}, red).color = Vec4(1, 1, 1, 0.5f);
     }
+    AddBox({0, 4, 0}, textured);
     for (int i = 0; i < 5; ++i) {
         AddSprite({static_cast<float>(i), 1, 5}, picture);
     }
@@ -65,12 +70,22 @@ TEST_F(RenderFixture, SharedMeshAndMaterialBecomeOneInstancedBatch) {
     ASSERT_EQ(frame.passes.size(), 1u);
     ASSERT_EQ(frame.batches.size(), 3u);
     std::vector<uint32_t> counts;
+    int reds = 0;
     for (const DrawBatch& batch : frame.batches) {
         counts.push_back(batch.instanceCount);
+        for (uint32_t i = 0; i < batch.instanceCount; ++i) {
+            const Vec4 color = frame.instances[batch.firstInstance + i].color;
+            if (batch.mesh == box.get() && batch.material->texture == nullptr) {
+                // Renderer colour times material colour.
+                EXPECT_TRUE(color == Vec4(0.5f) || color == Vec4(1, 0, 0, 0.5f)) << color.r;
+                reds += color == Vec4(1, 0, 0, 0.5f);
+            }
+        }
     }
     std::sort(counts.begin(), counts.end());
-    EXPECT_EQ(counts, (std::vector<uint32_t>{5, 10, 100}));
-    EXPECT_EQ(frame.instances.size(), 115u);
+    EXPECT_EQ(counts, (std::vector<uint32_t>{1, 5, 110}));
+    EXPECT_EQ(reds, 10);
+    EXPECT_EQ(frame.instances.size(), 116u);
     EXPECT_EQ(frame.stats.drawCalls, 3u);
 }
 
@@ -128,10 +143,8 @@ TEST_F(RenderFixture, EachMaterialSlotDrawsItsSubMesh) {
         uint32_t subMesh;
         uint32_t instances;
     };
-    std::vector<Expected> expected = {{grey.get(), 0, 3}, {red.get(), 1, 2}};
-    std::sort(expected.begin(), expected.end(),
-              [](const Expected& a, const Expected& b) { return a.material < b.material; });
-    expected.push_back({glass.get(), 1, 1}); // blended, after the opaque ones
+    // Both opaque batches are nearest at 10 m; equals keep sub-mesh order. Blended ones come last.
+    std::vector<Expected> expected = {{grey.get(), 0, 3}, {red.get(), 1, 2}, {glass.get(), 1, 1}};
     ASSERT_EQ(frame.batches.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -171,6 +184,140 @@ TEST_F(RenderFixture, BlendedItemsDrawAfterOpaqueFarthestFirst) {
         z.push_back(frame.instances[frame.batches[1].firstInstance + i].model[3].z);
     }
     EXPECT_EQ(z, (std::vector<float>{20.0f, 10.0f, 5.0f}));
+}
+
+// Only what may show inside the view volume is submitted; a large object whose centre is
+// behind the camera but that reaches into view still draws.
+TEST_F(RenderFixture, WhatLiesOutsideTheViewIsCulledAndCounted) {
+    Camera& camera = AddCamera("Camera", {0, 1, 0}); // looks along +Z
+    camera.farClip = 100.0f;
+    struct Case {
+        const char* what;
+        Vec3 position;
+        Vec3 scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}, Vec3(1), true},
+        {"behind", {0, 0, -10}, Vec3(1), false},
+        {"far left", {-60, 0, 10}, Vec3(1), false},
+        {"above", {0, 40, 10}, Vec3(1), false},
+        {"past the far plane", {0, 0, 130}, Vec3(1), false},
+        {"wide floor centred behind", {0, -1, -20}, Vec3(100, 0.1f, 100), true},
+        {"at the edge of the view", {-10.5f, 0, 10}, Vec3(1), true},
+    };
+    std::vector<MeshRenderer*> renderers;
+    for (const Case& c : cases) {
+        MeshRenderer& renderer = AddBox(c.position, Material::Make(Vec4(1.0f)));
+        renderer.GetTransform().SetLocalScale(c.scale);
+        renderers.push_back(&renderer);
+    }
+    SpriteRenderer& behindSprite = AddSprite({0, 1, -5}, Material::Make(Vec4(1.0f), false));
+    SpriteRenderer& tallSprite = AddSprite({3, -30, 10}, Material::Make(Vec4(1.0f), false));
+    tallSprite.size = Vec2(1.0f, 80.0f); // its centre far below the view, its body across it
+    (void)behindSprite;
+
+    const RenderFrame& frame = render.BuildFrame();
+    int drawnCases = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        bool drawn = false;
+        for (const DrawInstance& instance : frame.instances) {
+            drawn = drawn || Vec3(instance.model[3]) == renderers[i]->GetTransform().GetPosition();
+        }
+        EXPECT_EQ(drawn, cases[i].drawn) << cases[i].what;
+        drawnCases += cases[i].drawn;
+    }
+    EXPECT_EQ(frame.instances.size(), static_cast<size_t>(drawnCases + 1)); // and the tall sprite
+    EXPECT_EQ(frame.stats.culled, std::size(cases) - drawnCases + 1u);      // and the sprite behind
+}
+
+// Opaque looks draw nearest first, then alpha-tested ones nearest first, then glass.
+TEST_F(RenderFixture, OpaqueDrawsNearestFirstThenCutOutsThenGlass) {
+    AddCamera("Camera", {0, 0, -10});
+    auto near = Material::Make(Vec4(1.0f));
+    auto far = Material::Make(Vec4(1.0f));
+    far->texture = Texture::Solid(9, 9, 9);
+    auto leaves = Material::Make(Vec4(1.0f));
+    leaves->alpha = Material::Alpha::Test;
+    auto glass = Material::Make(Vec4(1, 1, 1, 0.5f));
+    glass->alpha = Material::Alpha::Blend;
+    AddBox({0, 0, 30}, far);
+    AddSprite({0, 0, 1}, leaves);
+    AddBox({0, 0, 20}, glass);
+    AddBox({0, 0, 2}, near);
+    AddBox({1, 0, 40}, near); // joins the near look's batch, which counts from its nearest
+    const RenderFrame& frame = render.BuildFrame();
+    ASSERT_EQ(frame.batches.size(), 4u);
+    EXPECT_EQ(frame.batches[0].material, near.get());
+    EXPECT_EQ(frame.batches[0].instanceCount, 2u);
+    EXPECT_EQ(frame.batches[1].material, far.get());
+    EXPECT_EQ(frame.batches[2].material, leaves.get());
+    EXPECT_EQ(frame.batches[3].material, glass.get());
+    EXPECT_LT(frame.instances[0].model[3].z, frame.instances[1].model[3].z); // inside: nearest first
+}
+
+// Plain panels between pictures join the pictures' commands; only a change of picture costs a
+// draw call, and the plain quads are marked to ignore the picture they ride with.
+TEST(UiDrawListTest, UntexturedQuadsJoinTheTexturedCommandsAroundThem) {
+    const auto a = Texture::Solid(255, 0, 0);
+    const auto b = Texture::Solid(0, 255, 0);
+    const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    UiDrawList list;
+    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    list.AddQuad(a.get(), corners, uvs, Vec4(1.0f));
+    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    list.AddQuad(b.get(), corners, uvs, Vec4(1.0f));
+    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    list.AddQuad(b.get(), corners, uvs, Vec4(1.0f));
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].texture, a.get());
+    EXPECT_EQ(list.commands[0].indexCount, 18u);
+    EXPECT_EQ(list.commands[1].texture, b.get());
+    EXPECT_EQ(list.commands[1].firstIndex, 18u);
+    EXPECT_EQ(list.commands[1].indexCount, 18u);
+    for (size_t quad = 0; quad < 6; ++quad) {
+        EXPECT_EQ(list.vertices[quad * 4].textured, quad % 2 == 0 ? 0.0f : 1.0f) << quad;
+    }
+    UiDrawList plain;
+    plain.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    plain.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
+    ASSERT_EQ(plain.commands.size(), 1u);
+    EXPECT_EQ(plain.commands[0].texture, nullptr);
+}
+
+// Once the lists have grown to a scene's size, building its frames allocates nothing, whatever
+// is culled, sorted and merged.
+TEST_F(RenderFixture, BuildingTheFramesOfASteadySceneAllocatesNothing) {
+    Camera& camera = AddCamera("Camera", {0, 1, -10});
+    AddCamera("Held", {0, 1, -10}, 1.0f).clearDepthOnly = true;
+    auto leaves = Material::Make(Vec4(1.0f), false);
+    leaves->alpha = Material::Alpha::Test;
+    auto glass = Material::Make(Vec4(1, 1, 1, 0.5f));
+    glass->alpha = Material::Alpha::Blend;
+    for (int i = 0; i < 200; ++i) {
+        const Vec3 at(static_cast<float>(i % 20) * 2.0f - 20.0f, 0.0f,
+                      static_cast<float>(i / 20) * 3.0f - 10.0f);
+        AddBox(at, i % 3 == 0 ? grey : Material::Make(Vec4(0.1f * static_cast<float>(i % 7))));
+        AddSprite(at + Vec3(0, 2, 0), leaves);
+        if (i % 10 == 0) {
+            AddBox(at + Vec3(0, 4, 0), glass);
+        }
+    }
+    render.BuildFrame();
+    allocation_count::allocations = 0;
+    for (int turn = 0; turn < 8; ++turn) {
+        camera.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 45.0f * static_cast<float>(turn), 0.0f));
+        render.BuildFrame(); // the first turn of each heading may grow a list
+    }
+    allocation_count::counting = true;
+    for (int turn = 0; turn < 8; ++turn) {
+        camera.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 45.0f * static_cast<float>(turn), 0.0f));
+        const RenderFrame& frame = render.BuildFrame();
+        EXPECT_GT(frame.stats.culled, 0u);
+    }
+    allocation_count::counting = false;
+    EXPECT_EQ(allocation_count::allocations.load(), 0u);
 }
 
 TEST_F(RenderFixture, BillboardFacesTheCameraUpright) {

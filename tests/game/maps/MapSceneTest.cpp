@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/Bootstraper.h"
 #include "game/modes/Loot.h"
@@ -100,6 +101,52 @@ TEST_F(MapScene, MarkersBecomeThePlacesOfTheLevel) {
     }
     EXPECT_TRUE(skyed);
     ASSERT_NE(engine.FindObject("Light.002"), nullptr);
+}
+
+// The map's solid surfaces draw as one mesh per picture and switches, each keeping its own
+// tint in its vertices; glass stays with its node.
+TEST_F(MapScene, SolidSurfacesMergeByLookAndKeepTheirTints) {
+    maptest::Glb glb = maptest::WalledFloor();
+    glb.doc["materials"] = {
+        {{"name", "Red"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1.0, 0.0, 0.0, 1.0}}}}},
+        {{"name", "Blue"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.0, 0.0, 1.0, 1.0}}}}},
+        {{"name", "Glass"},
+         {"alphaMode", "BLEND"},
+         {"pbrMetallicRoughness", {{"baseColorFactor", {1.0, 1.0, 1.0, 0.3}}}}}};
+    glb.Node({{"name", "Red Pillar"},
+              {"mesh", glb.BoxMesh(1.0f, 2.0f, 1.0f, 0)},
+              {"translation", {3.0, 1.0, 0.0}}});
+    glb.Node({{"name", "Blue Pillar"},
+              {"mesh", glb.BoxMesh(1.0f, 2.0f, 1.0f, 1)},
+              {"translation", {-3.0, 1.0, 0.0}}});
+    glb.Node(
+        {{"name", "Window"}, {"mesh", glb.BoxMesh(2.0f, 2.0f, 0.1f, 2)}, {"translation", {0.0, 1.0, 5.0}}});
+    Load(glb);
+
+    std::vector<const engine::MeshRenderer*> surfaces;
+    const engine::MeshRenderer* window = nullptr;
+    for (const engine::MeshRenderer* renderer : engine.FindAll<engine::MeshRenderer>()) {
+        const std::string& name = renderer->GetGameObject().GetName();
+        if (name.rfind("Map Surface", 0) == 0) {
+            surfaces.push_back(renderer);
+        } else if (name == "Window") {
+            window = renderer;
+        }
+        EXPECT_NE(name, "Red Pillar") << "drawn with the surfaces, not on its own";
+    }
+    ASSERT_EQ(surfaces.size(), 1u) << "untextured, lit and solid: one look";
+    EXPECT_EQ(surfaces[0]->material->color, engine::Vec4(1.0f));
+    int red = 0, blue = 0, white = 0;
+    for (const engine::MeshVertex& v : surfaces[0]->mesh->vertices) {
+        red += v.color == engine::Vec4(1, 0, 0, 1);
+        blue += v.color == engine::Vec4(0, 0, 1, 1);
+        white += v.color == engine::Vec4(1.0f);
+    }
+    EXPECT_EQ(red, 24);
+    EXPECT_EQ(blue, 24);
+    EXPECT_EQ(white, 5 * 24) << "the floor and the four walls";
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->material->alpha, engine::Material::Alpha::Blend);
 }
 
 TEST_F(MapScene, AFallBelowTheKillHeightPutsThePlayerBackAtHisSpawn) {
