@@ -70,6 +70,15 @@ const std::shared_ptr<engine::Material>& LampOff() {
     return material;
 }
 
+// A solid box placed in `parent`'s own axes (the scene kit's boxes take world placements).
+engine::GameObject& Part(engine::Engine& engine, const std::string& name, Vec3 localCentre, Vec3 size,
+                         Vec3 rgb, engine::Transform& parent) {
+    engine::GameObject& box = AddStaticBox(engine, name, Vec3(0.0f), size, rgb, Vec3(0.0f), &parent);
+    box.GetTransform().SetLocalPosition(localCentre);
+    box.GetTransform().SetLocalRotation(engine::math::kIdentity);
+    return box;
+}
+
 } // namespace
 
 void WorldHookup::OnFirstFrame() {
@@ -156,17 +165,17 @@ PortalTeleport& AddPortal(engine::Engine& engine, const PortalPlacement& placeme
     gate.GetTransform().SetEulerAngles({0.0f, placement.yaw, 0.0f});
     engine::Transform& at = gate.GetTransform();
     const Vec3 frame{0.35f, 0.3f, 0.5f};
-    AddStaticBox(engine, "Post Left", {-1.2f, 1.4f, 0.0f}, {0.3f, 2.8f, 0.4f}, frame, Vec3(0.0f), &at);
-    AddStaticBox(engine, "Post Right", {1.2f, 1.4f, 0.0f}, {0.3f, 2.8f, 0.4f}, frame, Vec3(0.0f), &at);
-    AddStaticBox(engine, "Lintel", {0.0f, 2.95f, 0.0f}, {2.7f, 0.3f, 0.4f}, frame, Vec3(0.0f), &at);
+    Part(engine, "Post Left", {-1.2f, 1.4f, 0.0f}, {0.3f, 2.8f, 0.4f}, frame, at);
+    Part(engine, "Post Right", {1.2f, 1.4f, 0.0f}, {0.3f, 2.8f, 0.4f}, frame, at);
+    Part(engine, "Lintel", {0.0f, 2.95f, 0.0f}, {2.7f, 0.3f, 0.4f}, frame, at);
     engine::GameObject& veil = engine.CreateObject("Veil", &at);
     veil.GetTransform().SetLocalPosition({0.0f, 1.4f, 0.0f});
     veil.GetTransform().SetLocalScale({2.1f, 2.8f, 0.06f});
     AddLook(veil, engine::Mesh::Box(), Glow({0.45f, 0.3f, 1.0f, 0.55f}));
-    // The trigger: the gate's opening, a little deep so that a run at it is caught in one step.
-    engine::GameObject& volume = engine.CreateObject("Volume", &at);
-    volume.GetTransform().SetLocalPosition({0.0f, 1.3f, 0.0f});
-    auto& trigger = volume.AddComponent<engine::BoxCollider>();
+    // The trigger, on the portal's own object (volumes report to their object): the gate's
+    // opening, a little deep so that a run at it is caught in one step.
+    auto& trigger = gate.AddComponent<engine::BoxCollider>();
+    trigger.SetCenter({0.0f, 1.3f, 0.0f});
     trigger.SetSize({2.1f, 2.6f, 1.0f});
     trigger.SetTrigger(true);
 
@@ -234,11 +243,11 @@ LightSwitch& AddLightSwitch(engine::Engine& engine, Vec3 position, float yaw) {
     post.GetTransform().SetEulerAngles({0.0f, yaw, 0.0f});
     post.SetLayer(kInteractableLayer);
     engine::Transform& at = post.GetTransform();
-    engine::GameObject& stand = AddStaticBox(engine, "Stand", {0.0f, 0.6f, 0.0f}, {0.16f, 1.2f, 0.16f},
-                                             Vec3(0.3f, 0.32f, 0.36f), Vec3(0.0f), &at);
+    engine::GameObject& stand =
+        Part(engine, "Stand", {0.0f, 0.6f, 0.0f}, {0.16f, 1.2f, 0.16f}, Vec3(0.3f, 0.32f, 0.36f), at);
     stand.SetLayer(kInteractableLayer);
-    engine::GameObject& plate = AddStaticBox(engine, "Plate", {0.0f, 1.3f, 0.0f}, {0.5f, 0.5f, 0.12f},
-                                             Vec3(0.85f, 0.82f, 0.72f), Vec3(0.0f), &at);
+    engine::GameObject& plate =
+        Part(engine, "Plate", {0.0f, 1.3f, 0.0f}, {0.5f, 0.5f, 0.12f}, Vec3(0.85f, 0.82f, 0.72f), at);
     plate.SetLayer(kInteractableLayer);
     engine::GameObject& pivot = engine.CreateObject("Lever Pivot", &at);
     pivot.GetTransform().SetLocalPosition({0.0f, 1.3f, 0.07f});
