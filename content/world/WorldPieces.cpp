@@ -99,6 +99,7 @@ void WorldHookup::OnFirstFrame() {
     if (!probe) {
         probe = &player.AddComponent<Interactor>();
         probe->mask = 1u << kInteractableLayer;
+        probe->radius = kPlayerProbeRadius;
         if (const engine::Camera* camera = character->GetCameraWorld().Get()) {
             probe->interactor = &camera->GetGameObject();
         }
@@ -247,16 +248,16 @@ LightSwitch& AddLightSwitch(engine::Engine& engine, Vec3 position, float yaw) {
         Part(engine, "Stand", {0.0f, 0.6f, 0.0f}, {0.16f, 1.2f, 0.16f}, Vec3(0.3f, 0.32f, 0.36f), at);
     stand.SetLayer(kInteractableLayer);
     engine::GameObject& plate =
-        Part(engine, "Plate", {0.0f, 1.3f, 0.0f}, {0.5f, 0.5f, 0.12f}, Vec3(0.85f, 0.82f, 0.72f), at);
+        Part(engine, "Plate", {0.0f, 1.45f, 0.0f}, {0.5f, 0.6f, 0.12f}, Vec3(0.85f, 0.82f, 0.72f), at);
     plate.SetLayer(kInteractableLayer);
     engine::GameObject& pivot = engine.CreateObject("Lever Pivot", &at);
-    pivot.GetTransform().SetLocalPosition({0.0f, 1.3f, 0.07f});
+    pivot.GetTransform().SetLocalPosition({0.0f, 1.45f, 0.07f});
     engine::GameObject& lever = engine.CreateObject("Lever", &pivot.GetTransform());
     lever.GetTransform().SetLocalPosition({0.0f, 0.1f, 0.03f});
     lever.GetTransform().SetLocalScale({0.07f, 0.22f, 0.07f});
     AddLook(lever, engine::Mesh::Box(), SolidMaterial({0.15f, 0.15f, 0.17f}));
     engine::GameObject& lamp = engine.CreateObject("Lamp", &at);
-    lamp.GetTransform().SetLocalPosition({0.0f, 1.72f, 0.0f});
+    lamp.GetTransform().SetLocalPosition({0.0f, 1.9f, 0.0f});
     auto& lampLook = AddLook(lamp, engine::Mesh::Sphere(0.13f), LampOff());
 
     auto& light = post.AddComponent<LightSwitch>();

@@ -32,6 +32,9 @@ namespace content {
 
 // Interactables sit on this layer; the player's interactor looks for nothing else.
 inline constexpr int kInteractableLayer = 9;
+// The player's view probe: a switch counts as in view when his line of sight passes within this
+// many metres of it (the probe's 1 m default would take in a whole wall).
+inline constexpr float kPlayerProbeRadius = 0.2f;
 inline constexpr std::string_view kPortalLoadingScreenName = "Portal Loading Screen";
 inline constexpr std::string_view kMissingScenePanelName = "Missing Scene";
 inline constexpr std::string_view kMissingSceneMenuButtonName = "Menu";

@@ -29,24 +29,35 @@ void Interactor::OnFrame() {
     interactable = nullptr;
     hitResult = engine::RaycastHit{};
     const engine::GameObject* eyeObject = interactor.Get();
-    if (!eyeObject || !(maxDistance > 0.0f)) {
+    if (!eyeObject || !(maxDistance > 0.0f) || mask == 0) {
         return;
     }
+    const engine::Vec3 origin = eyeObject->GetTransform().GetPosition();
+    const engine::Vec3 direction = eyeObject->GetTransform().Forward();
+    const engine::PhysicsWorld& world = engine::PhysicsWorld::Get(GetEngine());
+    // Only the interactable layers are swept, so the sphere may start in the floor or in the
+    // player's own capsule without striking them.
     engine::RaycastHit hit;
-    if (!engine::PhysicsWorld::Get(GetEngine())
-             .Raycast(eyeObject->GetTransform().GetPosition(), eyeObject->GetTransform().Forward(), hit,
-                      maxDistance)) {
+    const bool struck = radius > 0.0f ? world.SphereCast(origin, radius, direction, hit, maxDistance, mask)
+                                      : world.Raycast(origin, direction, hit, maxDistance, mask);
+    if (!struck || !hit.collider) {
+        return;
+    }
+    Interactable* candidate = hit.collider->GetGameObject().GetComponentInParent<Interactable>();
+    if (!candidate) {
+        return;
+    }
+    // Something solid between the eye and the point struck hides it (a switch behind a wall).
+    const engine::Vec3 toPoint = hit.point - origin;
+    const float reach = glm::length(toPoint);
+    engine::RaycastHit blocker;
+    if (reach > kSeeThrough && world.Raycast(origin, toPoint / reach, blocker, reach - kSeeThrough, ~mask) &&
+        blocker.collider &&
+        blocker.collider->GetGameObject().GetComponentInParent<Interactable>() != candidate) {
         return;
     }
     hitResult = hit;
-    if (!hit.collider) {
-        return;
-    }
-    engine::GameObject& struck = hit.collider->GetGameObject();
-    if ((mask & (1u << static_cast<unsigned>(struck.GetLayer()))) == 0) {
-        return;
-    }
-    interactable = struck.GetComponentInParent<Interactable>();
+    interactable = candidate;
 }
 
 } // namespace Vantor::Tessark

@@ -12,13 +12,12 @@ class InputActionContext;
 
 namespace Vantor::Tessark {
 
-// The player's interactor. Each frame it looks along `interactor`'s forward axis (the view) up
-// to `maxDistance` metres and takes as its current interactable the one on the first solid thing
-// it meets, or on that thing's parents, when that thing is on a layer of `mask`; a wall in
-// between hides what is behind it. The probe is a ray: `radius` is kept as a setting, but a
-// sphere that wide, swept from the eye, would start inside the player's own capsule and the
-// floor. Without `interactor` the probe is skipped and nothing is in view. A scene may also
-// set `interactable` itself when it leaves `probe` off.
+// The player's interactor. Each frame it sweeps a sphere of `radius` metres along
+// `interactor`'s forward axis (the view) up to `maxDistance` metres, against the layers of
+// `mask` only, and takes as its current interactable the one on what the sphere meets first (or
+// on that object's parents), unless something solid on another layer stands between the eye
+// and that point: a switch behind a wall is not in view. A radius of 0 makes it a ray. Without
+// `interactor` nothing is in view. A scene that sets `interactable` itself leaves `probe` off.
 class Interactor : public InteractorBehaviour {
 public:
     engine::Ref<engine::GameObject> interactor; // the eye: the probe runs along its forward axis
@@ -45,6 +44,7 @@ protected:
     void OnFrame() override;
 
 private:
+    static constexpr float kSeeThrough = 0.05f; // metres short of the point struck
     int interactions_ = 0;
 };
 

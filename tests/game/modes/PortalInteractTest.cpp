@@ -9,6 +9,7 @@
 
 #include "content/level/ChaseLevel.h"
 #include "content/level/ChaseTestScene.h"
+#include "content/scenes/SceneKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -153,9 +154,9 @@ TEST_F(PortalRound, TheSwitchInViewGivesItsPromptAndOnlyAPerformedPressFlipsIt) 
     interactor->TryInteract(press); // nothing in view: nothing happens
     EXPECT_EQ(interactor->GetInteractions(), 0);
 
-    // Look at the switch (2, 1.3, 3) from 2 m in front of it.
+    // Look at the switch plate (2, 1.45, 3) from 2 m in front of it.
     engine::GameObject& eye = engine.CreateObject("Eye");
-    eye.GetTransform().SetPosition({2.0f, 1.3f, 1.0f});
+    eye.GetTransform().SetPosition({2.0f, 1.45f, 1.0f});
     interactor->interactor = &eye;
     Frames(1);
     auto* light = dynamic_cast<content::LightSwitch*>(interactor->GetInteractable().Get());
@@ -175,8 +176,15 @@ TEST_F(PortalRound, TheSwitchInViewGivesItsPromptAndOnlyAPerformedPressFlipsIt) 
     Frames(1);
     EXPECT_EQ(interactor->GetInteractionText(), content::LightSwitch::kTurnOffText);
 
-    // Out of reach (beyond 5 m) or behind the eye, nothing is in view.
-    eye.GetTransform().SetPosition({2.0f, 1.3f, -4.0f});
+    // A wall between the eye and the switch hides it; out of reach (beyond 5 m), nothing is in view.
+    engine::GameObject& wall =
+        content::AddStaticBox(engine, "Wall", {2.0f, 1.5f, 2.0f}, {2.0f, 3.0f, 0.2f}, {0.5f, 0.5f, 0.5f});
+    Frames(2);
+    EXPECT_EQ(interactor->GetInteractable().Get(), nullptr);
+    engine.Destroy(&wall);
+    Frames(2);
+    EXPECT_NE(interactor->GetInteractable().Get(), nullptr);
+    eye.GetTransform().SetPosition({2.0f, 1.45f, -4.0f});
     Frames(1);
     EXPECT_EQ(interactor->GetInteractable().Get(), nullptr);
 }
