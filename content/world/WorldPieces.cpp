@@ -181,7 +181,8 @@ PortalTeleport& AddPortal(engine::Engine& engine, const PortalPlacement& placeme
     trigger.SetTrigger(true);
 
     // The loading screen: a canvas of its own over the round's panels, faded by its group.
-    engine::GameObject& screen = engine.CreateObject(std::string(kPortalLoadingScreenName));
+    engine::GameObject& screen =
+        engine.CreateObject(std::string(kPortalLoadingScreenName) + " " + placement.sceneToLoad);
     auto& canvas = screen.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
     canvas.sortOrder = 20; // over the round's panels, under the host's advert overlay

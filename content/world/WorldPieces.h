@@ -5,7 +5,8 @@
 // with its loading screen, and a light switch to try interaction on.
 //
 // Object paths for scripted clicks (`ui click PATH`):
-//   "Portal Loading Screen/Missing Scene/Menu" (shown only when the portal's scene is missing).
+//   "Portal Loading Screen SCENE/Missing Scene/Menu", SCENE the portal's scene name (shown only
+//   when that scene is missing).
 
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ inline constexpr int kInteractableLayer = 9;
 // The player's view probe: a switch counts as in view when his line of sight passes within this
 // many metres of it (the probe's 1 m default would take in a whole wall).
 inline constexpr float kPlayerProbeRadius = 0.2f;
-inline constexpr std::string_view kPortalLoadingScreenName = "Portal Loading Screen";
+inline constexpr std::string_view kPortalLoadingScreenName = "Portal Loading Screen"; // + " " + scene
 inline constexpr std::string_view kMissingScenePanelName = "Missing Scene";
 inline constexpr std::string_view kMissingSceneMenuButtonName = "Menu";
 
