@@ -147,7 +147,7 @@ void LightSwitch::Show() {
         lamp->material = on ? LampOn() : LampOff();
     }
     if (lever) {
-        lever->GetTransform().SetLocalRotation(engine::math::FromEuler({on ? -35.0f : 35.0f, 0.0f, 0.0f}));
+        lever->GetTransform().SetLocalRotation(engine::math::FromEuler({0.0f, 0.0f, on ? -35.0f : 35.0f}));
     }
 }
 
@@ -254,8 +254,8 @@ LightSwitch& AddLightSwitch(engine::Engine& engine, Vec3 position, float yaw) {
     engine::GameObject& pivot = engine.CreateObject("Lever Pivot", &at);
     pivot.GetTransform().SetLocalPosition({0.0f, 1.45f, 0.07f});
     engine::GameObject& lever = engine.CreateObject("Lever", &pivot.GetTransform());
-    lever.GetTransform().SetLocalPosition({0.0f, 0.1f, 0.03f});
-    lever.GetTransform().SetLocalScale({0.07f, 0.22f, 0.07f});
+    lever.GetTransform().SetLocalPosition({0.0f, 0.12f, 0.03f});
+    lever.GetTransform().SetLocalScale({0.06f, 0.26f, 0.06f});
     AddLook(lever, engine::Mesh::Box(), SolidMaterial({0.15f, 0.15f, 0.17f}));
     engine::GameObject& lamp = engine.CreateObject("Lamp", &at);
     lamp.GetTransform().SetLocalPosition({0.0f, 1.9f, 0.0f});

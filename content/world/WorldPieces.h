@@ -54,11 +54,11 @@ protected:
     void OnFirstFrame() override;
 };
 
-// A wall switch on a post: a press flips the lever and the lamp on top (green on, red off).
+// A switch on a post: a press tilts the lever over and flips the lamp on top (green on, red off).
 class LightSwitch final : public Vantor::Tessark::Interactable {
 public:
     bool on = false;
-    engine::Ref<engine::GameObject> lever; // turned about its local x
+    engine::Ref<engine::GameObject> lever; // tilted about its local z: one way off, the other on
     engine::Ref<engine::MeshRenderer> lamp;
 
     static constexpr std::string_view kTurnOnText = "按 F 开灯 Press F: light on";
