@@ -81,6 +81,12 @@ engine::GameObject& Part(engine::Engine& engine, const std::string& name, Vec3 l
 
 } // namespace
 
+void WorldHookup::OnCreate() {
+    if (const TimeHandler* time = timeHandler.Get()) {
+        GetEngine().GetTime().SetTimeScale(time->paused ? 0.0f : time->current);
+    }
+}
+
 void WorldHookup::OnFirstFrame() {
     Vantor::Tessark::ServiceLocator* services = Vantor::Tessark::ServiceLocator::Current(GetEngine());
     Vantor::Tessark::CharacterBehaviour* character =

@@ -43,7 +43,9 @@ inline constexpr std::string_view kMissingSceneMenuButtonName = "Menu";
 // On its first frame, finds the player (the game-mode service's character), adds an Interactor
 // looking from his world camera and connects his PlayerInput's "Interact" to it and the three
 // time-speed actions to this object's TimeHandler. While `level`'s round is over the speed keys
-// do nothing: the frozen game-over screen stays frozen until its own buttons act.
+// do nothing: the frozen game-over screen stays frozen until its own buttons act. A round starts
+// at the handler's speed (normal): a speed chosen, or a pause made, in the scene a portal left
+// does not carry over into the next one, where the keys would no longer agree with it.
 class WorldHookup final : public engine::Component {
 public:
     engine::Ref<Level> level;
@@ -51,6 +53,7 @@ public:
     engine::Ref<Vantor::Tessark::Interactor> interactor; // the one added to the player
 
 protected:
+    void OnCreate() override;
     void OnFirstFrame() override;
 };
 

@@ -143,6 +143,24 @@ TEST_F(PortalRound, AMissingSceneKeepsTheScreenUpWithAMessageAndAMenuButton) {
     EXPECT_EQ(Scene(), "menu");
 }
 
+TEST_F(PortalRound, TheNextRoundStartsAtNormalSpeedWhateverSpeedThePortalWasTakenAt) {
+    Load(0.0f, "chase");
+    auto* time = engine.FindFirstActive<Vantor::Tessark::TimeHandler>();
+    engine::InputActionContext press;
+    press.phase = engine::InputActionPhase::Performed;
+    for (int i = 0; i < 6; ++i) {
+        time->OnDecrease(press);
+    }
+    ASSERT_NEAR(engine.GetTime().TimeScale(), 0.4f, 1e-5f);
+    const engine::Ref<PortalTeleport> first(portal());
+    Step({0.0f, 0.05f, 6.0f});
+    Frames(3);
+    ASSERT_FALSE(first) << "the round was rebuilt";
+    EXPECT_EQ(Scene(), "chase");
+    EXPECT_EQ(engine.GetTime().TimeScale(), 1.0f);
+    EXPECT_EQ(engine.FindFirstActive<Vantor::Tessark::TimeHandler>()->current, 1.0f);
+}
+
 TEST_F(PortalRound, TheSwitchInViewGivesItsPromptAndOnlyAPerformedPressFlipsIt) {
     Load(1.0f);
     auto* interactor = player().GetComponent<Vantor::Tessark::Interactor>();
