@@ -1,5 +1,6 @@
 #include "content/level/ChaseLevel.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "content/scenes/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -125,6 +127,24 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
     level.GameOver = &over;
 }
 
+// The world pieces of the built-in maps, placed from the player's spawn: he starts in the open
+// on both (the middle of the long corridor of the yellow rooms, the open ground of the yard).
+void AddBuiltInWorldPieces(std::string_view sceneName, const engine::Transform& spawn,
+                           ChaseLevelSetup& pieces) {
+    engine::Vec3 forward = spawn.Forward();
+    forward.y = 0.0f;
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : engine::Vec3(0.0f, 0.0f, 1.0f);
+    const engine::Vec3 right{forward.z, 0.0f, -forward.x};
+    const engine::Vec3 floor{spawn.GetPosition().x, 0.0f, spawn.GetPosition().z};
+    const float facing = glm::degrees(std::atan2(forward.x, forward.z));
+    if (pieces.portals.empty() && sceneName == "yellow_rooms") {
+        pieces.portals.push_back({floor - 4.0f * forward, facing, "yard", "院子 The Yard"});
+    }
+    if (pieces.switches.empty() && (sceneName == "yellow_rooms" || sceneName == "yard")) {
+        pieces.switches.push_back({floor + 2.5f * forward + 1.4f * right, facing + 180.0f});
+    }
+}
+
 } // namespace
 
 Level& AddChaseLevel(engine::Engine& engine, const ChaseLevelSetup& setup) {
@@ -163,6 +183,18 @@ Level& AddChaseLevel(engine::Engine& engine, const ChaseLevelSetup& setup) {
     auto& cursor = levelObject.AddComponent<GameOverCursor>();
     cursor.level = &level;
     cursor.lock = player.GetComponent<CursorLock>();
+
+    ChaseLevelSetup pieces = setup;
+    if (const engine::Scene* scene = levelObject.GetScene()) {
+        AddBuiltInWorldPieces(scene->GetName(), player.GetTransform(), pieces);
+    }
+    AddWorldHookup(engine, &level);
+    for (const PortalPlacement& portal : pieces.portals) {
+        AddPortal(engine, portal);
+    }
+    for (const ChaseLevelSetup::SwitchPlacement& light : pieces.switches) {
+        AddLightSwitch(engine, light.position, light.yaw);
+    }
 
     engine::GameObject& adverts = engine.CreateObject("Time Game");
     adverts.AddComponent<TimeGame>().TargetTime = setup.advertSeconds;

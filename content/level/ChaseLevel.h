@@ -3,7 +3,8 @@
 // The chase round as a map puts it together: the Level with its panels on a canvas of their
 // own (countdown digit, round clock, fly-energy gauge, respawn panel, game-over panel with the
 // tally and the restart and menu buttons), the nextbot and human templates, the skins, the
-// player at his spawn with the level's respawn panel as his, and the timed advert.
+// player at his spawn with the level's respawn panel as his, the timed advert, and the world
+// pieces: the hookup that binds "Interact" and the time-speed keys, portals and light switches.
 //
 // Object paths for scripted clicks (`ui click PATH`):
 //   "Chase Level Panels/Respawn Panel/Respawn", ".../Game Over Panel/Restart", ".../Game Over Panel/Menu".
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/world/WorldPieces.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
 
@@ -39,6 +41,15 @@ struct ChaseLevelSetup {
     std::vector<int> skins;
     uint32_t humanLook = 0;       // HumanTemplate seed
     float advertSeconds = 180.0f; // seconds of play between timed adverts
+    // Portals and light switches to place. Left empty, the built-in maps get their own: a portal
+    // in "yellow_rooms" to "yard" 4 m behind the spawn, and in each a switch 2.5 m ahead of it,
+    // 1.4 m to the right, facing the player.
+    std::vector<PortalPlacement> portals;
+    struct SwitchPlacement {
+        engine::Vec3 position{0.0f};
+        float yaw = 0.0f; // degrees
+    };
+    std::vector<SwitchPlacement> switches;
 };
 
 inline constexpr std::string_view kChasePanelsName = "Chase Level Panels";

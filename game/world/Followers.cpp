@@ -1,0 +1,50 @@
+#include "game/world/Followers.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "game/core/Log.h"
+
+namespace Vantor::Tessark {
+
+void CopyTransform::OnCreate() {
+    local = &GetGameObject();
+}
+
+void CopyTransform::OnFrame() {
+    if (!copy || !local) {
+        Log::ReferenceError(*this, GetGameObject());
+        return;
+    }
+    const engine::Transform& from = copy->GetTransform();
+    engine::Transform& to = local->GetTransform();
+    to.SetPosition(from.GetPosition());
+    to.SetRotation(from.GetRotation());
+    to.SetLocalScale(from.GetLocalScale());
+}
+
+engine::Camera* FindMainCamera(const engine::Engine& engine) {
+    engine::Camera* main = nullptr;
+    for (engine::Camera* camera : engine.FindAll<engine::Camera>()) {
+        if (!camera->clearDepthOnly && (!main || camera->depth < main->depth)) {
+            main = camera;
+        }
+    }
+    return main;
+}
+
+void FaceCamera::OnFirstFrame() {
+    if (engine::Camera* camera = FindMainCamera(GetEngine())) {
+        cameraTransform = &camera->GetGameObject();
+    }
+}
+
+void FaceCamera::OnFrame() {
+    if (!cameraTransform) {
+        return;
+    }
+    engine::Transform& self = GetGameObject().GetTransform();
+    self.LookAt(cameraTransform->GetTransform().GetPosition());
+}
+
+} // namespace Vantor::Tessark

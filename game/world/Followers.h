@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Camera;
+class Engine;
+class GameObject;
+} // namespace engine
+
+namespace Vantor::Tessark {
+
+// Puts this object where `copy` is every frame: its world position, its world rotation and its
+// local scale, in that order.
+class CopyTransform : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> copy;  // whose transform is copied
+    engine::Ref<engine::GameObject> local; // this object, found at creation
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+};
+
+// Turns this object every frame so that its forward axis points at the main camera, with the
+// world's up as up. The camera is looked for once, at the first frame; without one it never turns.
+class FaceCamera : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> cameraTransform; // the camera's object
+
+protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+};
+
+// The main camera: of the enabled cameras that clear the picture (not the overlays that clear
+// depth only, such as the held weapon's), the one drawn first (lowest depth). None without one.
+engine::Camera* FindMainCamera(const engine::Engine& engine);
+
+} // namespace Vantor::Tessark
