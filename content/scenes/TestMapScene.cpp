@@ -3,6 +3,7 @@
 #include "content/maps/FallGuard.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/scenes/SceneKit.h"
+#include "content/world/WorldPieces.h"
 #include "engine/core/Engine.h"
 
 namespace content {
@@ -55,6 +56,9 @@ void BuildTestMap(engine::Engine& engine, engine::Scene&) {
     AddLooseBox(engine, "Crate Stack", {-1.0f, 1.2f, -4.0f}, {0.8f, 0.8f, 0.8f}, kCrate, 8.0f);
 
     engine.Instantiate(PlayerTemplate(), {0.0f, 0.05f, -12.0f}, engine::math::kIdentity);
+    // Interaction and the game-speed keys, with a switch beside the start to try them on.
+    AddWorldHookup(engine, nullptr);
+    AddLightSwitch(engine, {2.5f, 0.0f, -9.5f}, 0.0f);
     // Flight clears the walls: a fall off the floor brings him back rather than dropping for ever.
     auto& guard = engine.CreateObject("Fall Guard").AddComponent<FallGuard>();
     guard.killY = -10.0f;
