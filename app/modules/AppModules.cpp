@@ -9,6 +9,7 @@ std::unique_ptr<AppModule> MakeAudioModule();
 std::unique_ptr<AppModule> MakeRenderModule();
 std::unique_ptr<AppModule> MakeMapModule();
 std::unique_ptr<AppModule> MakeAutoplayModule();
+std::unique_ptr<AppModule> MakeResourceModule();
 
 std::vector<std::unique_ptr<AppModule>> MakeAppModules() {
     std::vector<std::unique_ptr<AppModule>> modules;
@@ -21,5 +22,6 @@ std::vector<std::unique_ptr<AppModule>> MakeAppModules() {
     modules.push_back(MakeRenderModule());
     modules.push_back(MakeMapModule());
     modules.push_back(MakeAutoplayModule());
+    modules.push_back(MakeResourceModule());
     return modules;
 }

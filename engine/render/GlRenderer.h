@@ -22,6 +22,8 @@ public:
     bool IsReady() const { return opaque_.program != 0 && cutout_.program != 0 && uiProgram_ != 0; }
     void Draw(const RenderFrame& frame, int widthPixels, int heightPixels,
               const QualityLevel& quality) override;
+    size_t GpuMeshCount() const override { return meshes_.size(); }
+    size_t GpuTextureCount() const override { return textures_.size(); }
     // The default framebuffer's pixels, RGBA rows top to bottom.
     std::vector<uint8_t> ReadPixels(int widthPixels, int heightPixels) const;
 

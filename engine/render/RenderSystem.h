@@ -25,6 +25,9 @@ public:
     virtual ~RenderBackend() = default;
     virtual void Draw(const RenderFrame& frame, int widthPixels, int heightPixels,
                       const QualityLevel& quality) = 0;
+    // Meshes and pictures held on the GPU now (for soak runs: these must not grow for ever).
+    virtual size_t GpuMeshCount() const { return 0; }
+    virtual size_t GpuTextureCount() const { return 0; }
 };
 
 // Collects what the enabled cameras see into a RenderFrame each frame: renderers of the same
