@@ -28,6 +28,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "game/core/Bootstraper.h"
 #include "game/host/HostTrace.h"
+#include "game/rebind/InputOverrides.h"
 #include "game/settings/SettingsState.h"
 
 #ifndef PAPERCHASE_VERSION
@@ -280,6 +281,9 @@ int main(int argc, char** argv) {
         }
     }
     engine::InputScriptPlayer script(std::move(scriptEvents));
+    // The player's own keys on top of the action map the input module chose.
+    RebindState::Get(engine).Load(options.configDir.empty() ? std::filesystem::path{}
+                                                            : options.configDir / "input-overrides.json");
 
     content::RegisterContent(engine);
     const int firstScene = ResolveScene(engine.GetScenes(), options.scene);
