@@ -9,16 +9,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <system_error>
+
+#include <SDL.h>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "app/AppModule.h"
 #include "app/DataDirs.h"
+#include "app/SessionRecorder.h"
 #include "app/TraceWriter.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
@@ -28,6 +32,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "game/core/Bootstraper.h"
 #include "game/host/HostTrace.h"
+#include "game/rebind/InputOverrides.h"
 #include "game/settings/SettingsState.h"
 
 #ifndef PAPERCHASE_VERSION
@@ -171,6 +176,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(CheckSeed, ""));
     cli.add_option("--trace", options.tracePath, "Write a JSON line per frame to FILE ('-' for stdout)");
     cli.add_option("--input", options.inputPath, "Scripted input file (see docs/input-script.md)");
+    std::string recordPath;
+    cli.add_option("--record", recordPath,
+                   "Write the session as an input script to FILE (play it with --input)")
+        ->type_name("FILE");
     cli.add_option("--data-dir", dataDirOverride, "Keep all player data in DIR (default: XDG directories)");
 
     auto modules = MakeAppModules();
@@ -219,12 +228,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!options.seedGiven) {
-        options.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    }
-    engine::Random::Seed(options.seed);
-    engine::EngineLog::Info("paperchase {} starting, random seed {}", PAPERCHASE_VERSION, options.seed);
-
     // Read the script before anything starts, so that a bad one costs nothing.
     std::vector<engine::ScriptEvent> scriptEvents;
     if (!options.inputPath.empty()) {
@@ -258,6 +261,25 @@ int main(int argc, char** argv) {
         }
         scriptEvents = std::move(parsed.events);
     }
+    // A recorded session carries its seed and its frame times; the command line's seed wins.
+    std::vector<float> frameTimes;
+    for (const engine::ScriptEvent& event : scriptEvents) {
+        if (event.device == "seed" && !options.seedGiven) {
+            options.seed = *ParseWhole<uint64_t>(event.args[0]);
+            options.seedGiven = true;
+        } else if (event.device == "frame") {
+            frameTimes.push_back(static_cast<float>(*ParseFinite(event.args[0])));
+        }
+    }
+    std::erase_if(scriptEvents, [](const engine::ScriptEvent& event) {
+        return event.device == "seed" || event.device == "frame";
+    });
+
+    if (!options.seedGiven) {
+        options.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    engine::Random::Seed(options.seed);
+    engine::EngineLog::Info("paperchase {} starting, random seed {}", PAPERCHASE_VERSION, options.seed);
 
     TraceWriter trace;
     if (!options.tracePath.empty() && !trace.Open(options.tracePath)) {
@@ -273,6 +295,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The window system's own events, recorded: they reach the same listeners as a window's.
+    engine.GetScriptRouter().Register(
+        "window",
+        [&engine](const engine::ScriptEvent& event) {
+            SDL_Event sdl;
+            if (WindowEventFromScript(event, sdl)) {
+                engine.GetWindowEvents().Publish(sdl);
+            }
+        },
+        [](const engine::ScriptEvent& event) {
+            SDL_Event sdl;
+            return WindowEventFromScript(event, sdl) ? std::string()
+                                                     : std::string("a value no window event holds");
+        });
     for (const engine::ScriptEvent& event : scriptEvents) {
         if (std::string problem = engine.GetScriptRouter().Check(event); !problem.empty()) {
             std::cerr << "paperchase: " << options.inputPath << ":" << event.line << ": " << problem << "\n";
@@ -280,6 +316,22 @@ int main(int argc, char** argv) {
         }
     }
     engine::InputScriptPlayer script(std::move(scriptEvents));
+    SessionRecorder recorder;
+    if (!recordPath.empty()) {
+        std::string why;
+        if (!recorder.Open(recordPath, options.seed, why)) {
+            std::cerr << "paperchase: cannot write the session file " << recordPath << ": " << why << "\n";
+            return kExitUsage;
+        }
+        engine.GetWindowEvents().Add([&recorder](const SDL_Event& event) { recorder.Window(event); });
+    }
+    const std::function<void(const engine::ScriptEvent&)> recordScripted =
+        recorder.IsOpen() ? std::function<void(const engine::ScriptEvent&)>(
+                                [&recorder](const engine::ScriptEvent& event) { recorder.Script(event); })
+                          : nullptr;
+    // The player's own keys on top of the action map the input module chose.
+    RebindState::Get(engine).Load(options.configDir.empty() ? std::filesystem::path{}
+                                                            : options.configDir / "input-overrides.json");
 
     content::RegisterContent(engine);
     const int firstScene = ResolveScene(engine.GetScenes(), options.scene);
@@ -305,7 +357,14 @@ int main(int argc, char** argv) {
             dt = frame == 0 ? fixedDt : std::chrono::duration<float>(now - last).count();
             last = now;
         }
-        script.DispatchUntil(engine.GetTime().UnscaledTime() + dt, engine.GetScriptRouter());
+        // A recorded session steps the frame times it was recorded with.
+        if (static_cast<size_t>(frame) < frameTimes.size()) {
+            dt = frameTimes[static_cast<size_t>(frame)];
+        }
+        if (recorder.IsOpen()) {
+            recorder.BeginFrame(engine.GetTime().UnscaledTime(), dt);
+        }
+        script.DispatchUntil(engine.GetTime().UnscaledTime() + dt, engine.GetScriptRouter(), recordScripted);
         for (auto& module : modules) {
             module->BeforeFrame(context);
         }
@@ -330,6 +389,10 @@ int main(int argc, char** argv) {
     SettingsState::Get(engine).Flush();
     for (auto it = modules.rbegin(); it != modules.rend(); ++it) {
         (*it)->Stop(context);
+    }
+    if (!recorder.Close()) {
+        std::cerr << "paperchase: cannot write the session file " << recordPath << "\n";
+        return 1;
     }
     if (!trace.Close()) {
         std::cerr << "paperchase: cannot write the trace file " << options.tracePath << ": " << trace.Error()

@@ -155,7 +155,9 @@ void PauseMenu::OnAfterFrame() {
         (settingsScreen && settingsScreen->IsActiveSelf()) || (confirm && confirm->IsActiveSelf());
     if (locked) {
         // Esc again (or a click into the view around the menu): back out one level.
-        if (inside) {
+        if (inside && settingsScreen && SettingsScreenTookEsc(*settingsScreen)) {
+            FreeCursor(); // the controls page went back a step by itself
+        } else if (inside) {
             FreeCursor();
             ShowOnly(shade.Get());
         } else {

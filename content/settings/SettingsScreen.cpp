@@ -10,7 +10,10 @@
 
 #include "content/scenes/UiKit.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputDevice.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Slider.h"
+#include "game/rebind/InputOverrides.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
 
@@ -237,6 +240,369 @@ std::string FrameCapText(const GameSettings& s) {
     return fmt::format("{:g} FPS", s.maxFps);
 }
 
+// The controls page: every slot of the player's map with its keyboard and gamepad keys, "press a
+// key" capture, clearing, reset with a confirm, and the keys two actions share.
+class ControlsView final : public engine::Component {
+public:
+    struct SlotRow {
+        int slot = -1;
+        engine::Ref<engine::Text> key, pad;
+        engine::Ref<engine::Image> keyFace, padFace;
+    };
+    std::vector<SlotRow> rows;
+    engine::Ref<engine::GameObject> page, panel, confirm;
+    engine::Ref<engine::Text> status;
+
+    bool TookEscThisFrame() const { return tookEsc_; }
+    bool Capturing() const { return captureSlot_ >= 0; }
+
+    void Open() {
+        Cancel();
+        Show(page.Get(), true);
+        Show(panel.Get(), false);
+        Show(confirm.Get(), false);
+        shownVersion_ = 0;
+    }
+    void Close() {
+        Cancel();
+        Show(page.Get(), false);
+        Show(confirm.Get(), false);
+        Show(panel.Get(), true);
+    }
+    void StartCapture(int slot, bool gamepad) {
+        const auto& slots = RebindState::Get(GetEngine()).Slots();
+        if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) {
+            return;
+        }
+        const BindingSlot& target = slots[static_cast<size_t>(slot)];
+        if ((gamepad ? target.gamepad : target.keyboard).empty() ||
+            !(gamepad ? target.gamepadButton : target.keyboardButton)) {
+            return; // nothing to rebind there (a stick, the mouse's motion)
+        }
+        captureSlot_ = slot;
+        captureGamepad_ = gamepad;
+        // What is held now (the click that asked for the capture) is no answer.
+        held_.clear();
+        ForEachButton([&](const engine::InputControl& control) {
+            if (control.value.x >= 0.5f) {
+                held_.push_back(&control);
+            }
+        });
+        shownVersion_ = 0;
+    }
+    void Clear(int slot) {
+        Cancel();
+        RebindState& state = RebindState::Get(GetEngine());
+        const BindingSlot target = state.Slots()[static_cast<size_t>(slot)];
+        if (target.keyboardButton) {
+            for (int index : target.keyboard) {
+                state.SetPath(index, "");
+            }
+        }
+        if (target.gamepadButton) {
+            for (int index : target.gamepad) {
+                state.SetPath(index, "");
+            }
+        }
+    }
+    void Cancel() {
+        captureSlot_ = -1;
+        shownVersion_ = 0;
+    }
+
+protected:
+    void OnFrame() override {
+        tookEsc_ = false;
+        const engine::GameObject* shown = page.Get();
+        const bool escNow = EscapeHeld();
+        const bool escPressed = escNow && !escWasHeld_;
+        escWasHeld_ = escNow;
+        if (!shown || !shown->IsActiveSelf()) {
+            return;
+        }
+        if (escPressed) {
+            tookEsc_ = true;
+            if (Capturing()) {
+                Cancel();
+            } else if (confirm && confirm->IsActiveSelf()) {
+                Show(confirm.Get(), false);
+            } else {
+                Close();
+            }
+            return;
+        }
+        if (Capturing()) {
+            Poll();
+        }
+    }
+
+    void OnAfterFrame() override {
+        RebindState& state = RebindState::Get(GetEngine());
+        const uint64_t version = state.Version() * 2 + (Capturing() ? 1 : 0);
+        const Language language = SettingsState::Get(GetEngine()).Current().language;
+        if (version == shownVersion_ && language == shownLanguage_) {
+            return;
+        }
+        shownVersion_ = version;
+        shownLanguage_ = language;
+        const auto& slots = state.Slots();
+        const auto conflicts = state.Conflicts();
+        const auto conflicted = [&](int binding) {
+            return std::any_of(conflicts.begin(), conflicts.end(), [&](const auto& pair) {
+                return pair.first == binding || pair.second == binding;
+            });
+        };
+        for (SlotRow& row : rows) {
+            const BindingSlot& slot = slots[static_cast<size_t>(row.slot)];
+            const auto show = [&](const std::vector<int>& list, engine::Text* label, engine::Image* face,
+                                  bool gamepad) {
+                std::string text;
+                bool clash = false;
+                for (int index : list) {
+                    const std::string name = BindingDisplayName(state.EffectivePath(index));
+                    if (!name.empty()) {
+                        text += (text.empty() ? "" : ", ") + name;
+                    }
+                    clash = clash || conflicted(index);
+                }
+                const bool capturing = captureSlot_ == row.slot && captureGamepad_ == gamepad;
+                if (label) {
+                    label->text = capturing ? "..." : (text.empty() ? "-" : text);
+                }
+                if (face) {
+                    face->color = capturing ? Vec4(0.85f, 0.6f, 0.15f, 0.95f)
+                                  : clash   ? Vec4(0.75f, 0.2f, 0.2f, 0.95f)
+                                  : (gamepad ? slot.gamepadButton : slot.keyboardButton) && !list.empty()
+                                      ? kButtonColour
+                                      : kTrackColour;
+                }
+            };
+            show(slot.keyboard, row.key.Get(), row.keyFace.Get(), false);
+            show(slot.gamepad, row.pad.Get(), row.padFace.Get(), true);
+        }
+        if (engine::Text* line = status.Get()) {
+            if (Capturing()) {
+                line->text = fmt::format(
+                    fmt::runtime(UiText(language, captureGamepad_ ? "controls.pressPad" : "controls.press")),
+                    slots[static_cast<size_t>(captureSlot_)].label);
+            } else if (!conflicts.empty()) {
+                std::string list;
+                for (const auto& [a, b] : conflicts) {
+                    const std::string pair =
+                        fmt::format("{} ({} / {})", BindingDisplayName(state.EffectivePath(a)),
+                                    SlotLabel(slots, a), SlotLabel(slots, b));
+                    list += (list.empty() ? "" : "; ") + pair;
+                }
+                line->text = std::string(UiText(language, "controls.conflict")) + list;
+            } else {
+                line->text = std::string(UiText(language, "controls.hint"));
+            }
+        }
+    }
+
+private:
+    static void Show(engine::GameObject* object, bool active) {
+        if (object && object->IsActiveSelf() != active) {
+            object->SetActive(active);
+        }
+    }
+    static std::string SlotLabel(const std::vector<BindingSlot>& slots, int binding) {
+        for (const BindingSlot& slot : slots) {
+            for (const std::vector<int>* list : {&slot.keyboard, &slot.gamepad}) {
+                if (std::find(list->begin(), list->end(), binding) != list->end()) {
+                    return slot.label;
+                }
+            }
+        }
+        return {};
+    }
+    template <class F> void ForEachButton(F&& visit) {
+        for (engine::InputDevice* device : engine::InputSystem::Get(GetEngine()).GetDevices()) {
+            const bool pad = device->MatchesLayout("Gamepad");
+            const bool keys = device->GetLayout() == "Keyboard" || device->GetLayout() == "Mouse";
+            if (!pad && !keys) {
+                continue;
+            }
+            for (const auto& control : device->GetControls()) {
+                if (control->type == engine::ControlType::Button && !control->isDelta &&
+                    control->name != "anyKey" && control->name != "press") {
+                    visit(*control);
+                }
+            }
+        }
+    }
+    bool EscapeHeld() {
+        for (engine::InputDevice* device : engine::InputSystem::Get(GetEngine()).GetDevices()) {
+            if (device->GetLayout() == "Keyboard") {
+                if (const engine::InputControl* esc = device->FindControl("escape");
+                    esc && esc->value.x >= 0.5f) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    void Poll() {
+        std::erase_if(held_, [](const engine::InputControl* control) { return control->value.x < 0.5f; });
+        const engine::InputControl* pressed = nullptr;
+        ForEachButton([&](const engine::InputControl& control) {
+            if (pressed || control.value.x < 0.5f ||
+                std::find(held_.begin(), held_.end(), &control) != held_.end()) {
+                return;
+            }
+            const bool pad = control.device->MatchesLayout("Gamepad");
+            if (pad == captureGamepad_) {
+                pressed = &control;
+            }
+        });
+        if (!pressed) {
+            return;
+        }
+        RebindState& state = RebindState::Get(GetEngine());
+        const BindingSlot& slot = state.Slots()[static_cast<size_t>(captureSlot_)];
+        const std::vector<int>& list = captureGamepad_ ? slot.gamepad : slot.keyboard;
+        const std::string layout =
+            pressed->device->MatchesLayout("Gamepad") ? "Gamepad" : pressed->device->GetLayout();
+        const int first = list.front();
+        captureSlot_ = -1;
+        state.SetPath(first, "<" + layout + ">/" + pressed->name);
+    }
+
+    int captureSlot_ = -1;
+    bool captureGamepad_ = false;
+    std::vector<const engine::InputControl*> held_;
+    bool escWasHeld_ = false;
+    bool tookEsc_ = false;
+    uint64_t shownVersion_ = 0;
+    Language shownLanguage_ = Language::Chinese;
+};
+
+void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::GameObject& screen,
+                     engine::GameObject& panel) {
+    auto& controls = screen.AddComponent<ControlsView>();
+    auto& page = UiElement<engine::Image>(engine, "Controls", screen.GetTransform(), {0.5f, 0.5f},
+                                          {0.0f, 0.0f}, kPanelSize);
+    page.color = Vec4(0.08f, 0.09f, 0.12f, 0.96f);
+    engine::Transform& at = page.GetTransform();
+    controls.page = &page.GetGameObject();
+    controls.panel = &panel;
+    auto& title = UiElement<engine::Text>(engine, "Title", at, {0.5f, 1.0f}, {0.0f, -14.0f}, {600.0f, 56.0f});
+    title.fontSize = 42.0f;
+    title.alignment = engine::Text::Align::MiddleCenter;
+    view.fixedTexts.emplace_back(&title, "controls.title");
+    AddSliderRow(
+        engine, view, at, "Dead Zone", 0, "controls.deadZone", kDeadZoneRange,
+        [](const GameSettings& s) { return s.gamepadDeadZone; },
+        [](GameSettings& s, float v) { s.gamepadDeadZone = v; },
+        [](float v) { return fmt::format("{}%", static_cast<int>(std::lround(v * 100.0f))); });
+    AddSliderRow(
+        engine, view, at, "Look Speed", 1, "controls.lookSpeed", kLookSpeedRange,
+        [](const GameSettings& s) { return s.gamepadLookSpeed; },
+        [](GameSettings& s, float v) { s.gamepadLookSpeed = v; },
+        [](float v) { return fmt::format("{:.1f}", v); });
+
+    // Three columns of slots under the two gamepad rows.
+    constexpr float kTop = -186.0f, kStep = 34.0f, kHeight = 30.0f, kColumn = 346.0f;
+    constexpr int kPerColumn = 11;
+    const auto& slots = RebindState::Get(engine).Slots();
+    engine::Ref<engine::GameObject> screenRef(&screen);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const int slot = static_cast<int>(i);
+        const float x = 8.0f + kColumn * static_cast<float>(slot / kPerColumn);
+        const float y = kTop - kStep * static_cast<float>(slot % kPerColumn);
+        engine::GameObject& object = engine.CreateObject(slots[i].label, &at);
+        object.AddComponent<engine::RectTransform>().SetAnchored({0.0f, 1.0f}, {x, y}, {kColumn, kHeight});
+        engine::Transform& row = object.GetTransform();
+        auto& caption =
+            UiElement<engine::Text>(engine, "Caption", row, {0.0f, 1.0f}, {0.0f, 0.0f}, {124.0f, kHeight});
+        caption.text = slots[i].label;
+        caption.fontSize = 15.0f;
+        caption.alignment = engine::Text::Align::MiddleLeft;
+        ControlsView::SlotRow entry;
+        entry.slot = slot;
+        const auto slotButton = [&](const char* name, float bx, float width, bool gamepad) {
+            engine::Button& button = UiButton(engine, name, row, {0.0f, 1.0f}, {bx, 0.0f}, {width, kHeight},
+                                              kButtonColour, "", 14.0f);
+            button.AddListener([screenRef, slot, gamepad] {
+                if (engine::GameObject* s = screenRef.Get()) {
+                    s->GetComponent<ControlsView>()->StartCapture(slot, gamepad);
+                }
+            });
+            return std::make_pair(&ButtonLabel(button), button.GetGameObject().GetComponent<engine::Image>());
+        };
+        const auto [keyLabel, keyFace] = slotButton("Key", 126.0f, 104.0f, false);
+        const auto [padLabel, padFace] = slotButton("Pad", 234.0f, 80.0f, true);
+        entry.key = keyLabel;
+        entry.keyFace = keyFace;
+        entry.pad = padLabel;
+        entry.padFace = padFace;
+        UiButton(engine, "Clear", row, {0.0f, 1.0f}, {318.0f, 0.0f}, {24.0f, kHeight},
+                 Vec4(0.45f, 0.3f, 0.2f, 0.95f), "x", 16.0f)
+            .AddListener([screenRef, slot] {
+                if (engine::GameObject* s = screenRef.Get()) {
+                    s->GetComponent<ControlsView>()->Clear(slot);
+                }
+            });
+        controls.rows.push_back(entry);
+    }
+    auto& status = UiElement<engine::Text>(engine, "Status", at, {0.0f, 1.0f}, {20.0f, -566.0f},
+                                           {kPanelSize.x - 40.0f, 40.0f});
+    status.fontSize = 18.0f;
+    status.alignment = engine::Text::Align::MiddleLeft;
+    controls.status = &status;
+
+    engine::Button& back = UiButton(engine, "Back", at, {0.5f, 0.0f}, {140.0f, 18.0f}, {240.0f, 56.0f},
+                                    Vec4(0.2f, 0.55f, 0.3f, 0.95f), "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(back), "settings.back");
+    back.AddListener([screenRef] {
+        if (engine::GameObject* s = screenRef.Get()) {
+            RebindState::Get(s->GetEngine()).Flush();
+            s->GetComponent<ControlsView>()->Close();
+        }
+    });
+    engine::Button& reset = UiButton(engine, "Reset", at, {0.5f, 0.0f}, {-140.0f, 18.0f}, {240.0f, 56.0f},
+                                     Vec4(0.45f, 0.3f, 0.2f, 0.95f), "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(reset), "controls.reset");
+
+    auto& confirm =
+        UiElement<engine::Image>(engine, "Confirm", at, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 220.0f});
+    confirm.color = Vec4(0.15f, 0.16f, 0.2f, 0.98f);
+    auto& question = UiElement<engine::Text>(engine, "Question", confirm.GetTransform(), {0.5f, 1.0f},
+                                             {0.0f, -20.0f}, {480.0f, 60.0f});
+    question.fontSize = 28.0f;
+    question.alignment = engine::Text::Align::MiddleCenter;
+    view.fixedTexts.emplace_back(&question, "controls.resetQuestion");
+    engine::Ref<engine::GameObject> confirmRef(&confirm.GetGameObject());
+    engine::Button& yes = UiButton(engine, "Yes", confirm.GetTransform(), {0.5f, 0.0f}, {-120.0f, 24.0f},
+                                   {200.0f, 56.0f}, Vec4(0.6f, 0.25f, 0.2f, 0.95f), "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(yes), "controls.yes");
+    yes.AddListener([&engine, confirmRef] {
+        RebindState::Get(engine).ResetAll();
+        if (engine::GameObject* c = confirmRef.Get()) {
+            c->SetActive(false);
+        }
+    });
+    engine::Button& no = UiButton(engine, "No", confirm.GetTransform(), {0.5f, 0.0f}, {120.0f, 24.0f},
+                                  {200.0f, 56.0f}, kButtonColour, "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(no), "controls.no");
+    no.AddListener([confirmRef] {
+        if (engine::GameObject* c = confirmRef.Get()) {
+            c->SetActive(false);
+        }
+    });
+    reset.AddListener([screenRef, confirmRef] {
+        if (engine::GameObject* s = screenRef.Get()) {
+            s->GetComponent<ControlsView>()->Cancel();
+        }
+        if (engine::GameObject* c = confirmRef.Get()) {
+            c->SetActive(true);
+        }
+    });
+    controls.confirm = &confirm.GetGameObject();
+    confirm.GetGameObject().SetActive(false);
+    page.GetGameObject().SetActive(false);
+}
+
 } // namespace
 
 engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject& canvasParent) {
@@ -321,13 +687,31 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
             s.language = kept;
         });
     });
+    engine::Button& controlsButton = UiButton(engine, "Controls", at, {0.5f, 0.0f}, {-400.0f, 18.0f},
+                                              {200.0f, 56.0f}, kButtonColour, "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(controlsButton), "settings.controls");
+    AddControlsPage(engine, view, screen, panel.GetGameObject());
+    engine::Ref<engine::GameObject> screenRef(&screen);
+    controlsButton.AddListener([screenRef] {
+        if (engine::GameObject* s = screenRef.Get()) {
+            s->GetComponent<ControlsView>()->Open();
+        }
+    });
     screen.SetActive(false);
     return screen;
+}
+
+bool SettingsScreenTookEsc(engine::GameObject& screen) {
+    const auto* controls = screen.GetComponent<ControlsView>();
+    return controls && controls->TookEscThisFrame();
 }
 
 void ShowSettingsScreen(engine::GameObject& screen) {
     if (auto* view = screen.GetComponent<SettingsScreenView>()) {
         view->Refresh();
+    }
+    if (auto* controls = screen.GetComponent<ControlsView>()) {
+        controls->Close(); // the screen opens on its first page
     }
     screen.SetActive(true);
 }

@@ -157,8 +157,45 @@ std::string CheckShape(const ScriptEvent& e) {
         if (a.size() < 2) {
             return "expected: host OBJECT OPERATION [TEXT]";
         }
+    } else if (d == "frame") {
+        // A window's frame may take long (a stall); none takes no time at all.
+        if (a.size() != 1 || !numbers(0, 1) || *ParseNumber(a[0]) <= 0.0 || *ParseNumber(a[0]) > 10.0) {
+            return "expected: frame SECONDS (the frame's time, more than 0, at most 10)";
+        }
+    } else if (d == "seed") {
+        uint64_t seed = 0;
+        const char* end = a.empty() ? nullptr : a[0].data() + a[0].size();
+        if (a.size() != 1 || [&] {
+                const auto [ptr, ec] = std::from_chars(a[0].data(), end, seed);
+                return ec != std::errc{} || ptr != end;
+            }()) {
+            return "expected: seed N (a whole number from 0 to 18446744073709551615)";
+        }
+    } else if (d == "window") {
+        // Shapes of the window system's own events (see RecordedWindowEvent); their values are
+        // checked where they become events.
+        struct Shape {
+            const char* kind;
+            size_t words, firstNumber; // all words from firstNumber on are numbers
+        };
+        static constexpr Shape kShapes[] = {{"key", 3, 3},    {"motion", 5, 1}, {"button", 6, 2},
+                                            {"wheel", 4, 1},  {"finger", 8, 2}, {"focus", 2, 2},
+                                            {"resized", 3, 1}};
+        const Shape* shape = nullptr;
+        for (const Shape& candidate : kShapes) {
+            if (!a.empty() && a[0] == candidate.kind) {
+                shape = &candidate;
+            }
+        }
+        if (!shape || a.size() != shape->words ||
+            !numbers(shape->firstNumber, shape->words - shape->firstNumber)) {
+            return "expected: window key down|up KEY, window motion X Y DX DY, window button down|up B X Y "
+                   "CLICKS, window wheel X Y DIRECTION, window finger down|move|up TOUCH FINGER X Y DX DY, "
+                   "window focus gained|lost or window resized W H";
+        }
     } else {
-        return fmt::format("unknown device \"{}\" (key, mouse, gamepad, touch, axis, ui, host)", d);
+        return fmt::format(
+            "unknown device \"{}\" (key, mouse, gamepad, touch, axis, ui, host, window, frame, seed)", d);
     }
     return {};
 }
@@ -218,9 +255,14 @@ InputScriptResult ParseInputScript(std::string_view text) {
     return result;
 }
 
-void InputScriptPlayer::DispatchUntil(double unscaledTime, ScriptRouter& router) {
+void InputScriptPlayer::DispatchUntil(double unscaledTime, ScriptRouter& router,
+                                      const std::function<void(const ScriptEvent&)>& dispatched) {
     while (next_ < events_.size() && events_[next_].time <= unscaledTime + 1e-9) {
-        router.Dispatch(events_[next_++]);
+        const ScriptEvent& event = events_[next_++];
+        router.Dispatch(event);
+        if (dispatched) {
+            dispatched(event);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,10 @@ InputScriptResult ParseInputScript(std::string_view text);
 class InputScriptPlayer {
 public:
     explicit InputScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
-    // Dispatches every event due at or before `unscaledTime`.
-    void DispatchUntil(double unscaledTime, ScriptRouter& router);
+    // Dispatches every event due at or before `unscaledTime`; `dispatched` (if any) hears each one
+    // after its handler ran (a session being recorded).
+    void DispatchUntil(double unscaledTime, ScriptRouter& router,
+                       const std::function<void(const ScriptEvent&)>& dispatched = {});
     bool Finished() const { return next_ >= events_.size(); }
     const std::vector<ScriptEvent>& Events() const { return events_; }
 

@@ -176,16 +176,17 @@ private:
     SettingsLoad& out_;
 };
 
-constexpr std::string_view kKeys[] = {"version",      "mouseSensitivity", "invertY",       "fieldOfView",
-                                      "masterVolume", "effectsVolume",    "nextbotVolume", "fullscreen",
-                                      "vsync",        "maxFps",           "quality",       "touchControls",
-                                      "language"};
+constexpr std::string_view kKeys[] = {"version",      "mouseSensitivity", "invertY",         "fieldOfView",
+                                      "masterVolume", "effectsVolume",    "nextbotVolume",   "fullscreen",
+                                      "vsync",        "maxFps",           "quality",         "touchControls",
+                                      "language",     "gamepadDeadZone",  "gamepadLookSpeed"};
 
 bool IsKnownKey(std::string_view key) {
     return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
 }
 
-// A free name beside `file` for the unusable one: ".bad", then ".bad-2", ".bad-3", ...
+} // namespace
+
 std::filesystem::path AsideName(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::path aside = file;
@@ -199,8 +200,6 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
     }
     return aside;
 }
-
-} // namespace
 
 std::string_view LanguageCode(Language language) {
     return language == Language::English ? "en" : "zh";
@@ -250,6 +249,8 @@ SettingsLoad ParseSettings(std::string_view text, const std::string& source) {
         reader.Quality(root, s.quality);
         reader.Bool(root, "touchControls", s.touchControls);
         reader.Lang(root, s.language);
+        reader.Float(root, "gamepadDeadZone", s.gamepadDeadZone, kDeadZoneRange);
+        reader.Float(root, "gamepadLookSpeed", s.gamepadLookSpeed, kLookSpeedRange);
     }
     if (!out.error.empty()) {
         out.settings = GameSettings{};
@@ -303,6 +304,8 @@ std::string SettingsToJson(const GameSettings& settings) {
         {"quality", settings.quality},
         {"touchControls", settings.touchControls},
         {"language", std::string(LanguageCode(settings.language))},
+        {"gamepadDeadZone", Tidy(settings.gamepadDeadZone)},
+        {"gamepadLookSpeed", Tidy(settings.gamepadLookSpeed)},
     };
     if (settings.maxFps < 0.0) {
         root["maxFps"] = "display";
@@ -313,6 +316,10 @@ std::string SettingsToJson(const GameSettings& settings) {
 }
 
 std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettings& settings) {
+    return WriteFileAtomically(file, SettingsToJson(settings));
+}
+
+std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view text) {
     std::error_code error;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
@@ -324,7 +331,6 @@ std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettin
     // Unique per process, so two games saving at once never write into one temporary file.
     std::filesystem::path temporary = file;
     temporary += fmt::format(".tmp-{}", ::getpid());
-    const std::string text = SettingsToJson(settings);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         return fmt::format("{}: cannot write: {}", temporary.string(), std::strerror(errno));
@@ -373,6 +379,8 @@ GameSettings ClampSettings(GameSettings s, std::vector<std::string>* warnings) {
     clampFloat(s.masterVolume, kVolumeRange, "masterVolume");
     clampFloat(s.effectsVolume, kVolumeRange, "effectsVolume");
     clampFloat(s.nextbotVolume, kVolumeRange, "nextbotVolume");
+    clampFloat(s.gamepadDeadZone, kDeadZoneRange, "gamepadDeadZone");
+    clampFloat(s.gamepadLookSpeed, kLookSpeedRange, "gamepadLookSpeed");
     if (!std::isfinite(s.maxFps) || (s.maxFps < 0.0 && s.maxFps != GameSettings::kDisplayRate)) {
         s.maxFps = GameSettings::kDisplayRate;
     } else if (s.maxFps > 0.0) {

@@ -26,6 +26,8 @@ struct GameSettings {
     int quality = 3;              // the renderer's quality level, 0..5
     bool touchControls = true;
     Language language = Language::Chinese;
+    float gamepadDeadZone = 0.125f; // share of a physical stick's travel that reads as rest
+    float gamepadLookSpeed = 1.0f;  // times the right stick's own turning rate
 
     bool operator==(const GameSettings&) const = default;
 };
@@ -37,6 +39,8 @@ struct SettingRange {
 inline constexpr SettingRange kSensitivityRange{0.1f, 5.0f, 0.1f};
 inline constexpr SettingRange kFieldOfViewRange{60.0f, 120.0f, 5.0f};
 inline constexpr SettingRange kVolumeRange{0.0f, 1.0f, 0.1f};
+inline constexpr SettingRange kDeadZoneRange{0.0f, 0.5f, 0.025f};
+inline constexpr SettingRange kLookSpeedRange{0.1f, 5.0f, 0.1f};
 inline constexpr double kMaxFpsLimit = 1000.0;
 inline constexpr int kQualityLevels = 6;
 
@@ -69,6 +73,12 @@ std::string SettingsToJson(const GameSettings& settings);
 // Writes the file atomically: a temporary file in the same folder, flushed to disk, renamed
 // over the old one; the folder is made if missing. "" on success, else what went wrong.
 std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettings& settings);
+
+// Writes `text` to `file` the same way (the player's own input map uses it too).
+std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view text);
+
+// A free name beside `file` for an unusable one: ".bad", then ".bad-2", ".bad-3", ...
+std::filesystem::path AsideName(const std::filesystem::path& file);
 
 // Clamps every value into its range; each change is described in `warnings` if given.
 GameSettings ClampSettings(GameSettings settings, std::vector<std::string>* warnings = nullptr);

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "game/ai/NextBotInfo.h"
@@ -140,6 +141,14 @@ void SettingsState::ApplyToEngine() {
             resolvedAudio_ = audio;
         }
         audio->SetVolumes(current_.masterVolume, current_.effectsVolume, current_.nextbotVolume);
+    }
+    if (auto* input = engine_.GetSystem<engine::InputSystem>()) {
+        if (input != resolvedInput_) {
+            baseGamepadLook_ = input->gamepadAxisPerSecond; // what a look speed of 1 means
+            resolvedInput_ = input;
+        }
+        input->stickDeadZoneMin = current_.gamepadDeadZone;
+        input->gamepadAxisPerSecond = baseGamepadLook_ * current_.gamepadLookSpeed;
     }
     if (auto* render = engine_.GetSystem<engine::RenderSystem>();
         render && render->GetQualityLevel() != current_.quality) {

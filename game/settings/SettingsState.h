@@ -11,6 +11,7 @@
 namespace engine {
 class AudioSystem;
 class Engine;
+class InputSystem;
 } // namespace engine
 
 // Values the command line gave for this run: they win over the file until the player changes
@@ -24,10 +25,10 @@ struct SettingsOverrides {
 
 // The settings of one engine, in its system registry: what is in effect, what the file holds,
 // where it lives. Changes apply at once to the engine-wide parts (volumes, the window, the
-// frame cap, the quality level); the player's look, field of view and touch controls follow
-// through the components that watch `Version()`. Saving is held to the end of a frame and to at
-// most one write per kSaveInterval of real time while a slider is dragged; `Flush` writes what
-// is left (the executable calls it before it ends).
+// frame cap, the quality level, the gamepad's dead zone and look speed); the player's look, field of view and
+// touch controls follow through the components that watch `Version()`. Saving is held to the end of a frame
+// and to at most one write per kSaveInterval of real time while a slider is dragged; `Flush` writes what is
+// left (the executable calls it before it ends).
 class SettingsState final : public engine::EngineSystem {
 public:
     static constexpr double kSaveInterval = 0.25; // seconds of unscaled time
@@ -70,4 +71,6 @@ private:
     bool dirty_ = false;
     double lastSave_ = -1e9;
     engine::AudioSystem* resolvedAudio_ = nullptr; // the one told which sources are voices
+    engine::InputSystem* resolvedInput_ = nullptr;
+    float baseGamepadLook_ = 0.0f;
 };

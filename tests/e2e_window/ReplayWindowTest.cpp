@@ -1,0 +1,59 @@
+// A window session recorded under a virtual X server plays back headless to the same trace, but
+// for what only a window run has: the first frame's window, sound device and frame-cap lines, and
+// the headless loopback's audio peak.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/e2e/RunGame.h"
+
+namespace {
+
+std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json frame = nlohmann::json::parse(line);
+        if (frame.contains("audio")) {
+            frame["audio"].erase("peak");
+        }
+        if (frame["frame"] == 1) {
+            frame.erase("log");
+        }
+        lines.push_back(std::move(frame));
+    }
+    return lines;
+}
+
+TEST(ReplayWindow, AWindowSessionPlaysBackHeadlessToTheSameTrace) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run is missing (package xvfb)";
+    }
+    const e2e::ScopedTempDir temp("replay-window");
+    const auto& dir = temp.path();
+    std::ofstream(dir / "drive.txt") << "0.5 ui click \"Menu Canvas/Maps/yard\"\n"
+                                        "0.7 ui click \"Menu Canvas/Start\"\n"
+                                        "4 key down w\n5 key up w\n5.5 mouse down left\n6 mouse up left\n";
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    const auto window = e2e::RunShell(
+        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
+        " --seed 7 --seconds 7 --max-fps 0 --vsync off --input " + (dir / "drive.txt").string() +
+        " --record " + (dir / "session.txt").string() + " --trace " + (dir / "w.jsonl").string() +
+        " --data-dir " + (dir / "a").string() + " 2>/dev/null");
+    ASSERT_EQ(window.exitCode, 0);
+    const auto replay =
+        e2e::RunGame("--headless --seconds 7 --input " + (dir / "session.txt").string() + " --trace " +
+                     (dir / "h.jsonl").string() + " --data-dir " + (dir / "b").string());
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    const auto a = Lines(dir / "w.jsonl");
+    const auto b = Lines(dir / "h.jsonl");
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
+    }
+}
+
+} // namespace
