@@ -1,6 +1,6 @@
 // A window session recorded under a virtual X server plays back headless to the same trace, but
-// for what only a window run has: the first frame's window, sound device and frame-cap lines, and
-// the headless loopback's audio peak.
+// for what only a window run has: the first frame's window, sound device and frame-cap lines, what
+// the renderer submitted, and the headless loopback's audio peak.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
         if (frame["frame"] == 1) {
             frame.erase("log");
         }
+        frame.erase("render");
         lines.push_back(std::move(frame));
     }
     return lines;
