@@ -20,6 +20,10 @@ using bullet::ToQuat;
 using bullet::ToVec3;
 using namespace physics_detail;
 
+namespace {
+constexpr size_t kPairsReserved = 512;
+} // namespace
+
 PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
     if (auto* world = engine.GetSystem<PhysicsWorld>()) {
         return *world;
@@ -30,6 +34,10 @@ PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
     bulletWorld_ = &impl_->dynamics;
     std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xFFFFFFFFu);
+    // Room for a busy scene's touching pairs from the start, so that the steps of a scene whose
+    // pair count is still rising do not allocate.
+    pairs_.reserve(kPairsReserved);
+    nextPairs_.reserve(kPairsReserved);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -112,6 +120,7 @@ void PhysicsWorld::AddStandalone(Collider& collider, Kind kind) {
     collider.syncedVersion_ = transform.GetVersion();
     int group = 0, mask = 0;
     BroadphaseFilter(*object, group, mask);
+    StampLayer(*object);
     bulletWorld_->addCollisionObject(object.get(), group, mask);
     collider.object_ = std::move(object);
     auto& list = kind == Kind::Static ? statics_ : movers_;
@@ -270,15 +279,31 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::ReAddObject(btCollisionObject& object) {
     // Removing and adding again drops its broadphase pairs, so the filter is asked afresh; the
-    // next step finds the pairs that still apply before contacts are compared.
+    // next step finds the pairs that still apply before contacts are compared. Sleeping bodies
+    // in its pairs are woken, or their pairs would be kept as they were.
+    if (object.getUserIndex() == kRoleBody) {
+        static_cast<Rigidbody*>(object.getUserPointer())->WakeUp();
+    } else if (const auto* collider = static_cast<const Collider*>(object.getUserPointer())) {
+        for (const Pair& pair : pairs_) {
+            if (pair.a == collider || pair.b == collider) {
+                for (Collider* side : {pair.a, pair.b}) {
+                    if (side->body_) {
+                        side->body_->WakeUp();
+                    }
+                }
+            }
+        }
+    }
     if (auto* rigid = btRigidBody::upcast(&object); rigid && object.getUserIndex() == kRoleBody) {
         bulletWorld_->removeRigidBody(rigid);
+        StampLayer(object);
         bulletWorld_->addRigidBody(rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         static_cast<Rigidbody*>(object.getUserPointer())->ApplySettings();
     } else {
         bulletWorld_->removeCollisionObject(&object);
         int group = 0, mask = 0;
         BroadphaseFilter(object, group, mask);
+        StampLayer(object);
         bulletWorld_->addCollisionObject(&object, group, mask);
     }
 }
@@ -343,6 +368,10 @@ bool PhysicsWorld::IgnoredObjects(const btCollisionObject& a, const btCollisionO
 }
 
 bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const {
+    // The layer test first: it turns most pairs away and reads nothing beyond the two objects.
+    if (((layerMatrix_[a.getUserIndex2() & 31] >> (b.getUserIndex2() & 31)) & 1u) == 0) {
+        return false;
+    }
     auto ownerOf = [](const btCollisionObject& object) -> const void* {
         if (object.getUserIndex() == kRoleBodyVolume) {
             return static_cast<const Collider*>(object.getUserPointer())->body_;
@@ -362,10 +391,6 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionOb
         if (!IsVolumeObject(fixed)) {
             return false;
         }
-    }
-    const int la = LayerOfObject(a), lb = LayerOfObject(b);
-    if (((layerMatrix_[la] >> lb) & 1u) == 0) {
-        return false;
     }
     return !IgnoredObjects(a, b);
 }
@@ -499,7 +524,10 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
         bulletWorld_->updateSingleAabb(collider->object_.get());
         if (!collider->IsTrigger()) {
             ++staticVersion_;
-            // Bodies asleep on it would hang in the air: static objects wake nobody by themselves.
+        }
+        {
+            // Bodies asleep on it would hang in the air, and bodies asleep in a moved volume would
+            // never be told they left it: static objects wake nobody by themselves.
             for (const Pair& pair : pairs_) {
                 if (pair.a == collider || pair.b == collider) {
                     Collider* other = pair.a == collider ? pair.b : pair.a;
@@ -561,7 +589,10 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
 
 void PhysicsWorld::WriteBackBodies() {
     for (Rigidbody* body : bodies_) {
-        const bool awake = body->body_->isActive() && !body->IsKinematic();
+        const bool asleep = !body->body_->isActive();
+        body->quiet_ = asleep && body->asleepAfterLastStep_;
+        body->asleepAfterLastStep_ = asleep;
+        const bool awake = !asleep && !body->IsKinematic();
         if (!awake && !body->writeBack_) {
             body->previousPosition_ = body->currentPosition_;
             body->previousRotation_ = body->currentRotation_;
@@ -579,12 +610,35 @@ void PhysicsWorld::WriteBackBodies() {
     }
 }
 
+// Bullet leaves the contacts of two sleeping (or static) objects alone; neither can have begun
+// or ended a touch since both fell asleep.
+bool PhysicsWorld::QuietObject(const btCollisionObject& object) {
+    switch (object.getUserIndex()) {
+    case kRoleStatic:
+        return true;
+    case kRoleBody:
+        return static_cast<const Rigidbody*>(object.getUserPointer())->quiet_;
+    default:
+        return false; // controllers and volumes on bodies never sleep
+    }
+}
+
+bool PhysicsWorld::QuietCollider(const Collider& collider) {
+    if (collider.object_) {
+        return collider.object_->getUserIndex() == kRoleStatic;
+    }
+    return collider.body_ && collider.body_->quiet_;
+}
+
 void PhysicsWorld::CollectPairs() {
     nextPairs_.clear();
     btDispatcher* dispatcher = bulletWorld_->getDispatcher();
     const int manifolds = dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        if (QuietObject(*manifold->getBody0()) && QuietObject(*manifold->getBody1())) {
+            continue; // kept below as it was
+        }
         const int points = manifold->getNumContacts();
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
@@ -634,6 +688,16 @@ void PhysicsWorld::CollectPairs() {
         }
     }
     nextPairs_.resize(write);
+    // The pairs of two quiet colliders, as the last step left them (both lists are sorted).
+    for (const Pair& pair : pairs_) {
+        if (QuietCollider(*pair.a) && QuietCollider(*pair.b)) {
+            nextPairs_.push_back(pair);
+        }
+    }
+    if (nextPairs_.size() > write) {
+        std::inplace_merge(nextPairs_.begin(), nextPairs_.begin() + static_cast<std::ptrdiff_t>(write),
+                           nextPairs_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    }
 }
 
 void PhysicsWorld::Report() {
@@ -657,6 +721,9 @@ void PhysicsWorld::Report() {
     }
     pairs_.swap(nextPairs_);
     nextPairs_.clear();
+    if (nextPairs_.capacity() < pairs_.capacity()) {
+        nextPairs_.reserve(pairs_.capacity()); // the two trade places every step: grow both at once
+    }
     // Handlers may destroy, deactivate or create colliders: every event checks its two again.
     for (size_t e = 0; e < events_.size(); ++e) {
         DeliverEvent(events_[e]);

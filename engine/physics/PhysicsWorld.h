@@ -156,6 +156,8 @@ private:
     size_t Overlap(const btConvexShape& shape, const btTransform& pose, std::vector<Collider*>& results,
                    LayerMask mask, QueryTriggers triggers) const;
 
+    static bool QuietObject(const btCollisionObject& object);
+    static bool QuietCollider(const Collider& collider);
     Kind KindOf(const btCollisionObject& object) const;
     bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
     Collider* ColliderOf(const btCollisionObject& object, int childIndex) const;
