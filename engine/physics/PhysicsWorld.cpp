@@ -38,6 +38,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
     // pair count is still rising do not allocate.
     pairs_.reserve(kPairsReserved);
     nextPairs_.reserve(kPairsReserved);
+    touches_.reserve(kPairsReserved);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -284,7 +285,7 @@ void PhysicsWorld::ReAddObject(btCollisionObject& object) {
     if (object.getUserIndex() == kRoleBody) {
         static_cast<Rigidbody*>(object.getUserPointer())->WakeUp();
     } else if (const auto* collider = static_cast<const Collider*>(object.getUserPointer())) {
-        for (const Pair& pair : pairs_) {
+        for (const Touching& pair : pairs_) {
             if (pair.a == collider || pair.b == collider) {
                 for (Collider* side : {pair.a, pair.b}) {
                     if (side->body_) {
@@ -528,7 +529,7 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
         {
             // Bodies asleep on it would hang in the air, and bodies asleep in a moved volume would
             // never be told they left it: static objects wake nobody by themselves.
-            for (const Pair& pair : pairs_) {
+            for (const Touching& pair : pairs_) {
                 if (pair.a == collider || pair.b == collider) {
                     Collider* other = pair.a == collider ? pair.b : pair.a;
                     if (Rigidbody* body = other->body_) {
@@ -630,8 +631,32 @@ bool PhysicsWorld::QuietCollider(const Collider& collider) {
     return collider.body_ && collider.body_->quiet_;
 }
 
+namespace {
+
+// The colliders of a manifold point, ordered by id, and whether that swapped them.
+template <class ColliderOfFn>
+bool PointColliders(const btPersistentManifold& manifold, const btManifoldPoint& point,
+                    ColliderOfFn&& colliderOf, Collider*& a, Collider*& b, bool& swapped) {
+    a = colliderOf(*manifold.getBody0(), point.m_index0);
+    b = colliderOf(*manifold.getBody1(), point.m_index1);
+    if (!a || !b || a == b) {
+        return false;
+    }
+    swapped = a->GetId().index > b->GetId().index;
+    if (swapped) {
+        std::swap(a, b);
+    }
+    return true;
+}
+
+} // namespace
+
 void PhysicsWorld::CollectPairs() {
+    touches_.clear();
     nextPairs_.clear();
+    const auto colliderOf = [this](const btCollisionObject& object, int child) {
+        return ColliderOf(object, child);
+    };
     btDispatcher* dispatcher = bulletWorld_->getDispatcher();
     const int manifolds = dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -642,62 +667,86 @@ void PhysicsWorld::CollectPairs() {
         const int points = manifold->getNumContacts();
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            if (point.getDistance() > kTouchDistance) {
+            Collider* a = nullptr;
+            Collider* b = nullptr;
+            bool swapped = false;
+            if (point.getDistance() > kTouchDistance ||
+                !PointColliders(*manifold, point, colliderOf, a, b, swapped)) {
                 continue;
             }
-            Collider* a = ColliderOf(*manifold->getBody0(), point.m_index0);
-            Collider* b = ColliderOf(*manifold->getBody1(), point.m_index1);
-            if (!a || !b || a == b) {
+            const uint64_t key = PairKey(*a, *b);
+            if (touches_.empty() || touches_.back().key != key || touches_.back().manifold != m) {
+                touches_.push_back({key, a, b, m});
+            }
+        }
+    }
+    // Manifold order within a pair keeps its contact points in a fixed order.
+    std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.manifold < y.manifold;
+    });
+    // One record per pair of colliders, whatever number of manifolds it came from.
+    for (size_t t = 0; t < touches_.size(); ++t) {
+        const Touch& touch = touches_[t];
+        if (!nextPairs_.empty() && nextPairs_.back().key == touch.key) {
+            ++nextPairs_.back().touchCount;
+            continue;
+        }
+        nextPairs_.push_back({touch.key, touch.a, touch.b, touch.a->IsTrigger() || touch.b->IsTrigger(),
+                              static_cast<uint32_t>(t), 1});
+    }
+    const size_t fresh = nextPairs_.size();
+    // The pairs of two quiet colliders, as the last step left them (both lists are sorted).
+    for (const Touching& pair : pairs_) {
+        if (QuietCollider(*pair.a) && QuietCollider(*pair.b)) {
+            nextPairs_.push_back({pair.key, pair.a, pair.b, pair.volume, 0, 0});
+        }
+    }
+    if (nextPairs_.size() > fresh) {
+        std::inplace_merge(nextPairs_.begin(), nextPairs_.begin() + static_cast<std::ptrdiff_t>(fresh),
+                           nextPairs_.end(),
+                           [](const Touching& x, const Touching& y) { return x.key < y.key; });
+    }
+}
+
+PhysicsWorld::Pair PhysicsWorld::Payload(const Touching& touching, bool withContacts) const {
+    Pair pair;
+    pair.key = touching.key;
+    pair.a = touching.a;
+    pair.b = touching.b;
+    pair.volume = touching.volume;
+    if (!withContacts) {
+        return pair;
+    }
+    const auto colliderOf = [this](const btCollisionObject& object, int child) {
+        return ColliderOf(object, child);
+    };
+    btDispatcher* dispatcher = bulletWorld_->getDispatcher();
+    for (uint32_t t = touching.firstTouch; t < touching.firstTouch + touching.touchCount; ++t) {
+        if (t > touching.firstTouch && touches_[t].manifold == touches_[t - 1].manifold) {
+            continue; // the same manifold again (compound children taking turns in it)
+        }
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(touches_[t].manifold);
+        for (int p = 0; p < manifold->getNumContacts() && pair.contactCount < Collision::kMaxContacts; ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            Collider* a = nullptr;
+            Collider* b = nullptr;
+            bool swapped = false;
+            if (point.getDistance() > kTouchDistance ||
+                !PointColliders(*manifold, point, colliderOf, a, b, swapped) || a != touching.a ||
+                b != touching.b) {
                 continue;
             }
             // Seen by `a`: the normal points from b towards a, the point lies on b.
             ContactPoint contact{ToVec3(point.getPositionWorldOnB()), ToVec3(point.m_normalWorldOnB),
                                  point.getDistance()};
-            if (a->GetId().index > b->GetId().index) {
-                std::swap(a, b);
+            if (swapped) {
                 contact.point = ToVec3(point.getPositionWorldOnA());
                 contact.normal = -contact.normal;
             }
-            const uint64_t key = PairKey(*a, *b);
-            if (nextPairs_.empty() || nextPairs_.back().key != key) {
-                Pair& pair = nextPairs_.emplace_back();
-                pair.key = key;
-                pair.a = a;
-                pair.b = b;
-                pair.volume = a->IsTrigger() || b->IsTrigger();
-            }
-            Pair& pair = nextPairs_.back();
-            if (pair.contactCount < Collision::kMaxContacts) {
-                pair.contacts[pair.contactCount++] = contact;
-            }
+            pair.contacts[pair.contactCount++] = contact;
         }
     }
-    std::sort(nextPairs_.begin(), nextPairs_.end(),
-              [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    // One record per pair of colliders, whatever number of manifolds it came from.
-    size_t write = 0;
-    for (size_t read = 0; read < nextPairs_.size(); ++read) {
-        if (write > 0 && nextPairs_[write - 1].key == nextPairs_[read].key) {
-            Pair& into = nextPairs_[write - 1];
-            const Pair& from = nextPairs_[read];
-            for (uint8_t i = 0; i < from.contactCount && into.contactCount < Collision::kMaxContacts; ++i) {
-                into.contacts[into.contactCount++] = from.contacts[i];
-            }
-        } else {
-            nextPairs_[write++] = nextPairs_[read];
-        }
-    }
-    nextPairs_.resize(write);
-    // The pairs of two quiet colliders, as the last step left them (both lists are sorted).
-    for (const Pair& pair : pairs_) {
-        if (QuietCollider(*pair.a) && QuietCollider(*pair.b)) {
-            nextPairs_.push_back(pair);
-        }
-    }
-    if (nextPairs_.size() > write) {
-        std::inplace_merge(nextPairs_.begin(), nextPairs_.begin() + static_cast<std::ptrdiff_t>(write),
-                           nextPairs_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    }
+    return pair;
 }
 
 void PhysicsWorld::Report() {
@@ -705,14 +754,15 @@ void PhysicsWorld::Report() {
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < nextPairs_.size()) {
         if (j == nextPairs_.size() || (i < pairs_.size() && pairs_[i].key < nextPairs_[j].key)) {
-            if (pairs_[i].volume) {
-                events_.push_back({EventKind::VolumeExit, pairs_[i].a, pairs_[i].b, pairs_[i]});
+            const Touching& ended = pairs_[i];
+            if (ended.volume) {
+                events_.push_back({EventKind::VolumeExit, ended.a, ended.b, Payload(ended, false)});
             }
             ++i;
         } else if (i == pairs_.size() || nextPairs_[j].key < pairs_[i].key) {
-            const Pair& pair = nextPairs_[j];
-            events_.push_back(
-                {pair.volume ? EventKind::VolumeEnter : EventKind::ContactBegin, pair.a, pair.b, pair});
+            const Touching& begun = nextPairs_[j];
+            events_.push_back({begun.volume ? EventKind::VolumeEnter : EventKind::ContactBegin, begun.a,
+                               begun.b, Payload(begun, !begun.volume)});
             ++j;
         } else {
             ++i;
@@ -819,10 +869,10 @@ void PhysicsWorld::DropPairsOf(const Collider& collider, bool reportExits) {
     std::vector<Event> exits;
     size_t write = 0;
     for (size_t read = 0; read < pairs_.size(); ++read) {
-        const Pair& pair = pairs_[read];
+        const Touching& pair = pairs_[read];
         if (pair.a == &collider || pair.b == &collider) {
             if (reportExits && pair.volume) {
-                exits.push_back({EventKind::VolumeExit, pair.a, pair.b, pair});
+                exits.push_back({EventKind::VolumeExit, pair.a, pair.b, Payload(pair, false)});
             }
             continue;
         }
