@@ -552,7 +552,10 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
             collider->object_->setWorldTransform(
                 bullet::ToBt(transform.TransformPoint(collider->GetCenter()), transform.GetRotation()));
         }
-        bulletWorld_->updateSingleAabb(collider->object_.get());
+        if (dt <= 0.0f) {
+            // Movers never sleep, and the step renews the bounds of every awake object itself.
+            bulletWorld_->updateSingleAabb(collider->object_.get());
+        }
     }
     for (Rigidbody* body : bodies_) {
         const Transform& transform = body->GetTransform();
@@ -570,6 +573,9 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
         if (body->moveRotation_) {
             pose.setRotation(ToBt(glm::normalize(*body->moveRotation_)));
         }
+        // A kinematic body placed by its transform alone stays where the transform says: the
+        // step does not move it, so there is nothing to write back but its own record.
+        body->transformShowsPose_ = body->IsKinematic() && !body->movePosition_ && !body->moveRotation_;
         body->movePosition_.reset();
         body->moveRotation_.reset();
         body->syncedVersion_ = transform.GetVersion();
@@ -605,6 +611,10 @@ void PhysicsWorld::WriteBackBodies() {
         body->previousRotation_ = body->currentRotation_;
         body->currentPosition_ = ToVec3(pose.getOrigin());
         body->currentRotation_ = ToQuat(pose.getRotation());
+        if (body->transformShowsPose_) {
+            body->transformShowsPose_ = false;
+            continue;
+        }
         Transform& transform = body->GetTransform();
         transform.SetPositionAndRotation(body->currentPosition_, body->currentRotation_);
         body->syncedVersion_ = transform.GetVersion();
