@@ -7,6 +7,13 @@
 // same frame in the same process: an identical Detour crowd given the same moves, and a bare
 // Bullet world holding copies of the same bodies, posed as ours and stepped as many times.
 //
+// The bare world gets the settings a careful bare program would give these bodies: the same
+// broadphase groups and masks, the same pair filter (no static-static pair, no static solid
+// against a kinematic object, the layer matrix that keeps the fighters and the spotting volumes
+// apart) and the once-a-step collision of moved bounds that suits a crowd. 1,200 timed frames
+// (20 s of game time): the sides meet, strike, die, and everyone re-targets when the first of
+// the other side falls.
+//
 // Run: build/bench/bench_sandbox_fight --benchmark_repetitions=5. Counters: medians in
 // microseconds (ours, bare crowd, bare physics, their sum), ratio = ours / (crowd + physics) of
 // the medians, p99 over median, allocations in ours per frame, picker calls per frame, the

@@ -661,6 +661,11 @@ bool PointColliders(const btPersistentManifold& manifold, const btManifoldPoint&
 
 } // namespace
 
+bool PhysicsWorld::HasChildColliders(const btCollisionObject& object) {
+    return object.getUserIndex() == kRoleBody &&
+           static_cast<const Rigidbody*>(object.getUserPointer())->usesCompound_;
+}
+
 void PhysicsWorld::CollectPairs() {
     touches_.clear();
     nextPairs_.clear();
@@ -675,18 +680,26 @@ void PhysicsWorld::CollectPairs() {
             continue; // kept below as it was
         }
         const int points = manifold->getNumContacts();
+        // Two objects of one collider each: every point names the same two, so the first touching
+        // point is all there is to find.
+        const bool single =
+            !HasChildColliders(*manifold->getBody0()) && !HasChildColliders(*manifold->getBody1());
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             Collider* a = nullptr;
             Collider* b = nullptr;
             bool swapped = false;
-            if (point.getDistance() > kTouchDistance ||
-                !PointColliders(*manifold, point, colliderOf, a, b, swapped)) {
+            if (point.getDistance() > kTouchDistance) {
                 continue;
             }
-            const uint64_t key = PairKey(*a, *b);
-            if (touches_.empty() || touches_.back().key != key || touches_.back().manifold != m) {
-                touches_.push_back({key, a, b, m});
+            if (PointColliders(*manifold, point, colliderOf, a, b, swapped)) {
+                const uint64_t key = PairKey(*a, *b);
+                if (touches_.empty() || touches_.back().key != key || touches_.back().manifold != m) {
+                    touches_.push_back({key, a, b, m});
+                }
+            }
+            if (single) {
+                break;
             }
         }
     }

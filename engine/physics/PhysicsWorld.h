@@ -175,6 +175,7 @@ private:
                    LayerMask mask, QueryTriggers triggers) const;
 
     static bool QuietObject(const btCollisionObject& object);
+    static bool HasChildColliders(const btCollisionObject& object);
     static bool QuietCollider(const Collider& collider);
     Kind KindOf(const btCollisionObject& object) const;
     bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
