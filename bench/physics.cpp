@@ -2,9 +2,14 @@
 // 200 kinematic capsules moved every step (navigation agents) and 100 fast projectiles.
 // Compare BM_PhysicsStage with BM_BareStep, BM_PhysicsRaycast with BM_BareRaycast, and the
 // overlaps (BM_PhysicsOverlapSphere, BM_PhysicsOverlapBox) with BM_ScanEveryBody.
+// BM_StageAgainstBare steps both scenes in the same run, one step each per iteration in turn,
+// the same number of steps for both, and reports the medians and their ratio (goal <= 1.05):
+//   build/bench/bench_physics --benchmark_filter=StageAgainstBare --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -94,7 +99,10 @@ struct EngineScene {
     }
 };
 
-// The same bodies in a bare Bullet world.
+// The same bodies in a bare Bullet world, with the settings that suit it best: the kinematic
+// capsules never pair with the static floor (neither can push the other; ours skips that pair
+// too). The broadphase keeps Bullet's own way of colliding each moved bound as it moves: on this
+// scene it is as fast as, or a little faster than, the once-a-step collision ours uses.
 struct BareScene {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -138,7 +146,8 @@ struct BareScene {
             world.removeRigidBody(body);
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->setActivationState(DISABLE_DEACTIVATION);
-            world.addRigidBody(body);
+            world.addRigidBody(body, btBroadphaseProxy::KinematicFilter,
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             capsules.push_back(body);
         }
         for (int i = 0; i < kProjectiles; ++i) {
@@ -200,6 +209,52 @@ void BM_BareStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareStep)->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Ours and bare in one run, one step of each per iteration, the order swapped every iteration so
+// that neither always runs on the other's warm caches. 2,000 steps: the boxes fall, settle and
+// sleep while the shots keep waking a few.
+constexpr int kInterleavedSteps = 2000;
+
+void BM_StageAgainstBare(benchmark::State& state) {
+    EngineScene ours;
+    BareScene bare;
+    for (int i = 0; i < kWarmSteps; ++i) {
+        ours.Step();
+        bare.Step();
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> oursUs, bareUs;
+    oursUs.reserve(kInterleavedSteps);
+    bareUs.reserve(kInterleavedSteps);
+    const auto time = [](auto&& step) {
+        const auto start = Clock::now();
+        step();
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            oursUs.push_back(time([&] { ours.Step(); }));
+            bareUs.push_back(time([&] { bare.Step(); }));
+        } else {
+            bareUs.push_back(time([&] { bare.Step(); }));
+            oursUs.push_back(time([&] { ours.Step(); }));
+        }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(oursUs.back() * 1.0e-6);
+    }
+    const double oursMedian = Median(oursUs), bareMedian = Median(bareUs);
+    state.counters["ours_med_us"] = oursMedian;
+    state.counters["bare_med_us"] = bareMedian;
+    state.counters["ratio"] = oursMedian / bareMedian;
+    state.counters["pairs"] = static_cast<double>(ours.world.GetTouchingPairCount());
+}
+BENCHMARK(BM_StageAgainstBare)->Iterations(kInterleavedSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Rays across the box field, most of them hitting a box or the floor.
 engine::Vec3 RayOrigin(int i) {

@@ -7,6 +7,13 @@
 // same frame in the same process: an identical Detour crowd given the same moves, and a bare
 // Bullet world holding copies of the same bodies, posed as ours and stepped as many times.
 //
+// The bare world gets the settings a careful bare program would give these bodies: the same
+// broadphase groups and masks, the same pair filter (no static-static pair, no static solid
+// against a kinematic object, the layer matrix that keeps the fighters and the spotting volumes
+// apart) and the once-a-step collision of moved bounds that suits a crowd. 1,200 timed frames
+// (20 s of game time): the sides meet, strike, die, and everyone re-targets when the first of
+// the other side falls.
+//
 // Run: build/bench/bench_sandbox_fight --benchmark_repetitions=5. Counters: medians in
 // microseconds (ours, bare crowd, bare physics, their sum), ratio = ours / (crowd + physics) of
 // the medians, p99 over median, allocations in ours per frame, picker calls per frame, the
@@ -39,6 +46,7 @@
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "game/ai/Allies.h"
 #include "game/ai/NextBotInfo.h"
 #include "game/ai/Nextbot.h"
@@ -60,7 +68,7 @@ constexpr float kSpacing = 2.0f;       // metres between placed characters
 constexpr float kGap = 12.0f;          // metres between the two sides at placement
 constexpr float kSlideDistance = 1.5f; // metres a goal may move in a frame and still slide
 constexpr int kWarmFrames = 30;
-constexpr int kTimedFrames = 180;
+constexpr int kTimedFrames = 1200; // 20 s: the sides meet, strike, die and re-target
 
 // The player: a character with no behaviour, standing off to one side; the nextbots' target
 // once every ally is dead.
@@ -114,12 +122,56 @@ btCollisionShape* CopyShape(const btCollisionShape* shape,
     return owned.back().get();
 }
 
+// The pair filter a careful bare program gives Bullet for these bodies, the one our world
+// applies: the broadphase groups and masks, no pair of two statics or of a static solid and a
+// kinematic object (neither can push the other), and the layer matrix (the fighters and the
+// spotting volumes stay apart). Without it the bare world would pay for pairs that nobody reads.
+class BareFilter final : public btOverlapFilterCallback {
+public:
+    explicit BareFilter(const engine::PhysicsWorld& ours) {
+        for (int a = 0; a < 32; ++a) {
+            matrix_[a] = 0;
+            for (int b = 0; b < 32; ++b) {
+                matrix_[a] |= ours.GetIgnoreLayerCollision(a, b) ? 0u : (1u << b);
+            }
+        }
+    }
+
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const bool staticA = a->isStaticObject(), staticB = b->isStaticObject();
+        if (staticA && staticB) {
+            return false;
+        }
+        if ((staticA && a->hasContactResponse() && b->isKinematicObject()) ||
+            (staticB && b->hasContactResponse() && a->isKinematicObject())) {
+            return false;
+        }
+        return ((matrix_[a->getUserIndex()] >> b->getUserIndex()) & 1u) != 0;
+    }
+
+private:
+    uint32_t matrix_[32];
+};
+
 // A bare Bullet world that holds a copy of every collision object of ours: same shapes, flags,
 // filters, masses and poses. Synchronised between frames, untimed; the poses of moved bodies
 // are written inside the timed step, as a bare program writes what its crowd moved.
 class BarePhysics {
 public:
-    BarePhysics() { world_.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
+    BarePhysics() {
+        world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        broadphase_.m_deferedcollide = true; // best for a crowd, as in ours
+    }
+    void UseFilter(const engine::PhysicsWorld& ours) {
+        filter_ = std::make_unique<BareFilter>(ours);
+        world_.getPairCache()->setOverlapFilterCallback(filter_.get());
+    }
     ~BarePhysics() {
         for (auto& [source, mirror] : mirrors_) {
             world_.removeCollisionObject(mirror.object.get());
@@ -181,6 +233,7 @@ private:
         const btBroadphaseProxy* proxy = source.getBroadphaseHandle();
         const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
         const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+        const int layer = engine::physics_detail::LayerOfObject(source);
         if (const btRigidBody* body = btRigidBody::upcast(&source)) {
             const btScalar inverse = body->getInvMass();
             const btScalar mass = inverse > 0.0f ? 1.0f / inverse : 0.0f;
@@ -195,6 +248,7 @@ private:
             made->setLinearVelocity(body->getLinearVelocity());
             made->setAngularVelocity(body->getAngularVelocity());
             made->setDamping(body->getLinearDamping(), body->getAngularDamping());
+            made->setUserIndex(layer);
             world_.addRigidBody(made.get(), group, mask);
             mirror.object = std::move(made);
         } else {
@@ -203,6 +257,7 @@ private:
             made->setWorldTransform(source.getWorldTransform());
             made->setCollisionFlags(source.getCollisionFlags());
             made->setActivationState(source.getActivationState());
+            made->setUserIndex(layer);
             world_.addCollisionObject(made.get(), group, mask);
             mirror.object = std::move(made);
         }
@@ -218,6 +273,7 @@ private:
         return mirrors_.erase(it);
     }
 
+    std::unique_ptr<BareFilter> filter_;
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
@@ -312,6 +368,7 @@ public:
             tracked.bareIndex = bare_->addAgent(mine->npos, &mine->params);
         }
         moves_.reserve(tracked_.size());
+        physics_.UseFilter(engine::PhysicsWorld::Get(engine_));
         physics_.Sync(engine::PhysicsWorld::Get(engine_).GetBulletWorld());
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/bots/AllyMonitor.h"
+#include "content/bots/NextbotTemplate.h"
 #include "engine/anim/AnimationClipBuilder.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
@@ -47,7 +48,9 @@ std::shared_ptr<const engine::AnimatorController> AllyGraph() {
 }
 
 void BuildAlly(engine::GameObject& root, int index) {
+    UseCrowdLayers(root.GetEngine());
     root.SetTag("HitZone");
+    root.SetLayer(kCrowdLayer);
     root.AddComponent<engine::Rigidbody>().SetKinematic(true);
     auto& box = root.AddComponent<engine::BoxCollider>();
     box.SetSize({0.9f, 1.55f, 0.3f});

@@ -1,6 +1,7 @@
 #include "content/bots/NextbotTemplate.h"
 
 #include <array>
+#include <utility>
 
 #include "content/bots/DeathEffects.h"
 #include "content/bots/NextbotSkins.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
@@ -52,7 +54,9 @@ const std::shared_ptr<engine::Material>& FaceMaterial() {
 
 void BuildNextbot(engine::GameObject& root) {
     engine::Engine& engine = root.GetEngine();
+    UseCrowdLayers(engine);
     root.SetTag("HitZone");
+    root.SetLayer(kCrowdLayer);
     root.AddComponent<engine::Rigidbody>().SetKinematic(true); // so its contacts are reported
     auto& zone = root.AddComponent<engine::BoxCollider>();
     zone.SetSize({2.0f * kNextbotZoneRadius, kNextbotZoneHeight, 2.0f * kNextbotZoneRadius});
@@ -82,6 +86,7 @@ void BuildNextbot(engine::GameObject& root) {
     voice.volume = 1.0f;
 
     engine::GameObject& spot = engine.CreateObject("Spot", &root.GetTransform());
+    spot.SetLayer(kSpotLayer);
     auto& volume = spot.AddComponent<engine::SphereCollider>();
     volume.SetRadius(kNextbotSpotRadius);
     volume.SetCenter({0.0f, 1.0f, 0.0f});
@@ -99,6 +104,16 @@ void BuildNextbot(engine::GameObject& root) {
 }
 
 } // namespace
+
+void UseCrowdLayers(engine::Engine& engine) {
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Get(engine);
+    // Changing the matrix re-files every object on the two layers: only when it is not set yet.
+    for (const auto& [a, b] : {std::pair{kSpotLayer, kCrowdLayer}, std::pair{kCrowdLayer, kCrowdLayer}}) {
+        if (!world.GetIgnoreLayerCollision(a, b)) {
+            world.IgnoreLayerCollision(a, b);
+        }
+    }
+}
 
 const engine::Template& NextbotTemplate() {
     static const engine::Template nextbot{"Nextbot", BuildNextbot};

@@ -12,7 +12,24 @@
 
 class NextSkin;
 
+namespace engine {
+class Engine;
+}
+
 namespace content {
+
+// Object layers of the sandbox's fighting crowd. Nextbots and allies stand on kCrowdLayer, the
+// nextbots' spotting volumes on kSpotLayer. A spotting volume only cares about what is tagged
+// "Player" (the player, humans), never about another fighter, and no fighter listens for contacts
+// with another fighter, so neither pair is ever handed to the physics: in a big fight every
+// spotting sphere would otherwise overlap a hundred bodies and every body touch its neighbours.
+// Everything else (the player, humans, projectiles, loot, the map) stays on its own layers and
+// meets both as before.
+inline constexpr int kCrowdLayer = 9;
+inline constexpr int kSpotLayer = 10;
+// Sets the two pairs above apart in the engine's physics world; the templates call it, once per
+// world is enough and later calls change nothing.
+void UseCrowdLayers(engine::Engine& engine);
 
 // Chase pace, m/s: a touch faster than the player's run (6.8), so only a dodge escapes it.
 inline constexpr float kNextbotChaseSpeed = 7.0f;

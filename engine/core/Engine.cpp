@@ -26,9 +26,8 @@ template <class F> void Engine::Guarded(Component& component, const char* hook, 
 Engine::Engine() {
     // Scripted host messages reach objects exactly as the host's own would.
     // The host's text is the rest of the line as written, blanks and all.
-    scriptRouter_.Register("host", [this](const ScriptEvent& event) {
-        SendMessage(event.args[0], event.args[1], event.text);
-    });
+    scriptRouter_.Register(
+        "host", [this](const ScriptEvent& event) { SendMessage(event.args[0], event.args[1], event.text); });
     // A frame whose log lines were cut says how many it lost, next to the lines it kept (the
     // trace writer takes the lines before the fields run).
     trace_.Add([](nlohmann::json& frame) {
@@ -52,6 +51,10 @@ Engine::~Engine() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+void Engine::SetMaxFixedStepsPerFrame(int steps) {
+    maxFixedStepsPerFrame_ = std::max(steps, 1);
+}
+
 void Engine::RunFrame(float unscaledDeltaSeconds) {
     time_.BeginFrame(unscaledDeltaSeconds);
 
@@ -65,7 +68,16 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
     while (fixedAccumulator_ + 1e-9 >= step) {
         fixedAccumulator_ -= step;
         if (++steps > maxFixedStepsPerFrame_) {
-            fixedAccumulator_ = 0.0; // too far behind: drop the backlog rather than spiral
+            // Too far behind: drop the backlog rather than spiral.
+            const double dropped = fixedAccumulator_ + step;
+            if (droppedFixedSeconds_ == 0.0) {
+                EngineLog::Warning(
+                    "Frame of {:.3f} s needs more than {} fixed steps: {:.3f} s of physics dropped "
+                    "(logged once; the game runs slower than real time from here)",
+                    time_.DeltaTime(), maxFixedStepsPerFrame_, dropped);
+            }
+            droppedFixedSeconds_ += dropped;
+            fixedAccumulator_ = 0.0;
             break;
         }
         time_.SetInFixedStep(true);

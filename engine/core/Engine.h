@@ -45,6 +45,12 @@ public:
 
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
+    // The catch-up bound: a frame runs at most this many fixed steps (16 at start, at least 1).
+    // Game time beyond them is dropped, so a device too slow for its frame slows the game down
+    // instead of taking ever more steps; the first drop is logged once, the total is kept.
+    int GetMaxFixedStepsPerFrame() const { return maxFixedStepsPerFrame_; }
+    void SetMaxFixedStepsPerFrame(int steps);
+    double GetDroppedFixedSeconds() const { return droppedFixedSeconds_; }
     Scheduler& GetScheduler() { return scheduler_; }
     SceneManager& GetScenes() { return scenes_; }
     MessageBus& GetMessages() { return messages_; }
@@ -199,6 +205,7 @@ private:
     Scene* buildTarget_ = nullptr;
     double fixedAccumulator_ = 0.0;
     int maxFixedStepsPerFrame_ = 16;
+    double droppedFixedSeconds_ = 0.0;
     bool quitRequested_ = false;
 };
 

@@ -20,6 +20,10 @@ using bullet::ToQuat;
 using bullet::ToVec3;
 using namespace physics_detail;
 
+namespace {
+constexpr size_t kPairsReserved = 512;
+} // namespace
+
 PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
     if (auto* world = engine.GetSystem<PhysicsWorld>()) {
         return *world;
@@ -30,6 +34,11 @@ PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
     bulletWorld_ = &impl_->dynamics;
     std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xFFFFFFFFu);
+    // Room for a busy scene's touching pairs from the start, so that the steps of a scene whose
+    // pair count is still rising do not allocate.
+    pairs_.reserve(kPairsReserved);
+    nextPairs_.reserve(kPairsReserved);
+    touches_.reserve(kPairsReserved);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -112,6 +121,7 @@ void PhysicsWorld::AddStandalone(Collider& collider, Kind kind) {
     collider.syncedVersion_ = transform.GetVersion();
     int group = 0, mask = 0;
     BroadphaseFilter(*object, group, mask);
+    StampLayer(*object);
     bulletWorld_->addCollisionObject(object.get(), group, mask);
     collider.object_ = std::move(object);
     auto& list = kind == Kind::Static ? statics_ : movers_;
@@ -270,15 +280,31 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::ReAddObject(btCollisionObject& object) {
     // Removing and adding again drops its broadphase pairs, so the filter is asked afresh; the
-    // next step finds the pairs that still apply before contacts are compared.
+    // next step finds the pairs that still apply before contacts are compared. Sleeping bodies
+    // in its pairs are woken, or their pairs would be kept as they were.
+    if (object.getUserIndex() == kRoleBody) {
+        static_cast<Rigidbody*>(object.getUserPointer())->WakeUp();
+    } else if (const auto* collider = static_cast<const Collider*>(object.getUserPointer())) {
+        for (const Touching& pair : pairs_) {
+            if (pair.a == collider || pair.b == collider) {
+                for (Collider* side : {pair.a, pair.b}) {
+                    if (side->body_) {
+                        side->body_->WakeUp();
+                    }
+                }
+            }
+        }
+    }
     if (auto* rigid = btRigidBody::upcast(&object); rigid && object.getUserIndex() == kRoleBody) {
         bulletWorld_->removeRigidBody(rigid);
+        StampLayer(object);
         bulletWorld_->addRigidBody(rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         static_cast<Rigidbody*>(object.getUserPointer())->ApplySettings();
     } else {
         bulletWorld_->removeCollisionObject(&object);
         int group = 0, mask = 0;
         BroadphaseFilter(object, group, mask);
+        StampLayer(object);
         bulletWorld_->addCollisionObject(&object, group, mask);
     }
 }
@@ -343,6 +369,10 @@ bool PhysicsWorld::IgnoredObjects(const btCollisionObject& a, const btCollisionO
 }
 
 bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const {
+    // The layer test first: it turns most pairs away and reads nothing beyond the two objects.
+    if (((layerMatrix_[a.getUserIndex2() & 31] >> (b.getUserIndex2() & 31)) & 1u) == 0) {
+        return false;
+    }
     auto ownerOf = [](const btCollisionObject& object) -> const void* {
         if (object.getUserIndex() == kRoleBodyVolume) {
             return static_cast<const Collider*>(object.getUserPointer())->body_;
@@ -362,10 +392,6 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionOb
         if (!IsVolumeObject(fixed)) {
             return false;
         }
-    }
-    const int la = LayerOfObject(a), lb = LayerOfObject(b);
-    if (((layerMatrix_[la] >> lb) & 1u) == 0) {
-        return false;
     }
     return !IgnoredObjects(a, b);
 }
@@ -499,8 +525,11 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
         bulletWorld_->updateSingleAabb(collider->object_.get());
         if (!collider->IsTrigger()) {
             ++staticVersion_;
-            // Bodies asleep on it would hang in the air: static objects wake nobody by themselves.
-            for (const Pair& pair : pairs_) {
+        }
+        {
+            // Bodies asleep on it would hang in the air, and bodies asleep in a moved volume would
+            // never be told they left it: static objects wake nobody by themselves.
+            for (const Touching& pair : pairs_) {
                 if (pair.a == collider || pair.b == collider) {
                     Collider* other = pair.a == collider ? pair.b : pair.a;
                     if (Rigidbody* body = other->body_) {
@@ -523,7 +552,10 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
             collider->object_->setWorldTransform(
                 bullet::ToBt(transform.TransformPoint(collider->GetCenter()), transform.GetRotation()));
         }
-        bulletWorld_->updateSingleAabb(collider->object_.get());
+        if (dt <= 0.0f) {
+            // Movers never sleep, and the step renews the bounds of every awake object itself.
+            bulletWorld_->updateSingleAabb(collider->object_.get());
+        }
     }
     for (Rigidbody* body : bodies_) {
         const Transform& transform = body->GetTransform();
@@ -541,6 +573,9 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
         if (body->moveRotation_) {
             pose.setRotation(ToBt(glm::normalize(*body->moveRotation_)));
         }
+        // A kinematic body placed by its transform alone stays where the transform says: the
+        // step does not move it, so there is nothing to write back but its own record.
+        body->transformShowsPose_ = body->IsKinematic() && !body->movePosition_ && !body->moveRotation_;
         body->movePosition_.reset();
         body->moveRotation_.reset();
         body->syncedVersion_ = transform.GetVersion();
@@ -561,7 +596,10 @@ void PhysicsWorld::PushMovedTransforms(float dt) {
 
 void PhysicsWorld::WriteBackBodies() {
     for (Rigidbody* body : bodies_) {
-        const bool awake = body->body_->isActive() && !body->IsKinematic();
+        const bool asleep = !body->body_->isActive();
+        body->quiet_ = asleep && body->asleepAfterLastStep_;
+        body->asleepAfterLastStep_ = asleep;
+        const bool awake = !asleep && !body->IsKinematic();
         if (!awake && !body->writeBack_) {
             body->previousPosition_ = body->currentPosition_;
             body->previousRotation_ = body->currentRotation_;
@@ -573,67 +611,165 @@ void PhysicsWorld::WriteBackBodies() {
         body->previousRotation_ = body->currentRotation_;
         body->currentPosition_ = ToVec3(pose.getOrigin());
         body->currentRotation_ = ToQuat(pose.getRotation());
+        if (body->transformShowsPose_) {
+            body->transformShowsPose_ = false;
+            continue;
+        }
         Transform& transform = body->GetTransform();
         transform.SetPositionAndRotation(body->currentPosition_, body->currentRotation_);
         body->syncedVersion_ = transform.GetVersion();
     }
 }
 
+// Bullet leaves the contacts of two sleeping (or static) objects alone; neither can have begun
+// or ended a touch since both fell asleep.
+bool PhysicsWorld::QuietObject(const btCollisionObject& object) {
+    switch (object.getUserIndex()) {
+    case kRoleStatic:
+        return true;
+    case kRoleBody:
+        return static_cast<const Rigidbody*>(object.getUserPointer())->quiet_;
+    default:
+        return false; // controllers and volumes on bodies never sleep
+    }
+}
+
+bool PhysicsWorld::QuietCollider(const Collider& collider) {
+    if (collider.object_) {
+        return collider.object_->getUserIndex() == kRoleStatic;
+    }
+    return collider.body_ && collider.body_->quiet_;
+}
+
+namespace {
+
+// The colliders of a manifold point, ordered by id, and whether that swapped them.
+template <class ColliderOfFn>
+bool PointColliders(const btPersistentManifold& manifold, const btManifoldPoint& point,
+                    ColliderOfFn&& colliderOf, Collider*& a, Collider*& b, bool& swapped) {
+    a = colliderOf(*manifold.getBody0(), point.m_index0);
+    b = colliderOf(*manifold.getBody1(), point.m_index1);
+    if (!a || !b || a == b) {
+        return false;
+    }
+    swapped = a->GetId().index > b->GetId().index;
+    if (swapped) {
+        std::swap(a, b);
+    }
+    return true;
+}
+
+} // namespace
+
+bool PhysicsWorld::HasChildColliders(const btCollisionObject& object) {
+    return object.getUserIndex() == kRoleBody &&
+           static_cast<const Rigidbody*>(object.getUserPointer())->usesCompound_;
+}
+
 void PhysicsWorld::CollectPairs() {
+    touches_.clear();
     nextPairs_.clear();
+    const auto colliderOf = [this](const btCollisionObject& object, int child) {
+        return ColliderOf(object, child);
+    };
     btDispatcher* dispatcher = bulletWorld_->getDispatcher();
     const int manifolds = dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        if (QuietObject(*manifold->getBody0()) && QuietObject(*manifold->getBody1())) {
+            continue; // kept below as it was
+        }
         const int points = manifold->getNumContacts();
+        // Two objects of one collider each: every point names the same two, so the first touching
+        // point is all there is to find.
+        const bool single =
+            !HasChildColliders(*manifold->getBody0()) && !HasChildColliders(*manifold->getBody1());
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
+            Collider* a = nullptr;
+            Collider* b = nullptr;
+            bool swapped = false;
             if (point.getDistance() > kTouchDistance) {
                 continue;
             }
-            Collider* a = ColliderOf(*manifold->getBody0(), point.m_index0);
-            Collider* b = ColliderOf(*manifold->getBody1(), point.m_index1);
-            if (!a || !b || a == b) {
+            if (PointColliders(*manifold, point, colliderOf, a, b, swapped)) {
+                const uint64_t key = PairKey(*a, *b);
+                if (touches_.empty() || touches_.back().key != key || touches_.back().manifold != m) {
+                    touches_.push_back({key, a, b, m});
+                }
+            }
+            if (single) {
+                break;
+            }
+        }
+    }
+    // Manifold order within a pair keeps its contact points in a fixed order.
+    std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.manifold < y.manifold;
+    });
+    // One record per pair of colliders, whatever number of manifolds it came from.
+    for (size_t t = 0; t < touches_.size(); ++t) {
+        const Touch& touch = touches_[t];
+        if (!nextPairs_.empty() && nextPairs_.back().key == touch.key) {
+            ++nextPairs_.back().touchCount;
+            continue;
+        }
+        nextPairs_.push_back({touch.key, touch.a, touch.b, touch.a->IsTrigger() || touch.b->IsTrigger(),
+                              static_cast<uint32_t>(t), 1});
+    }
+    const size_t fresh = nextPairs_.size();
+    // The pairs of two quiet colliders, as the last step left them (both lists are sorted).
+    for (const Touching& pair : pairs_) {
+        if (QuietCollider(*pair.a) && QuietCollider(*pair.b)) {
+            nextPairs_.push_back({pair.key, pair.a, pair.b, pair.volume, 0, 0});
+        }
+    }
+    if (nextPairs_.size() > fresh) {
+        std::inplace_merge(nextPairs_.begin(), nextPairs_.begin() + static_cast<std::ptrdiff_t>(fresh),
+                           nextPairs_.end(),
+                           [](const Touching& x, const Touching& y) { return x.key < y.key; });
+    }
+}
+
+PhysicsWorld::Pair PhysicsWorld::Payload(const Touching& touching, bool withContacts) const {
+    Pair pair;
+    pair.key = touching.key;
+    pair.a = touching.a;
+    pair.b = touching.b;
+    pair.volume = touching.volume;
+    if (!withContacts) {
+        return pair;
+    }
+    const auto colliderOf = [this](const btCollisionObject& object, int child) {
+        return ColliderOf(object, child);
+    };
+    btDispatcher* dispatcher = bulletWorld_->getDispatcher();
+    for (uint32_t t = touching.firstTouch; t < touching.firstTouch + touching.touchCount; ++t) {
+        if (t > touching.firstTouch && touches_[t].manifold == touches_[t - 1].manifold) {
+            continue; // the same manifold again (compound children taking turns in it)
+        }
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(touches_[t].manifold);
+        for (int p = 0; p < manifold->getNumContacts() && pair.contactCount < Collision::kMaxContacts; ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            Collider* a = nullptr;
+            Collider* b = nullptr;
+            bool swapped = false;
+            if (point.getDistance() > kTouchDistance ||
+                !PointColliders(*manifold, point, colliderOf, a, b, swapped) || a != touching.a ||
+                b != touching.b) {
                 continue;
             }
             // Seen by `a`: the normal points from b towards a, the point lies on b.
             ContactPoint contact{ToVec3(point.getPositionWorldOnB()), ToVec3(point.m_normalWorldOnB),
                                  point.getDistance()};
-            if (a->GetId().index > b->GetId().index) {
-                std::swap(a, b);
+            if (swapped) {
                 contact.point = ToVec3(point.getPositionWorldOnA());
                 contact.normal = -contact.normal;
             }
-            const uint64_t key = PairKey(*a, *b);
-            if (nextPairs_.empty() || nextPairs_.back().key != key) {
-                Pair& pair = nextPairs_.emplace_back();
-                pair.key = key;
-                pair.a = a;
-                pair.b = b;
-                pair.volume = a->IsTrigger() || b->IsTrigger();
-            }
-            Pair& pair = nextPairs_.back();
-            if (pair.contactCount < Collision::kMaxContacts) {
-                pair.contacts[pair.contactCount++] = contact;
-            }
+            pair.contacts[pair.contactCount++] = contact;
         }
     }
-    std::sort(nextPairs_.begin(), nextPairs_.end(),
-              [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    // One record per pair of colliders, whatever number of manifolds it came from.
-    size_t write = 0;
-    for (size_t read = 0; read < nextPairs_.size(); ++read) {
-        if (write > 0 && nextPairs_[write - 1].key == nextPairs_[read].key) {
-            Pair& into = nextPairs_[write - 1];
-            const Pair& from = nextPairs_[read];
-            for (uint8_t i = 0; i < from.contactCount && into.contactCount < Collision::kMaxContacts; ++i) {
-                into.contacts[into.contactCount++] = from.contacts[i];
-            }
-        } else {
-            nextPairs_[write++] = nextPairs_[read];
-        }
-    }
-    nextPairs_.resize(write);
+    return pair;
 }
 
 void PhysicsWorld::Report() {
@@ -641,14 +777,15 @@ void PhysicsWorld::Report() {
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < nextPairs_.size()) {
         if (j == nextPairs_.size() || (i < pairs_.size() && pairs_[i].key < nextPairs_[j].key)) {
-            if (pairs_[i].volume) {
-                events_.push_back({EventKind::VolumeExit, pairs_[i].a, pairs_[i].b, pairs_[i]});
+            const Touching& ended = pairs_[i];
+            if (ended.volume) {
+                events_.push_back({EventKind::VolumeExit, ended.a, ended.b, Payload(ended, false)});
             }
             ++i;
         } else if (i == pairs_.size() || nextPairs_[j].key < pairs_[i].key) {
-            const Pair& pair = nextPairs_[j];
-            events_.push_back(
-                {pair.volume ? EventKind::VolumeEnter : EventKind::ContactBegin, pair.a, pair.b, pair});
+            const Touching& begun = nextPairs_[j];
+            events_.push_back({begun.volume ? EventKind::VolumeEnter : EventKind::ContactBegin, begun.a,
+                               begun.b, Payload(begun, !begun.volume)});
             ++j;
         } else {
             ++i;
@@ -657,6 +794,9 @@ void PhysicsWorld::Report() {
     }
     pairs_.swap(nextPairs_);
     nextPairs_.clear();
+    if (nextPairs_.capacity() < pairs_.capacity()) {
+        nextPairs_.reserve(pairs_.capacity()); // the two trade places every step: grow both at once
+    }
     // Handlers may destroy, deactivate or create colliders: every event checks its two again.
     for (size_t e = 0; e < events_.size(); ++e) {
         DeliverEvent(events_[e]);
@@ -752,10 +892,10 @@ void PhysicsWorld::DropPairsOf(const Collider& collider, bool reportExits) {
     std::vector<Event> exits;
     size_t write = 0;
     for (size_t read = 0; read < pairs_.size(); ++read) {
-        const Pair& pair = pairs_[read];
+        const Touching& pair = pairs_[read];
         if (pair.a == &collider || pair.b == &collider) {
             if (reportExits && pair.volume) {
-                exits.push_back({EventKind::VolumeExit, pair.a, pair.b, pair});
+                exits.push_back({EventKind::VolumeExit, pair.a, pair.b, Payload(pair, false)});
             }
             continue;
         }

@@ -131,6 +131,23 @@ private:
         uint8_t contactCount = 0;
         std::array<ContactPoint, Collision::kMaxContacts> contacts{}; // as seen by `a`
     };
+    // A pair of colliders touching after a step. The contact points are read from the step's
+    // manifolds only for a pair that has just begun (the report is the only reader), so the lists
+    // that are sorted and compared every step stay small.
+    struct Touching {
+        uint64_t key = 0;
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        bool volume = false;
+        uint32_t firstTouch = 0, touchCount = 0; // its entries in touches_ (none when kept asleep)
+    };
+    // One manifold of this step where `a` and `b` touch.
+    struct Touch {
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+        int manifold;
+    };
     enum class EventKind : uint8_t { ContactBegin, VolumeEnter, VolumeExit };
     struct Event {
         EventKind kind;
@@ -149,6 +166,7 @@ private:
     void PushMovedTransforms(float dt);
     void WriteBackBodies();
     void CollectPairs();
+    Pair Payload(const Touching& touching, bool withContacts) const;
     void Report();
     void DeliverEvent(const Event& event);
     void DropPairsOf(const Collider& collider, bool reportExits);
@@ -156,6 +174,9 @@ private:
     size_t Overlap(const btConvexShape& shape, const btTransform& pose, std::vector<Collider*>& results,
                    LayerMask mask, QueryTriggers triggers) const;
 
+    static bool QuietObject(const btCollisionObject& object);
+    static bool HasChildColliders(const btCollisionObject& object);
+    static bool QuietCollider(const Collider& collider);
     Kind KindOf(const btCollisionObject& object) const;
     bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
     Collider* ColliderOf(const btCollisionObject& object, int childIndex) const;
@@ -172,7 +193,8 @@ private:
     std::unordered_set<uint64_t> ignoredPairs_;
     uint64_t staticVersion_ = 1;
 
-    std::vector<Pair> pairs_, nextPairs_;
+    std::vector<Touching> pairs_, nextPairs_; // sorted by key
+    std::vector<Touch> touches_;
     std::vector<Event> events_;
     int stepsSinceFrame_ = 0;
     double leftover_ = 0.0;

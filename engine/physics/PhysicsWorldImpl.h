@@ -40,6 +40,13 @@ inline int LayerOfObject(const btCollisionObject& object) {
     return static_cast<const Collider*>(object.getUserPointer())->GetGameObject().GetLayer();
 }
 
+// The pair filter runs for every pair of overlapping bounds at every step (hundreds of thousands
+// in a big fight), so each Bullet object carries its layer in its second user index, stamped
+// whenever it enters the world (a layer change re-adds it) and read without a pointer chase.
+inline void StampLayer(btCollisionObject& object) {
+    object.setUserIndex2(LayerOfObject(object));
+}
+
 inline bool IsVolumeObject(const btCollisionObject& object) {
     return (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0 &&
            object.getUserIndex() != kRoleBody;
@@ -52,6 +59,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         : world(owner), dispatcher(&configuration),
           dynamics(&dispatcher, &broadphase, &solver, &configuration) {
         dynamics.getPairCache()->setOverlapFilterCallback(this);
+        // Moved bounds are collided with each other once per step, tree against tree, instead of
+        // each moved proxy walking both trees as it moves: a crowd moves a thousand at once.
+        broadphase.m_deferedcollide = true;
         // Only active objects get new bounds in a step; whatever else moves (statics, controllers,
         // teleports outside a step) is updated where it is moved.
         dynamics.setForceUpdateAllAabbs(false);
@@ -59,6 +69,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        // A filter callback replaces Bullet's own group test, so the groups are checked here first
+        // (they keep volumes from volumes and statics from statics).
+        if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
+            (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0) {
+            return false;
+        }
         const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
         return a && b && world.ShouldCollide(*a, *b);

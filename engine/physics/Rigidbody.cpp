@@ -8,6 +8,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
 
@@ -72,6 +73,7 @@ void Rigidbody::RebuildShape() {
     }
     body_->setCollisionShape(shape);
     ApplySettings();
+    physics_detail::StampLayer(*body_);
     bullet.addRigidBody(body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     ApplySettings(); // adding resets gravity to the world's
 }
@@ -148,6 +150,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
         const btVector3 velocity = body_->getLinearVelocity();
         bullet.removeRigidBody(body_.get());
         ApplySettings();
+        physics_detail::StampLayer(*body_);
         bullet.addRigidBody(body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         ApplySettings();
         if (!kinematic) {

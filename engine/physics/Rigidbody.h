@@ -113,7 +113,12 @@ private:
     std::unique_ptr<btCollisionShape> emptyShape_;
     std::vector<Collider*> colliders_; // solid children, in compound order
     bool usesCompound_ = false;
-    bool writeBack_ = false;            // moved by a request: write its pose after the step
+    bool writeBack_ = false;          // moved by a request: write its pose after the step
+    bool transformShowsPose_ = false; // ...but its transform already shows that pose (kinematic)
+    // Asleep at the end of the last step and of the one before: Bullet has not touched its
+    // contacts since, so the world keeps its touching pairs as they were without reading them.
+    bool quiet_ = false;
+    bool asleepAfterLastStep_ = false;
     WheeledVehicle* vehicle_ = nullptr; // torn down before the Bullet body goes
     std::optional<Vec3> movePosition_;
     std::optional<Quat> moveRotation_;
