@@ -13,6 +13,7 @@
 #include "game/ai/AI.h"
 #include "game/character/Character.h"
 #include "game/character/MovementBehaviour.h"
+#include "game/interaction/PortalTeleport.h"
 #include "game/modes/Level.h"
 #include "game/modes/Loot.h"
 #include "game/modes/Player.h"
@@ -53,6 +54,7 @@ constexpr float kTriggerHold = 0.05f;       // one press of the trigger
 constexpr float kTriggerGap = 0.12f;        // between presses of a single-shot weapon
 constexpr float kRespawnLook = 0.5f;        // unscaled seconds between looks for the respawn button
 constexpr float kRespawnRetry = 4.0f;       // and before pressing it again (an advert may come first)
+constexpr float kPortalClearance = 3.0f;    // metres: closer than this to a gate, the bot steps aside
 constexpr float kMenuLook = 1.5f;           // unscaled seconds the menu is looked at before Start
 constexpr float kGameOverLook = 10.0f;      // and the game-over tally (and its advert) before Restart
 constexpr float kDefaultProjectileSpeed = 400.0f;
@@ -161,6 +163,10 @@ void AutoplayBot::Rescan() {
         body_ = character_ ? character_->GetGameObject().GetComponent<Player>() : nullptr;
     }
     level_ = engine_.FindFirstActive<Level>();
+    portals_.clear();
+    for (const auto* portal : engine_.FindAll<Vantor::Tessark::PortalTeleport>()) {
+        portals_.push_back(portal->GetTransform().GetPosition());
+    }
 
     std::vector<Tracked> kept;
     for (AI* ai : engine_.FindAll<AI>(true)) {
@@ -585,6 +591,28 @@ void AutoplayBot::PlayAlive(Vantor::Tessark::Character& character, float dt) {
     } else if (!held_[Fire] && now >= fireNextAt_) {
         Hold(Fire, true);
         fireUpAt_ = now + kTriggerHold;
+    }
+
+    // A gate to another map ahead: step round it rather than through (the round is here).
+    for (const Vec3& portal : portals_) {
+        Vec3 toPortal = portal - feet;
+        toPortal.y = 0.0f;
+        Vec3 ahead = view;
+        ahead.y = 0.0f;
+        const float distance = glm::length(toPortal);
+        if (distance > kPortalClearance || glm::length(ahead) < 1e-3f || distance < 1e-3f) {
+            continue;
+        }
+        ahead = glm::normalize(ahead);
+        const float along = glm::dot(toPortal, ahead);
+        const float side = ahead.z * toPortal.x - ahead.x * toPortal.z; // > 0: the gate is to the right
+        if (along > 0.0f && forward) {
+            forward = run = false;
+            left = side > 0.0f;
+            right = !left;
+        } else if (back && along < 0.0f) {
+            back = false;
+        }
     }
 
     Hold(Forward, forward);

@@ -93,6 +93,7 @@ private:
     std::vector<Tracked> nextbots_;
     std::vector<engine::Ref<Loot>> loot_;
     std::vector<engine::Vec3> derivedPoints_;
+    std::vector<engine::Vec3> portals_; // gates to other maps: the bot keeps playing this one
 
     engine::Ref<AI> target_;  // the nextbot being fought
     double acquiredAt_ = 0.0; // game time it came into sight
