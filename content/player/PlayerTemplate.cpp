@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/menu/RunSpeedPurchase.h"
 #include "game/character/CameraHeight.h"
 #include "game/character/CameraLook.h"
 #include "game/character/Character.h"
@@ -32,7 +33,6 @@
 #include "game/character/Movement.h"
 #include "game/character/PlayerTrace.h"
 #include "game/feel/Motions.h"
-#include "game/menu/RunSpeedPurchase.h"
 #include "game/modes/Player.h"
 
 #include "content/player/PlayerBody.h"
