@@ -335,7 +335,9 @@ void BuildInteractionPrompt(engine::Engine& engine, engine::Transform& canvas) {
                                   .IfNot("Visible")
                                   .Duration(0.0f)
                                   .Build();
-    object.AddComponent<engine::Animator>().SetController(graph);
+    auto& animator = object.AddComponent<engine::Animator>();
+    animator.useUnscaledTime = true;
+    animator.SetController(graph);
     auto& element = object.AddComponent<TextInteraction>();
     element.textToModify = &text;
     // The interactor is connected by the scene (element.source); until then the prompt stays hidden.
@@ -357,7 +359,8 @@ void BuildQualityMenu(engine::Engine& engine, engine::GameObject& hud, engine::T
     menu.GetComponent<engine::CanvasGroup>()->interactable = false;
     menu.GetComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     menu.AddComponent<CanvasGroupAlpha>();
-    menu.AddComponent<engine::ClipPlayer>();
+    // The pause menu stops game time; the menu's clips run on real time.
+    menu.AddComponent<engine::ClipPlayer>().useUnscaledTime = true;
     auto& backing = menu.AddComponent<engine::Image>();
     backing.color = Vec4(0.02f, 0.03f, 0.05f, 0.7f);
     UiLabel(engine, "Title", menu.GetTransform(), {0.0f, 180.0f}, {190.0f, 44.0f}, "画质 Quality", 28.0f);
