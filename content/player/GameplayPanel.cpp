@@ -1,7 +1,6 @@
 #include "content/player/GameplayPanel.h"
 
-#include <fmt/format.h>
-
+#include "content/hud/HudCanvas.h"
 #include "content/scenes/UiKit.h"
 #include "content/settings/LocalizedTexts.h"
 #include "content/settings/PauseMenu.h"
@@ -11,12 +10,11 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/character/Character.h"
 #include "game/host/ADManager.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/hud/CanvasSpawner.h"
 
 namespace content {
 
@@ -24,29 +22,6 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec4;
-
-// Shows "rounds / capacity" of the weapon in hand.
-class AmmoReadout final : public engine::Component {
-public:
-    engine::Ref<Vantor::Tessark::Character> character;
-    engine::Ref<engine::Text> label;
-
-protected:
-    void OnAfterFrame() override {
-        if (!character || !label) {
-            return;
-        }
-        const auto weapon = character->GetEquippedWeapon();
-        // The physics gun holds no rounds: nothing to count.
-        const std::string text =
-            weapon && !weapon->GravityGun
-                ? fmt::format("{} / {}", weapon->GetAmmunitionCurrent(), weapon->GetAmmunitionTotal())
-                : "";
-        if (label->text != text) {
-            label->text = text;
-        }
-    }
-};
 
 // The store's one notice that progress cannot be saved (a read-only or locked save file), shown
 // across the top of the view for a while: the player must know before buying anything.
@@ -100,18 +75,9 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     root.AddComponent<engine::Canvas>().referenceResolution = {1280.0f, 720.0f};
     engine::Transform& canvas = root.GetTransform();
 
-    auto& dot =
-        UiElement<engine::Image>(engine, "Crosshair", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {6.0f, 6.0f});
-    dot.color = Vec4(1.0f, 1.0f, 1.0f, 0.85f);
-    dot.raycastTarget = false;
-
-    auto& ammo =
-        UiElement<engine::Text>(engine, "Ammo", canvas, {1.0f, 0.0f}, {-30.0f, 24.0f}, {220.0f, 44.0f});
-    ammo.fontSize = 34.0f;
-    ammo.alignment = engine::Text::Align::LowerRight;
-    auto& readout = root.AddComponent<AmmoReadout>();
-    readout.character = &character;
-    readout.label = &ammo;
+    // The display over the view (crosshair, weapon and count, tutorial, quality menu), made when
+    // the player is created; it goes dark with him.
+    player.AddComponent<CanvasSpawner>().canvasPrefab = &HudCanvasTemplate();
 
     auto& notice = UiElement<engine::Text>(engine, "Save Notice", canvas, {0.5f, 1.0f}, {0.0f, -40.0f},
                                            {1200.0f, 40.0f});
@@ -123,12 +89,12 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     root.AddComponent<SaveNotice>().label = &notice;
 
     engine::Ref<Vantor::Tessark::Character> owner(&character);
-    PaidControl(engine, canvas, "Ads", "看视频换武器 Weapon", {-30.0f, 150.0f}, [owner] {
+    PaidControl(engine, canvas, "Ads", "看视频换武器 Weapon", {-16.0f, 236.0f}, [owner] {
         if (owner) {
             owner->AdsRanmanWeapon();
         }
     });
-    PaidControl(engine, canvas, "Hard", "看视频换弹 Reload", {-30.0f, 80.0f}, [owner] {
+    PaidControl(engine, canvas, "Hard", "看视频换弹 Reload", {-16.0f, 164.0f}, [owner] {
         if (owner) {
             owner->AdsReload();
         }

@@ -1,0 +1,81 @@
+#include "game/hud/MenuQualitySettings.h"
+
+#include <algorithm>
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/character/CharacterBehaviour.h"
+#include "game/settings/SettingsState.h"
+
+namespace Vantor::Tessark::Interface {
+
+float CanvasGroupAlpha::GetAnimatedProperty(int) const {
+    const engine::CanvasGroup* group = GetComponent<engine::CanvasGroup>();
+    return group ? group->alpha : 0.0f;
+}
+
+void CanvasGroupAlpha::SetAnimatedProperty(int, float value) {
+    if (engine::CanvasGroup* group = GetComponent<engine::CanvasGroup>()) {
+        group->alpha = std::clamp(value, 0.0f, 1.0f);
+        // A menu on its way out (or not yet in) takes no clicks.
+        group->interactable = group->blocksRaycasts = group->alpha > 0.5f;
+    }
+}
+
+void MenuQualitySettings::OnFirstFrame() {
+    engine::GameObject* canvas = animatedCanvas.Get();
+    if (!canvas) {
+        return; // the menu's canvas is the scene's to give; without it the menu never shows
+    }
+    if (auto* group = canvas->GetComponent<engine::CanvasGroup>()) {
+        group->alpha = 0.0f;
+        group->interactable = group->blocksRaycasts = false;
+    }
+    animationComponent = canvas->GetComponent<engine::ClipPlayer>();
+}
+
+void MenuQualitySettings::Tick() {
+    const CharacterBehaviour* character = characterBehaviour.Get();
+    if (!character) {
+        return;
+    }
+    const bool locked = character->IsCursorLocked();
+    if (locked && menuIsEnabled) {
+        menuIsEnabled = false;
+        Play(animationHide);
+    } else if (!locked && !menuIsEnabled) {
+        menuIsEnabled = true;
+        Play(animationShow);
+    }
+}
+
+void MenuQualitySettings::Play(const std::shared_ptr<const engine::AnimationClip>& clip) {
+    ++clipsPlayed_;
+    // A missing clip or player leaves the menu as it is; the state still follows the cursor, so
+    // nothing is tried again every frame.
+    if (engine::ClipPlayer* player = animationComponent.Get(); player && clip) {
+        player->Play(clip);
+    }
+}
+
+void MenuQualitySettings::SetQuality(int level) {
+    SettingsState::Get(GetEngine()).Change([level](GameSettings& settings) { settings.quality = level; });
+}
+
+void MenuQualitySettings::Restart() {
+    SettingsState::Get(GetEngine()).Flush();
+    // From its start: a round paused behind the menu starts running.
+    GetEngine().GetTime().SetTimeScale(1.0f);
+    GetEngine().GetScenes().ReloadActiveScene();
+}
+
+void MenuQualitySettings::Quit() {
+    SettingsState::Get(GetEngine()).Flush();
+    engine::EngineLog::Info("Quit from the quality menu");
+    GetEngine().Quit();
+}
+
+} // namespace Vantor::Tessark::Interface

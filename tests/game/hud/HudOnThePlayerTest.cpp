@@ -1,0 +1,145 @@
+// The display as the player template builds it: what it shows in a round, the key list written
+// from the player's action map (rebound keys show as rebound), and the key names.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/hud/HudCanvas.h"
+#include "content/player/PlayerTemplate.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputActionContext.h"
+#include "engine/input/InputActionMap.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/Text.h"
+#include "game/character/Character.h"
+#include "game/character/InventoryBehaviour.h"
+#include "game/core/Bootstraper.h"
+#include "game/hud/BindingNames.h"
+#include "game/input/IA_Player.h"
+#include "game/weapons/WeaponBehaviour.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct HudOnThePlayer : ::testing::Test {
+    engine::Engine engine;
+    engine::GameObject* player = nullptr;
+
+    HudOnThePlayer() {
+        Vantor::Tessark::Bootstraper::Initialize(engine);
+        IA_Player::PlayerAsset(engine); // the map the executable installs at launch
+        {
+            engine::Engine::BuildBatch batch(engine);
+            engine.CreateObject("Ground").AddComponent<engine::BoxCollider>();
+            player =
+                &engine.Instantiate(content::PlayerTemplate(), {0.0f, 1.0f, 0.0f}, engine::math::kIdentity);
+        }
+        for (int i = 0; i < 30; ++i) {
+            engine.RunFrame(kFrame);
+        }
+    }
+    engine::Text* Label(const char* path) {
+        engine::Transform* found = player->GetTransform().Find(path);
+        return found ? found->GetGameObject().GetComponent<engine::Text>() : nullptr;
+    }
+    Vantor::Tessark::Character& Character() { return *player->GetComponent<Vantor::Tessark::Character>(); }
+    void Tutorial(engine::InputActionPhase phase) {
+        engine::InputActionContext context;
+        context.phase = phase;
+        Character().OnUpdateTutorial(context);
+        engine.RunFrame(kFrame);
+    }
+};
+
+TEST_F(HudOnThePlayer, TheRoundShowsTheCountOfTheWeaponInHand) {
+    engine::Text* count = Label("HUD/Weapon/Ammo");
+    ASSERT_NE(count, nullptr);
+    const auto weapon = Character().GetInventory()->GetEquipped();
+    ASSERT_TRUE(weapon);
+    EXPECT_EQ(count->text, std::to_string(weapon->GetAmmunitionCurrent()));
+    EXPECT_EQ(player->GetTransform().Find("Gameplay Panel/Ammo"), nullptr)
+        << "the display's count replaced it";
+    engine::Transform* body = player->GetTransform().Find("HUD/Weapon/Weapon Picture/Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->GetGameObject().IsActiveSelf());
+}
+
+TEST_F(HudOnThePlayer, TheKeyListShowsTheKeysAsTheyAreBoundWhenItOpens) {
+    engine::Text* prompt = Label("HUD/Tutorial/Prompt/Text");
+    engine::Text* list = Label("HUD/Tutorial/Key List/Text");
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(prompt->text.find("Tab"), std::string::npos) << prompt->text;
+    EXPECT_FALSE(list->GetGameObject().IsActiveSelf());
+
+    Tutorial(engine::InputActionPhase::Started);
+    EXPECT_TRUE(list->GetGameObject().IsActiveSelf());
+    EXPECT_FALSE(prompt->GetGameObject().IsActiveSelf());
+    EXPECT_NE(list->text.find("W A S D"), std::string::npos) << list->text;
+    EXPECT_NE(list->text.find("LMB"), std::string::npos) << list->text;
+    EXPECT_EQ(list->text.find("F8"), std::string::npos) << list->text;
+    Tutorial(engine::InputActionPhase::Canceled);
+
+    // Rebind reload from R to F8: the list says so next time it opens.
+    engine::InputActionAsset* asset = player->GetComponent<engine::PlayerInput>()->GetActions();
+    ASSERT_NE(asset, nullptr);
+    for (engine::InputBinding& binding : asset->FindActionMap("Player")->bindings) {
+        if (binding.action == "Reload" && binding.path == "<Keyboard>/r") {
+            binding.path = "<Keyboard>/f8";
+        }
+    }
+    Tutorial(engine::InputActionPhase::Started);
+    EXPECT_NE(list->text.find("F8"), std::string::npos) << list->text;
+}
+
+TEST(KeyNames, ControlsReadAsThePlayerKnowsThem) {
+    const struct {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"<Keyboard>/w", "W"},
+        {"<Keyboard>/leftShift", "Left Shift"},
+        {"<Keyboard>/space", "Space"},
+        {"<Keyboard>/escape", "Esc"},
+        {"<Keyboard>/f11", "F11"},
+        {"<Keyboard>/numpad5", "Num 5"},
+        {"<Keyboard>/pageUp", "Page Up"},
+        {"<Mouse>/leftButton", "LMB"},
+        {"<Mouse>/scroll", "Wheel"},
+        {"<Gamepad>/buttonSouth", ""},
+        {"<Pointer>/delta", ""},
+        {"<Keyboard>/", ""},
+        {"nonsense", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Vantor::Tessark::Interface::BindingDisplayName(c.path), c.shown) << c.path;
+    }
+}
+
+TEST(KeyNames, AnActionListsItsKeysOnceEachAndCompositesTogether) {
+    const auto loaded =
+        engine::InputActionAsset::FromJson(R"({"name": "t", "maps": [{"name": "Player", "id": "",
+        "actions": [],
+        "bindings": [
+          {"name": "", "id": "", "path": "<Gamepad>/leftStick", "interactions": "", "processors": "", "groups": "", "action": "Move", "isComposite": false, "isPartOfComposite": false},
+          {"name": "Keys", "id": "", "path": "Dpad", "interactions": "", "processors": "", "groups": "", "action": "Move", "isComposite": true, "isPartOfComposite": false},
+          {"name": "up", "id": "", "path": "<Keyboard>/upArrow", "interactions": "", "processors": "", "groups": "", "action": "Move", "isComposite": false, "isPartOfComposite": true},
+          {"name": "down", "id": "", "path": "<Keyboard>/downArrow", "interactions": "", "processors": "", "groups": "", "action": "Move", "isComposite": false, "isPartOfComposite": true},
+          {"name": "", "id": "", "path": "<Keyboard>/c", "interactions": "", "processors": "", "groups": "", "action": "Crouch", "isComposite": false, "isPartOfComposite": false},
+          {"name": "", "id": "", "path": "<Keyboard>/c", "interactions": "", "processors": "", "groups": "", "action": "Crouch", "isComposite": false, "isPartOfComposite": false},
+          {"name": "", "id": "", "path": "<Keyboard>/leftCtrl", "interactions": "", "processors": "", "groups": "", "action": "Crouch", "isComposite": false, "isPartOfComposite": false}
+        ]}], "controlSchemes": []})",
+                                           "test");
+    ASSERT_TRUE(loaded.asset) << loaded.error;
+    const engine::InputActionMap& map = *loaded.asset->FindActionMap("Player");
+    EXPECT_EQ(Vantor::Tessark::Interface::ActionKeys(map, "Move"), "Up Down");
+    EXPECT_EQ(Vantor::Tessark::Interface::ActionKeys(map, "Crouch"), "C / Left Ctrl");
+    EXPECT_EQ(Vantor::Tessark::Interface::ActionKeys(map, "Nothing"), "");
+}
+
+} // namespace
