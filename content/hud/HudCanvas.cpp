@@ -25,6 +25,8 @@
 #include "game/hud/ImageWeapon.h"
 #include "game/hud/MenuQualitySettings.h"
 #include "game/hud/TextReadouts.h"
+#include "game/interaction/Interactable.h"
+#include "game/interaction/InteractorBehaviour.h"
 #include "game/settings/SettingsState.h"
 
 namespace content {
@@ -34,6 +36,8 @@ namespace {
 using engine::Vec2;
 using engine::Vec4;
 using namespace Vantor::Tessark::Interface;
+using Vantor::Tessark::Interactable;
+using Vantor::Tessark::InteractorBehaviour;
 
 constexpr Vec2 kReference{1280.0f, 720.0f};
 
@@ -340,7 +344,23 @@ void BuildInteractionPrompt(engine::Engine& engine, engine::Transform& canvas) {
     animator.SetController(graph);
     auto& element = object.AddComponent<TextInteraction>();
     element.textToModify = &text;
-    // The interactor is connected by the scene (element.source); until then the prompt stays hidden.
+    // The interactor is given to the player at its scene's first frame, so it is looked up late.
+    element.source.find = [](engine::GameObject& player) -> engine::Component* {
+        const auto found = player.GetComponentsInChildren<InteractorBehaviour>(true);
+        return found.empty() ? nullptr : found.front();
+    };
+    element.source.canInteract = [](engine::Component& interactor) {
+        return static_cast<InteractorBehaviour&>(interactor).CanInteract();
+    };
+    element.source.interactionText = [](engine::Component& interactor, std::string& prompt) {
+        const engine::Ref<Interactable> target =
+            static_cast<InteractorBehaviour&>(interactor).GetInteractable();
+        if (!target) {
+            return false;
+        }
+        prompt = target->GetInteractionText();
+        return true;
+    };
 }
 
 void BuildQualityMenu(engine::Engine& engine, engine::GameObject& hud, engine::Transform& canvas) {
