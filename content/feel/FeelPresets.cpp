@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/weapons/WeaponGraphs.h"
 #include "content/weapons/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,7 +23,7 @@ using Curves = std::vector<AnimationCurve>;
 
 // Where the arms' aiming clip holds the weapon's origin, below the eye (metres): the aiming
 // offsets lift each family's sight line from there onto the eye.
-constexpr float kHolderAimHeight = -0.06f;
+constexpr float kHolderAimHeight = kHolderAim.y;
 
 // A curve through (time, value) points with smooth tangents.
 AnimationCurve Through(std::initializer_list<std::pair<float, float>> points) {
