@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/weapons/WeaponGraphs.h"
 #include "content/weapons/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,7 +23,9 @@ using Curves = std::vector<AnimationCurve>;
 
 // Where the arms' aiming clip holds the weapon's origin, below the eye (metres): the aiming
 // offsets lift each family's sight line from there onto the eye.
-constexpr float kHolderAimHeight = -0.06f;
+constexpr float kHolderAimHeight = kHolderAim.y;
+// Metres a tube-sighted weapon comes back toward the eye while aiming.
+constexpr float kTubeSightNearer = 0.15f;
 
 // A curve through (time, value) points with smooth tangents.
 AnimationCurve Through(std::initializer_list<std::pair<float, float>> points) {
@@ -205,14 +208,16 @@ float SightLineOf(WeaponFamily family) {
 std::shared_ptr<const ItemOffsets> OffsetsOf(WeaponFamily family) {
     const bool longGun = LookOf(family).stockLength > 0.01f;
     auto offsets = std::make_shared<ItemOffsets>();
-    offsets->aimingLocation = {0.0f, -(kHolderAimHeight + SightLineOf(family)), 0.0f};
+    // A tube sight comes nearer the eye than open sights, so that its eyepiece fills the view.
+    const float aimNearer = LookOf(family).longSight ? kTubeSightNearer : 0.0f;
+    offsets->aimingLocation = {0.0f, -(kHolderAimHeight + SightLineOf(family)), -aimNearer};
     // Running: long guns ride lower and cant in; handguns come up and in.
     offsets->runningLocation = longGun ? Vec3{-0.01f, -0.025f, -0.02f} : Vec3{-0.02f, 0.01f, -0.03f};
     offsets->runningRotation = longGun ? Vec3{6.0f, -4.0f, 6.0f} : Vec3{-6.0f, -8.0f, 4.0f};
     offsets->crouchingLocation = {-0.015f, 0.01f, -0.01f};
     offsets->crouchingRotation = {0.0f, 0.0f, -3.0f};
     // Reloading and inspecting: the arms' clips dip the weapon low; this keeps it in view.
-    offsets->actionLocation = {-0.03f, 0.075f, 0.0f};
+    offsets->actionLocation = {-0.03f, 0.035f, 0.0f};
     offsets->actionRotation = {-6.0f, 0.0f, 0.0f};
     return offsets;
 }

@@ -3,6 +3,7 @@
 #include "content/player/FootstepSounds.h"
 #include "content/player/PlayerArms.h"
 #include "content/player/PlayerTemplate.h"
+#include "content/weapons/WeaponGraphs.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -36,6 +37,11 @@ void AddPlayerBody(engine::Engine& engine, engine::GameObject& player) {
         return;
     }
     engine::GameObject& arms = animator->GetGameObject();
+    // The weapon camera sees wider than the world's default for it, so that the held weapon can
+    // sit at arm's length with both hands on it in view rather than filling the lower corner.
+    character->fieldOfViewWeapon = kFieldOfViewWeapon;
+    // The holder (the inventory's object) starts where the arms' clips hold it at rest.
+    inventory->GetGameObject().GetTransform().SetLocalPosition(kHolderRest);
 
     // Arms, and the reach that puts their hands on the grips after the animation has posed them.
     const PlayerArms bones = BuildPlayerArms(arms, kWeaponLayer);

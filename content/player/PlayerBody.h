@@ -12,6 +12,9 @@ namespace content {
 // each bound to its action) and the footsteps. Called once by the player builder, at its end,
 // on the player object it built (the character, movement, inventory, arms animator and input
 // must be there).
+// Vertical degrees of the player's weapon camera, wide enough to show both hands on the weapon.
+inline constexpr float kFieldOfViewWeapon = 65.0f;
+
 void AddPlayerBody(engine::Engine& engine, engine::GameObject& player);
 
 } // namespace content

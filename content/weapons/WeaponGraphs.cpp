@@ -94,6 +94,7 @@ std::shared_ptr<const engine::AnimationClip> Idle() {
     clip.Length(3.0f).Loop();
     Axis(clip, C::PositionX, {{0.0f, rx}, {3.0f, rx}});
     Axis(clip, C::PositionY, {{0.0f, ry}, {1.5f, ry + 0.003f}, {3.0f, ry}});
+    Axis(clip, C::PositionZ, {{0.0f, rz}, {3.0f, rz}});
     Axis(clip, C::EulerY, {{0.0f, 0.0f}, {3.0f, 0.0f}});
     Axis(clip, C::EulerZ, {{0.0f, 0.0f}, {1.5f, 0.4f}, {3.0f, 0.0f}});
     HoldArms(clip, 3.0f);
@@ -118,6 +119,7 @@ std::shared_ptr<const engine::AnimationClip> Bob(const char* name, float length,
           {2 * q, centre.y},
           {3 * q, centre.y - dip},
           {length, centre.y}});
+    Axis(clip, C::PositionZ, {{0.0f, centre.z}, {length, centre.z}});
     Axis(clip, C::EulerY, {{0.0f, yaw}, {length, yaw}});
     Axis(clip, C::EulerZ,
          {{0.0f, roll}, {q, roll + 1.5f}, {2 * q, roll}, {3 * q, roll - 1.5f}, {length, roll}});
@@ -130,6 +132,7 @@ std::shared_ptr<const engine::AnimationClip> Aim() {
     clip.Length(2.0f).Loop();
     Axis(clip, C::PositionX, {{0.0f, kHolderAim.x}, {2.0f, kHolderAim.x}});
     Axis(clip, C::PositionY, {{0.0f, kHolderAim.y}, {1.0f, kHolderAim.y + 0.001f}, {2.0f, kHolderAim.y}});
+    Axis(clip, C::PositionZ, {{0.0f, kHolderAim.z}, {2.0f, kHolderAim.z}});
     Axis(clip, C::EulerY, {{0.0f, 0.0f}, {2.0f, 0.0f}});
     Axis(clip, C::EulerZ, {{0.0f, 0.0f}, {2.0f, 0.0f}});
     HoldArms(clip, 2.0f);
@@ -340,9 +343,9 @@ AnimatorControllerRef BuildArms(WeaponFamily family) {
 
     b.Layer("Base Layer")
         .State("Idle", Idle())
-        .State("Walk", Bob("Walk", 0.8f, {rx, ry, 0.0f}, 0.008f, 0.012f, 0.0f, 0.0f))
+        .State("Walk", Bob("Walk", 0.8f, {rx, ry, rz}, 0.008f, 0.012f, 0.0f, 0.0f))
         .SpeedParameter("Play Rate Locomotion")
-        .State("Run", Bob("Run", 0.55f, {rx + 0.03f, ry - 0.04f, 0.0f}, 0.016f, 0.022f, -22.0f, 8.0f))
+        .State("Run", Bob("Run", 0.55f, {rx + 0.03f, ry - 0.04f, rz}, 0.016f, 0.022f, -22.0f, 8.0f))
         .SpeedParameter("Play Rate Locomotion")
         .State("Aim", Aim())
         .Transition("Idle", "Walk")

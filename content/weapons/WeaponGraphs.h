@@ -12,9 +12,9 @@ namespace content {
 
 // Local pose of "Weapon Holder" under "Arms" at rest, metres: right of, below and ahead of the
 // eye. The arms' clips write absolute poses of the holder around it.
-inline constexpr engine::Vec3 kHolderRest{0.16f, -0.17f, 0.32f};
+inline constexpr engine::Vec3 kHolderRest{0.13f, -0.115f, 0.42f};
 // Where aiming brings the holder: the sight on the centre of view.
-inline constexpr engine::Vec3 kHolderAim{0.0f, -0.06f, 0.34f};
+inline constexpr engine::Vec3 kHolderAim{0.0f, -0.06f, 0.42f};
 
 // Length of one knife attack and one grenade throw, seconds (the same for every weapon).
 inline constexpr float kKnifeAttackLength = 0.7f;

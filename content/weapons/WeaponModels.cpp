@@ -310,6 +310,10 @@ engine::Vec3 GripRightPointOf(WeaponFamily family) {
 engine::Vec3 GripLeftPointOf(WeaponFamily family) {
     const WeaponLook& look = LookOf(family);
     const engine::Vec3 s = look.bodySize;
+    if (family == WeaponFamily::PhysicsGun) {
+        // Too bulky to cup one-handed: the left hand holds the underside near the emitter.
+        return {-0.05f, -s.y * 0.5f - 0.025f, BodyFront(look) - 0.09f};
+    }
     if (!IsLongGun(family)) {
         return {-0.02f, -s.y * 0.5f - 0.085f, kBodyRear - 0.01f};
     }
@@ -322,7 +326,8 @@ namespace {
 // hand along the grip's rake, the left one rolled palm up under the fore-end, or cupped under the
 // right hand.
 engine::Vec3 GripLeftEuler(WeaponFamily family) {
-    return IsLongGun(family) ? engine::Vec3{0.0f, 55.0f, 70.0f} : engine::Vec3{15.0f, 15.0f, 50.0f};
+    const bool underside = IsLongGun(family) || family == WeaponFamily::PhysicsGun;
+    return underside ? engine::Vec3{0.0f, 55.0f, 70.0f} : engine::Vec3{15.0f, 15.0f, 50.0f};
 }
 constexpr engine::Vec3 kGripRightEuler{15.0f, 0.0f, 0.0f};
 

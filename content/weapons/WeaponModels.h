@@ -54,8 +54,8 @@ void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family);
 
 // Where the hands hold every held model: empty children of the weapon object at the wrists, the
 // hand's fingers along their +Z and its back along their +Y (the arm kinematics put each hand
-// there). The right hand holds the grip; the left one the fore-end of a long gun, or cups the
-// right hand under a pistol's grip.
+// there). The right hand holds the grip; the left one the fore-end of a long gun or the underside
+// of the physics gun, or cups the right hand under a pistol's grip.
 inline constexpr const char* kGripLeftName = "Grip Left";
 inline constexpr const char* kGripRightName = "Grip Right";
 engine::Vec3 GripLeftPointOf(WeaponFamily family);

@@ -19,13 +19,13 @@ bool HaveXvfbRun() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-// Pixels of the hands' skin in the lowest third of the view, left of the paid buttons: warm and
-// light, red over green over blue (the sand sleeves are duller, the ground greener; the boxes,
-// as warm, stand higher up).
+// Pixels of the left hand's skin in the lowest third of the view, left of the right hand on the
+// grip: warm and light, red over green over blue (the sand sleeves are duller, the ground
+// greener; the boxes, as warm, stand higher up).
 int SkinPixels(const e2e::Picture& picture) {
     int count = 0;
     for (int y = picture.Height() * 2 / 3; y < picture.Height(); ++y) {
-        for (int x = 0; x < picture.Width() * 3 / 4; ++x) {
+        for (int x = 0; x < picture.Width() * 3 / 5; ++x) {
             const SDL_Color c = picture.At(x, y);
             count += c.r > 170 && c.r > c.g + 25 && c.g > c.b + 15 && c.b > 70;
         }

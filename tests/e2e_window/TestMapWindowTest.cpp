@@ -53,12 +53,14 @@ TEST(TestMapWindow, TheWeaponIsInHandAndAimingCentresIt) {
     ASSERT_TRUE(rest.Loaded());
     ASSERT_TRUE(aiming.Loaded());
 
-    // At rest the pistol sits low on the right; the lower left is open ground.
-    EXPECT_GT(DarkShare(rest, 0.70f, 0.85f, 0.85f, 1.0f), 0.3f);
+    // At rest the pistol sits low on the right, above the hands that hold it; the lower left is
+    // open ground.
+    EXPECT_GT(DarkShare(rest, 0.62f, 0.68f, 0.72f, 0.85f), 0.3f);
     EXPECT_LT(DarkShare(rest, 0.05f, 0.85f, 0.30f, 1.0f), 0.02f);
-    EXPECT_LT(DarkShare(rest, 0.45f, 0.75f, 0.55f, 1.0f), 0.05f) << "not centred before aiming";
-    // Aiming brings it to the middle.
-    EXPECT_GT(DarkShare(aiming, 0.45f, 0.75f, 0.55f, 1.0f), 0.3f);
+    EXPECT_LT(DarkShare(rest, 0.45f, 0.6f, 0.55f, 0.7f), 0.05f) << "not centred before aiming";
+    // Aiming brings it to the middle, just below the crosshair.
+    EXPECT_GT(DarkShare(aiming, 0.45f, 0.6f, 0.55f, 0.7f), 0.3f);
+    EXPECT_LT(DarkShare(aiming, 0.62f, 0.68f, 0.72f, 0.85f), 0.05f) << "still at rest while aiming";
 }
 
 // Share of the region (fractions of the picture) that is near-white: the sign's letters.
