@@ -33,6 +33,9 @@ public:
     void Stop();
     bool IsPlaying() const;
     bool IsPaused() const { return paused_; }
+    // 1 while the source is heard in full, 0 while a crowd of nearer voices keeps it silent
+    // (see AudioSystem::kVoiceBudget), between while it fades. Only Voices sources are ever below 1.
+    float BudgetGain() const { return budgetGain_; }
 
 protected:
     void OnCreate() override;
@@ -48,6 +51,9 @@ private:
     AudioVoice main_;
     std::vector<AudioVoice> shots_;
     bool paused_ = false;
+    float budgetGain_ = 1.0f;
+    float budgetTarget_ = 1.0f;
+    bool budgetSounding_ = false; // had a voice sounding at the last ranking
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -89,7 +90,11 @@ bool AudioSystem::OpenDevice() {
     if (!device_) {
         return false;
     }
-    context_ = alcCreateContext(Dev(device_), nullptr);
+    // The device's mix goes through the library's limiter (on by default for integer output
+    // only; asked for, so a float device is covered too). The loopback mix has ours instead:
+    // the library's looks ahead, and that delay would hold a stopped sound into the next frame.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    context_ = alcCreateContext(Dev(device_), attributes);
     if (!context_ || !alcMakeContextCurrent(Ctx(context_))) {
         Close();
         return false;
@@ -211,6 +216,7 @@ float AudioSystem::DistanceGain(float metres) {
 void AudioSystem::Register(AudioSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) {
         sources_.push_back(&source);
+        voiceRank_.reserve(sources_.capacity());
         if (groupResolver_ && source.group == AudioGroup::Effects) {
             source.group = groupResolver_(source);
         }
@@ -423,10 +429,48 @@ void AudioSystem::UpdateSource(AudioSource& source, const ListenerPose& listener
     direction = glm::length(blended) > 1e-3f ? glm::normalize(blended) : direction;
     const Vec3 alPosition{direction.x, direction.y, -direction.z};
     const float gain = std::max(0.0f, source.volume) * (muted_ ? 0.0f : master_) * GroupVolume(source.group) *
-                       glm::mix(1.0f, DistanceGain(distance), blend);
+                       glm::mix(1.0f, DistanceGain(distance), blend) * source.budgetGain_;
     UpdateVoice(source.main_, gain, alPosition, unscaledDelta);
     for (AudioVoice& shot : source.shots_) {
         UpdateVoice(shot, gain, alPosition, unscaledDelta);
+    }
+}
+
+void AudioSystem::RankVoices(const ListenerPose& listener, float unscaledDelta) {
+    voiceRank_.clear();
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        AudioSource& source = *sources_[i];
+        const bool sounding =
+            source.group == AudioGroup::Voices && !source.paused_ &&
+            (source.main_.active || std::any_of(source.shots_.begin(), source.shots_.end(),
+                                                [](const AudioVoice& v) { return v.active; }));
+        if (!sounding) {
+            source.budgetGain_ = source.budgetTarget_ = 1.0f;
+            source.budgetSounding_ = false;
+            continue;
+        }
+        // A flat voice is heard as if at the player's ear, so it ranks nearest.
+        const float distance = glm::length(source.GetTransform().GetPosition() - listener.position) *
+                               std::clamp(source.spatialBlend, 0.0f, 1.0f);
+        voiceRank_.emplace_back(std::isfinite(distance) ? distance : std::numeric_limits<float>::max(),
+                                static_cast<uint32_t>(i));
+    }
+    const size_t heard = std::min(kVoiceBudget, voiceRank_.size());
+    // Ties go to the earlier source, so that runs with the same input mix the same.
+    std::nth_element(voiceRank_.begin(), voiceRank_.begin() + static_cast<std::ptrdiff_t>(heard),
+                     voiceRank_.end());
+    const float step = std::max(0.0f, unscaledDelta) / kVoiceFadeSeconds;
+    for (size_t rank = 0; rank < voiceRank_.size(); ++rank) {
+        AudioSource& source = *sources_[voiceRank_[rank].second];
+        source.budgetTarget_ = rank < heard ? 1.0f : 0.0f;
+        if (!source.budgetSounding_) {
+            source.budgetGain_ = source.budgetTarget_; // a voice that starts begins where it belongs
+            source.budgetSounding_ = true;
+        } else if (source.budgetGain_ < source.budgetTarget_) {
+            source.budgetGain_ = std::min(source.budgetTarget_, source.budgetGain_ + step);
+        } else {
+            source.budgetGain_ = std::max(source.budgetTarget_, source.budgetGain_ - step);
+        }
     }
 }
 
@@ -462,6 +506,7 @@ void AudioSystem::Render(float unscaledDelta) {
     while (frames > 0) {
         const int chunk = std::min(frames, kRenderChunkFrames);
         render(Dev(device_), renderBuffer_.data(), chunk);
+        limiter_.Process(renderBuffer_.data(), chunk);
         for (int i = 0; i < chunk * 2; ++i) {
             const float sample = renderBuffer_[static_cast<size_t>(i)];
             peak = std::max(peak, std::abs(sample));
@@ -479,6 +524,7 @@ void AudioSystem::OnEndOfFrame() {
     const float unscaledDelta = engine_.GetTime().UnscaledDeltaTime();
     PAPERCHASE_AL_CURRENT();
     const ListenerPose listener = ResolveListener();
+    RankVoices(listener, unscaledDelta);
     for (AudioSource* source : sources_) {
         UpdateSource(*source, listener, unscaledDelta);
     }

@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engine/audio/PeakLimiter.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
@@ -49,6 +51,11 @@ struct AudioVoice {
 // "Main Camera", else the world origin facing +Z. A source's spatial blend mixes between
 // flat (centred, no distance loss) and positional (panned, distance gain of DistanceGain).
 // Playback runs on unscaled time: pausing the game (time scale 0) does not pause sound.
+//
+// A crowd stays pleasant: of the sources in the Voices group that sound, only the kVoiceBudget
+// nearest the listener are heard; the others fade out over kVoiceFadeSeconds (and back in when
+// they come near again) while they go on in time. The mixed output never leaves full scale: the
+// loopback mix goes through PeakLimiter, the device through the mixing library's own limiter.
 class AudioSystem : public EngineSystem {
 public:
     enum class Output { Loopback, Device };
@@ -94,6 +101,10 @@ public:
 
     static float DistanceGain(float metres);
 
+    // Voices heard at once, and how long a voice takes to fade out of the crowd or back in.
+    static constexpr size_t kVoiceBudget = 6;
+    static constexpr float kVoiceFadeSeconds = 0.25f;
+
     // The player's volumes, each 0..1 (clamped; not finite counts as 0): every source is heard at
     // master × its group's volume, from the end of the frame on.
     void SetVolumes(float master, float effects, float voices);
@@ -134,6 +145,7 @@ private:
     ListenerPose ResolveListener();
     void UpdateSource(AudioSource& source, const ListenerPose& listener, float unscaledDelta);
     void UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta);
+    void RankVoices(const ListenerPose& listener, float unscaledDelta);
     void Render(float unscaledDelta);
 
     Engine& engine_;
@@ -152,7 +164,11 @@ private:
     std::vector<float> renderBuffer_; // float stereo: no dither, so silence is exact
     std::vector<float> lastBlock_;
     float lastPeak_ = 0.0f;
-    std::vector<Ref<AudioClip>> starting_, started_; // capacity fixed at kMaxStartsReported
+    PeakLimiter limiter_{kLoopbackRate};
+    // Sounding voices by their distance to the listener; capacity follows sources_, so ranking
+    // does not allocate.
+    std::vector<std::pair<float, uint32_t>> voiceRank_; // (distance, index in sources_)
+    std::vector<Ref<AudioClip>> starting_, started_;    // capacity fixed at kMaxStartsReported
     uint64_t frame_ = 0;
     float master_ = 1.0f, effects_ = 1.0f, voices_ = 1.0f;
     bool muted_ = false;
