@@ -12,8 +12,18 @@
 
 namespace content {
 
+namespace {
+
+// Notices already shown by any scene's target: each is shown once, in the scene where it is
+// made or, for those of the folder read at start, in the first scene with a target.
+uint64_t& Shown() {
+    static uint64_t shown = 0;
+    return shown;
+}
+
+} // namespace
+
 void SkinDropTarget::OnCreate() {
-    shown_ = SkinLibrary::Get().NoticeCount();
     // The import runs while the window's events are handed out, before the frame; the screens
     // pick the new skin up in their own frame.
     token_ = GetEngine().GetWindowEvents().AddDrop(
@@ -28,8 +38,8 @@ void SkinDropTarget::OnFrame() {
     const SkinLibrary& library = SkinLibrary::Get();
     const double now = GetEngine().GetTime().UnscaledTime();
     engine::Text* text = notice.Get();
-    if (library.NoticeCount() != shown_ && text) {
-        const uint64_t fresh = std::min<uint64_t>(library.NoticeCount() - shown_, 3);
+    if (library.NoticeCount() > Shown() && text) {
+        const uint64_t fresh = std::min<uint64_t>(library.NoticeCount() - Shown(), 3);
         const auto& notices = library.Notices();
         std::string lines;
         for (size_t i = notices.size() - std::min<size_t>(notices.size(), fresh); i < notices.size(); ++i) {
@@ -41,7 +51,7 @@ void SkinDropTarget::OnFrame() {
         }
         hideAt_ = now + kShowSeconds;
     }
-    shown_ = library.NoticeCount();
+    Shown() = library.NoticeCount();
     if (hideAt_ >= 0.0 && now >= hideAt_) {
         if (engine::GameObject* shown = panel.Get()) {
             shown->SetActive(false);
@@ -51,11 +61,11 @@ void SkinDropTarget::OnFrame() {
 }
 
 SkinDropTarget& AddSkinDropTarget(engine::Engine& engine, engine::Transform& canvas) {
-    auto& back = UiElement<engine::Image>(engine, kSkinNoticeName, canvas, {0.5f, 0.0f}, {0.0f, 118.0f},
-                                          {980.0f, 96.0f});
+    auto& back = UiElement<engine::Image>(engine, kSkinNoticeName, canvas, {0.5f, 0.0f}, {-150.0f, 2.0f},
+                                          {760.0f, 62.0f});
     back.color = engine::Vec4(0.08f, 0.05f, 0.02f, 0.85f);
     back.raycastTarget = false;
-    auto& text = UiLabel(engine, "Text", back.GetTransform(), {0.0f, 0.0f}, {960.0f, 90.0f}, "", 22.0f);
+    auto& text = UiLabel(engine, "Text", back.GetTransform(), {0.0f, 0.0f}, {740.0f, 60.0f}, "", 18.0f);
     text.color = engine::Vec4(1.0f, 0.9f, 0.6f, 1.0f);
     back.GetGameObject().SetActive(false);
     auto& target = canvas.GetGameObject().AddComponent<SkinDropTarget>();

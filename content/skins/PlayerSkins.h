@@ -38,11 +38,11 @@ protected:
 
 private:
     int token_ = 0;
-    uint64_t shown_ = 0;   // notices already on the text
     double hideAt_ = -1.0; // unscaled time; below 0 nothing shown
 };
 
-// A drop target with its notice line along the bottom of the canvas under `canvas`.
+// A drop target with its notice lines along the bottom edge of the canvas under `canvas`, left of
+// the middle: under the spawn menu and the menu's panels, clear of the weapon and Start.
 SkinDropTarget& AddSkinDropTarget(engine::Engine& engine, engine::Transform& canvas);
 
 // Makes the player's own skins wear `SkinLibrary::PerRound()` of a round of `roundSize`

@@ -13,7 +13,7 @@ namespace {
 
 using engine::Vec4;
 
-constexpr Vec4 kPanel{0.06f, 0.07f, 0.11f, 0.96f};
+constexpr Vec4 kPanel{0.06f, 0.07f, 0.11f, 1.0f}; // opaque: the menu must not show through
 constexpr Vec4 kButton{0.3f, 0.32f, 0.4f, 0.95f};
 constexpr Vec4 kDanger{0.75f, 0.2f, 0.15f, 0.95f};
 
@@ -75,15 +75,15 @@ private:
         for (int i = 0; i < static_cast<int>(skins.size()) && i < kSkinsScreenCards; ++i) {
             const CustomSkin& skin = skins[static_cast<size_t>(i)];
             const float x = -460.0f + 230.0f * static_cast<float>(i % 5);
-            const float y = 95.0f - 200.0f * static_cast<float>(i / 5);
+            const float y = 100.0f - 220.0f * static_cast<float>(i / 5);
             auto& card = UiElement<engine::Image>(engine, "Skin " + std::to_string(i), at->GetTransform(),
-                                                  {0.5f, 0.5f}, {x, y}, {210.0f, 190.0f});
+                                                  {0.5f, 0.5f}, {x, y}, {210.0f, 210.0f});
             card.color = Vec4(0.15f, 0.17f, 0.24f, 0.95f);
             auto& face = UiElement<engine::Image>(engine, "Face", card.GetTransform(), {0.5f, 1.0f},
-                                                  {0.0f, -60.0f}, {110.0f, 110.0f});
+                                                  {0.0f, -8.0f}, {100.0f, 100.0f});
             face.sprite = skin.skin ? skin.skin->spr : nullptr;
             face.raycastTarget = false;
-            UiLabel(engine, "Name", card.GetTransform(), {0.0f, -36.0f}, {200.0f, 28.0f},
+            UiLabel(engine, "Name", card.GetTransform(), {0.0f, -22.0f}, {200.0f, 26.0f},
                     skin.name + (skin.sound.empty() ? "" : " ♪"), 18.0f);
             const std::string name = skin.name;
             UiButton(engine, "Remove", card.GetTransform(), {0.5f, 0.0f}, {0.0f, 8.0f}, {150.0f, 40.0f},
@@ -153,7 +153,7 @@ engine::GameObject& AddSkinsScreen(engine::Engine& engine, engine::GameObject& c
     // Over everything else of the screen while it asks.
     auto& confirm =
         UiElement<engine::Image>(engine, "Confirm", at, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 240.0f});
-    confirm.color = Vec4(0.12f, 0.06f, 0.06f, 0.98f);
+    confirm.color = Vec4(0.12f, 0.06f, 0.06f, 1.0f);
     screen.confirmText =
         &UiLabel(engine, "Question", confirm.GetTransform(), {0.0f, 50.0f}, {600.0f, 50.0f}, "", 28.0f);
     UiButton(engine, "Yes", confirm.GetTransform(), {0.5f, 0.5f}, {-130.0f, -60.0f}, {220.0f, 70.0f}, kDanger,
