@@ -47,8 +47,9 @@ public:
 protected:
     void OnFrame() override {
         const SkinLibrary& library = SkinLibrary::Get();
-        if (count) {
-            count->text = "每局 Per round: " + std::to_string(library.PerRound());
+        if (count && library.PerRound() != perRound_) {
+            perRound_ = library.PerRound();
+            count->text = "每局 Per round: " + std::to_string(perRound_);
         }
         if (library.Version() != version_) {
             version_ = library.Version();
@@ -101,6 +102,7 @@ private:
     }
 
     uint64_t version_ = 0;
+    int perRound_ = -1; // shown on `count`
 };
 
 } // namespace

@@ -39,8 +39,9 @@ std::string Shown(const fs::path& path) {
     return path.filename().string();
 }
 
-// A regular file (after links) no larger than `cap`, read whole; otherwise false and why.
-bool ReadCapped(const fs::path& path, uintmax_t cap, std::string& bytes, std::string& reason) {
+// A regular file (after links: never a pipe or a device, which could block a read) of 1 to `cap`
+// bytes; otherwise false and why.
+bool PlainFile(const fs::path& path, uintmax_t cap, uintmax_t& size, std::string& reason) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) {
@@ -55,7 +56,7 @@ bool ReadCapped(const fs::path& path, uintmax_t cap, std::string& bytes, std::st
         reason = "not a regular file";
         return false;
     }
-    const uintmax_t size = fs::file_size(path, error);
+    size = fs::file_size(path, error);
     if (error) {
         reason = "it cannot be read (" + error.message() + ")";
         return false;
@@ -66,6 +67,15 @@ bool ReadCapped(const fs::path& path, uintmax_t cap, std::string& bytes, std::st
     }
     if (size > cap) {
         reason = "the file is larger than " + std::to_string(cap >> 20) + " MB";
+        return false;
+    }
+    return true;
+}
+
+// The same checks, then the file read whole.
+bool ReadCapped(const fs::path& path, uintmax_t cap, std::string& bytes, std::string& reason) {
+    uintmax_t size = 0;
+    if (!PlainFile(path, cap, size, reason)) {
         return false;
     }
     bytes.assign(static_cast<size_t>(size), '\0');
@@ -126,9 +136,9 @@ bool Check(const fs::path& picture, const fs::path& sound, Checked& out, std::st
         return false;
     }
     if (!sound.empty()) {
-        std::string unused;
         std::string why;
-        if (!ReadCapped(sound, engine::AudioClip::FileLimits{}.maxBytes, unused, why)) {
+        uintmax_t size = 0;
+        if (!PlainFile(sound, engine::AudioClip::FileLimits{}.maxBytes, size, why)) {
             soundProblem = Shown(sound) + ": " + why;
         } else if (!(out.clip = engine::AudioClip::LoadFile(sound, {}, why))) {
             soundProblem = Shown(sound) + ": " + why;
