@@ -5,6 +5,7 @@
 
 #include "app/AppModule.h"
 #include "engine/core/EngineLog.h"
+#include "game/skins/SkinLibrary.h"
 
 namespace {
 
@@ -54,5 +55,6 @@ bool ResolveDataDirs(AppOptions& options, const std::filesystem::path& dataDirOv
                                      error.message(), role.without);
         }
     }
+    SkinLibrary::Get().SetFolder(options.dataDir / SkinLibrary::kFolderName);
     return true;
 }

@@ -13,6 +13,8 @@
 #include "content/scenes/SceneKit.h"
 #include "content/scenes/UiKit.h"
 #include "content/settings/SettingsScreen.h"
+#include "content/skins/PlayerSkins.h"
+#include "content/skins/SkinsScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -327,6 +329,17 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     menu.BuyScuPanl = &PurchasePanel(engine, "BuyScuPanl", at, menu, "购买成功 Bought!", "下一局开始时生效",
                                      "It takes effect in the next game", kGold);
     BuildLoadingScreen(engine, at, menu);
+
+    engine::Button& skinsButton =
+        UiButton(engine, "Skins", at, {1.0f, 1.0f}, {-20.0f, -168.0f}, {300.0f, 56.0f},
+                 Vec4(0.3f, 0.32f, 0.4f, 0.95f), "纸片人 My nextbots", 26.0f);
+    const engine::Ref<engine::GameObject> skinsScreen = &AddSkinsScreen(engine, root);
+    skinsButton.AddListener([skinsScreen] {
+        if (engine::GameObject* open = skinsScreen.Get()) {
+            open->SetActive(true);
+        }
+    });
+    AddSkinDropTarget(engine, at);
 
     // Last, so that it covers everything else while it is open.
     const engine::Ref<engine::GameObject> settingsScreen = &AddSettingsScreen(engine, root);

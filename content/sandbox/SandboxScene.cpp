@@ -1,5 +1,6 @@
 #include "content/sandbox/SandboxScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/bots/AllyTemplate.h"
@@ -13,6 +14,7 @@
 #include "content/props/PropTemplates.h"
 #include "content/scenes/SceneKit.h"
 #include "content/scenes/UiKit.h"
+#include "content/skins/PlayerSkins.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,10 +25,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ai/NextSkin.h"
 #include "game/character/Character.h"
 #include "game/modes/CarUserControl.h"
 #include "game/modes/Player.h"
 #include "game/modes/SandboxLevel.h"
+#include "game/skins/SkinLibrary.h"
 
 namespace content {
 
@@ -88,19 +92,70 @@ private:
     float accelerator_ = 0.0f, steering_ = 0.0f; // what the buttons made last frame
 };
 
+constexpr float kFace = 100.0f, kGap = 12.0f; // the spawn menu's face buttons, canvas units
+constexpr float kOwnFace = 84.0f;
+constexpr int kOwnFacesShown = 9; // one row
+
+// The player's own skins in the spawn menu, after the built-in ones: each joins the level's
+// skins and gets a face button, also when it is dropped on the window while the sandbox runs.
+class OwnSkinRow final : public engine::Component {
+public:
+    engine::Ref<SandboxLevel> level;
+    engine::Ref<engine::GameObject> row;
+
+protected:
+    void OnFrame() override {
+        const SkinLibrary& library = SkinLibrary::Get();
+        if (library.Version() == version_) {
+            return;
+        }
+        version_ = library.Version();
+        SandboxLevel* live = level.Get();
+        engine::GameObject* at = row.Get();
+        if (!live || !at) {
+            return;
+        }
+        for (const CustomSkin& own : library.Skins()) {
+            const bool known =
+                std::find(live->nextSkins.begin(), live->nextSkins.end(), own.skin) != live->nextSkins.end();
+            if (known || shown_ >= kOwnFacesShown) {
+                continue;
+            }
+            const int index = static_cast<int>(live->nextSkins.size());
+            live->nextSkins.push_back(own.skin);
+            const float x = -(kOwnFace + kGap) * 4.0f + (kOwnFace + kGap) * static_cast<float>(shown_);
+            auto& face =
+                UiElement<engine::Image>(GetEngine(), "Nextbot " + std::to_string(index), at->GetTransform(),
+                                         {0.5f, 0.5f}, {x, 0.0f}, {kOwnFace, kOwnFace});
+            face.sprite = own.skin->spr;
+            Bind(face.GetGameObject().AddComponent<engine::Button>(), *live,
+                 [index](SandboxLevel& target) { target.SpawanNextBotPrefabs(index); });
+            ++shown_;
+        }
+        if (engine::GameObject* hint = at->GetTransform().Find("Hint")
+                                           ? &at->GetTransform().Find("Hint")->GetGameObject()
+                                           : nullptr) {
+            hint->SetActive(shown_ == 0);
+        }
+    }
+
+private:
+    uint64_t version_ = 0;
+    int shown_ = 0;
+};
+
 void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transform& gamePanel) {
     auto& menu = UiElement<engine::Image>(engine, kSandboxSpawnMenuName, gamePanel, {0.5f, 0.5f},
-                                          {0.0f, 10.0f}, {900.0f, 470.0f});
+                                          {0.0f, -10.0f}, {1000.0f, 580.0f});
     menu.color = Vec4(0.05f, 0.06f, 0.1f, 0.8f);
     engine::Transform& at = menu.GetTransform();
-    UiLabel(engine, "Title", at, {0.0f, 205.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
+    UiLabel(engine, "Title", at, {0.0f, 260.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
 
-    // A face per skin, two rows of six.
-    UiLabel(engine, "Nextbots", at, {-350.0f, 160.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
-    constexpr float kFace = 100.0f, kGap = 12.0f;
+    // A face per built-in skin, two rows of six, then a row of the player's own.
+    UiLabel(engine, "Nextbots", at, {-350.0f, 215.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
     for (int i = 0; i < static_cast<int>(level.nextSkins.size()); ++i) {
         const float x = -(kFace + kGap) * 2.5f + (kFace + kGap) * static_cast<float>(i % 6);
-        const float y = 90.0f - (kFace + kGap) * static_cast<float>(i / 6);
+        const float y = 145.0f - (kFace + kGap) * static_cast<float>(i / 6);
         auto& face = UiElement<engine::Image>(engine, "Nextbot " + std::to_string(i), at, {0.5f, 0.5f},
                                               {x, y}, {kFace, kFace});
         face.sprite = MakeNextbotSkin(i).face;
@@ -108,7 +163,17 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
         Bind(button, level, [i](SandboxLevel& live) { live.SpawanNextBotPrefabs(i); });
     }
 
-    const float row = -150.0f;
+    engine::GameObject& own = engine.CreateObject("Own", &at);
+    own.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.0f, -80.0f}, {980.0f, kOwnFace});
+    UiLabel(engine, "Hint", own.GetTransform(), {0.0f, 0.0f}, {960.0f, 40.0f},
+            "你的纸片人 Your own: drop a picture on the window", 20.0f)
+        .color = Vec4(0.75f, 0.8f, 0.9f, 1.0f);
+    // On the panels' root, which stays active: the level knows the skins before the menu opens.
+    auto& ownRow = gamePanel.GetParent()->GetGameObject().AddComponent<OwnSkinRow>();
+    ownRow.level = &level;
+    ownRow.row = &own;
+
+    const float row = -200.0f;
     for (int i = 0; i < static_cast<int>(level.Monitor.size()); ++i) {
         const bool paid = i == SandboxLevel::kPaidMonitor;
         const std::string caption = "盟友 Ally " + std::to_string(i + 1) + (paid ? " ▶" : "");
@@ -130,7 +195,7 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
     menu.GetGameObject().SetActive(false);
 }
 
-void BuildPanels(engine::Engine& engine, SandboxLevel& level) {
+engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::GameObject& root = engine.CreateObject(std::string(kSandboxPanelsName));
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
@@ -204,6 +269,7 @@ void BuildPanels(engine::Engine& engine, SandboxLevel& level) {
          level, [](SandboxLevel& live) { live.PlayerSpawan(); });
     respawn.SetActive(false);
     level.RespawnPanl = &respawn;
+    return root;
 }
 
 } // namespace
@@ -241,7 +307,7 @@ void AddSandbox(engine::Engine& engine, const MapData& /*map*/, MapSceneParts& p
     }
     level.BoxsObj = {&SandboxCrateTemplate(), &ExplosiveBarrelTemplate()};
     level.PlayerSpawnPoint = parts.spawn;
-    BuildPanels(engine, level);
+    AddSkinDropTarget(engine, BuildPanels(engine, level).GetTransform());
 
     // The map's one car waits switched off until it is paid for.
     engine::GameObject& car = engine.Instantiate(CarTemplate());

@@ -1,16 +1,18 @@
 #pragma once
 
 // The sandbox as a map puts it together: the SandboxLevel with its templates (the nextbot and
-// every skin, three allies, a crate and a barrel, the map's car when the game has one) and its
-// panels on a canvas of their own: the on-foot panel (spawn menu, start fight, clear, menu, the
-// get-in button), the driving panel (throttle, brake, left, right, get out), the respawn panel
-// and the fly-energy gauge. The player respawns at the map's spawn.
+// every skin, the player's own too, three allies, a crate and a barrel, the map's car when the
+// game has one) and its panels on a canvas of their own: the on-foot panel (spawn menu, start
+// fight, clear, menu, the get-in button), the driving panel (throttle, brake, left, right, get
+// out), the respawn panel and the fly-energy gauge. The player respawns at the map's spawn. A
+// picture dropped on the window while it runs joins the spawn menu at once.
 //
 // Object paths for scripted clicks (`ui click PATH`), under "Sandbox Panels/":
 //   "Game Panel/Spawn" opens and closes the spawn menu; in it "Game Panel/Spawn Menu/Nextbot N"
-//   (N a skin, 0..11), ".../Ally N" (0..2, 2 paid), ".../Box N" (0 crate, 1 barrel), ".../Car"
-//   (paid); "Game Panel/Start Fight", "Game Panel/Clear", "Game Panel/Menu", "Game Panel/Get In";
-//   "Car Panel/Get Out", "Car Panel/Throttle", ".../Brake", ".../Left", ".../Right" (held);
+//   (N a skin, 0..11), ".../Spawn Menu/Own/Nextbot N" (the player's own skins, N from 12 in the
+//   skin library's order, up to 9 of them), ".../Ally N" (0..2, 2 paid), ".../Box N" (0 crate,
+//   1 barrel), ".../Car" (paid); "Game Panel/Start Fight", "Game Panel/Clear", "Game Panel/Menu", "Game
+//   Panel/Get In"; "Car Panel/Get Out", "Car Panel/Throttle", ".../Brake", ".../Left", ".../Right" (held);
 //   "Respawn Panel/Respawn".
 
 #include <string_view>

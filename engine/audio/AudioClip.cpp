@@ -40,9 +40,17 @@ std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path, const FileLimits& limits) {
+    std::string reason;
+    return LoadFile(path, limits, reason);
+}
+
+std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path, const FileLimits& limits,
+                                               std::string& reason) {
     const std::string shown = path.string();
-    auto fail = [&](const std::string& reason) -> std::unique_ptr<AudioClip> {
-        EngineLog::Error("Sound file {}: {}; skipped", shown, reason);
+    reason.clear();
+    auto fail = [&](const std::string& why) -> std::unique_ptr<AudioClip> {
+        EngineLog::Error("Sound file {}: {}; skipped", shown, why);
+        reason = why;
         return nullptr;
     };
     std::error_code error;

@@ -36,6 +36,9 @@ public:
     // The clip is named after the file's stem.
     static std::unique_ptr<AudioClip> LoadFile(const std::filesystem::path& path);
     static std::unique_ptr<AudioClip> LoadFile(const std::filesystem::path& path, const FileLimits& limits);
+    // The same, also telling why a file was refused (for a message on screen) in `reason`.
+    static std::unique_ptr<AudioClip> LoadFile(const std::filesystem::path& path, const FileLimits& limits,
+                                               std::string& reason);
 
 private:
     std::string name_;

@@ -69,6 +69,8 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const Settings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Files dropped on the window become custom skins.
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     std::unique_ptr<Window> result(new Window(engine, window, context));
     result->fullscreen_ = settings.fullscreen;
     result->SetVsync(settings.vsync);
@@ -137,6 +139,15 @@ void Window::PollEvents() {
             SetFullscreen(!fullscreen_);
         }
         engine_.GetWindowEvents().Publish(event);
+        if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+            // The window library hands over the path's memory with the event.
+            if (event.drop.file) {
+                if (event.type == SDL_DROPFILE) {
+                    engine_.GetWindowEvents().PublishDrop(event.drop.file);
+                }
+                SDL_free(event.drop.file);
+            }
+        }
     }
 }
 

@@ -34,7 +34,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Hands every pending event to the engine's window listeners; handles closing, resizing and
-    // the fullscreen toggle (F11 or Alt+Enter) itself.
+    // the fullscreen toggle (F11 or Alt+Enter) itself. A dropped file is also published as its
+    // path (WindowEvents::PublishDrop), and its memory freed after the listeners ran.
     void PollEvents();
     void Present();
     bool IsCloseRequested() const { return closeRequested_; }
