@@ -10,6 +10,7 @@
 #include "content/player/CursorLock.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/scenes/UiKit.h"
+#include "content/skins/PlayerSkins.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Scene.h"
@@ -166,6 +167,8 @@ Level& AddChaseLevel(engine::Engine& engine, const ChaseLevelSetup& setup) {
             level.nextSkins.push_back(NextbotSkin(index));
         }
     }
+    // The player's own skins take some of the round's places (none without them).
+    MixPlayerSkins(engine, level.nextSkins, setup.nextbots);
     BuildPanels(engine, level, setup.roundSeconds);
 
     engine::GameObject& player =

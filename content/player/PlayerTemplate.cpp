@@ -1,4 +1,7 @@
 #include "content/player/PlayerTemplate.h"
+#include "content/care/CareOverlay.h"
+#include "content/player/PlayerBody.h"
+#include "content/weapons/WeaponGraphs.h"
 
 #include "content/player/CursorLock.h"
 #include "content/player/GameplayPanel.h"
@@ -24,7 +27,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/menu/RunSpeedPurchase.h"
 #include "game/character/CameraHeight.h"
 #include "game/character/CameraLook.h"
 #include "game/character/Character.h"
@@ -33,9 +35,8 @@
 #include "game/character/Movement.h"
 #include "game/character/PlayerTrace.h"
 #include "game/feel/Motions.h"
+#include "game/menu/RunSpeedPurchase.h"
 #include "game/modes/Player.h"
-
-#include "content/player/PlayerBody.h"
 
 namespace content {
 
@@ -246,7 +247,7 @@ void BuildPlayer(engine::GameObject& player) {
     arms.AddComponent<CharacterAnimationEventHandler>();
 
     engine::GameObject& weaponHolder = engine.CreateObject("Weapon Holder", &arms.GetTransform());
-    weaponHolder.GetTransform().SetLocalPosition({0.16f, -0.17f, 0.32f});
+    weaponHolder.GetTransform().SetLocalPosition(kHolderRest);
     BuildWeaponRoster(engine, weaponHolder);
     engine::GameObject& knife = BuildKnife(engine, arms.GetTransform());
     SetLayerRecursively(arms, kWeaponLayer);
@@ -280,6 +281,7 @@ void BuildPlayer(engine::GameObject& player) {
     inventory.Ads = &panel.GetTransform().Find("Ads")->GetGameObject();
     inventory.Hard = &panel.GetTransform().Find("Hard")->GetGameObject();
     BuildTouchControls(player, panel);
+    AddCareOverlay(player, character);
 
     // The body the monsters see and that dies on contact.
     auto& body = player.AddComponent<Player>();

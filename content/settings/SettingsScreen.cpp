@@ -26,8 +26,8 @@ using engine::Vec4;
 
 constexpr Vec2 kPanelSize{1040.0f, 700.0f};
 constexpr float kRowTop = -84.0f;
-constexpr float kRowStep = 44.0f;
-constexpr float kRowHeight = 40.0f;
+constexpr float kRowStep = 36.5f; // fifteen rows above the bottom buttons
+constexpr float kRowHeight = 34.0f;
 constexpr float kControlsX = 400.0f;
 const Vec4 kButtonColour(0.22f, 0.42f, 0.72f, 0.95f);
 const Vec4 kTrackColour(0.2f, 0.2f, 0.24f, 0.95f);
@@ -660,6 +660,8 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
             return std::string(UiText(s.language, "quality." + std::to_string(s.quality)));
         });
     AddToggleRow(engine, view, at, "Touch", row++, "settings.touch", &GameSettings::touchControls);
+    AddToggleRow(engine, view, at, "Captions", row++, "settings.captions", &GameSettings::captions);
+    AddToggleRow(engine, view, at, "FPS Counter", row++, "settings.fpsCounter", &GameSettings::fpsCounter);
     AddChoiceRow(
         engine, view, at, "Language", row++, "settings.language",
         [](GameSettings& s, int) {

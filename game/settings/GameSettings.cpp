@@ -176,10 +176,11 @@ private:
     SettingsLoad& out_;
 };
 
-constexpr std::string_view kKeys[] = {"version",      "mouseSensitivity", "invertY",         "fieldOfView",
-                                      "masterVolume", "effectsVolume",    "nextbotVolume",   "fullscreen",
-                                      "vsync",        "maxFps",           "quality",         "touchControls",
-                                      "language",     "gamepadDeadZone",  "gamepadLookSpeed"};
+constexpr std::string_view kKeys[] = {"version",      "mouseSensitivity", "invertY",          "fieldOfView",
+                                      "masterVolume", "effectsVolume",    "nextbotVolume",    "fullscreen",
+                                      "vsync",        "maxFps",           "quality",          "touchControls",
+                                      "language",     "gamepadDeadZone",  "gamepadLookSpeed", "captions",
+                                      "fpsCounter"};
 
 bool IsKnownKey(std::string_view key) {
     return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
@@ -248,6 +249,8 @@ SettingsLoad ParseSettings(std::string_view text, const std::string& source) {
         reader.MaxFps(root, s.maxFps);
         reader.Quality(root, s.quality);
         reader.Bool(root, "touchControls", s.touchControls);
+        reader.Bool(root, "captions", s.captions);
+        reader.Bool(root, "fpsCounter", s.fpsCounter);
         reader.Lang(root, s.language);
         reader.Float(root, "gamepadDeadZone", s.gamepadDeadZone, kDeadZoneRange);
         reader.Float(root, "gamepadLookSpeed", s.gamepadLookSpeed, kLookSpeedRange);
@@ -303,6 +306,8 @@ std::string SettingsToJson(const GameSettings& settings) {
         {"vsync", settings.vsync},
         {"quality", settings.quality},
         {"touchControls", settings.touchControls},
+        {"captions", settings.captions},
+        {"fpsCounter", settings.fpsCounter},
         {"language", std::string(LanguageCode(settings.language))},
         {"gamepadDeadZone", Tidy(settings.gamepadDeadZone)},
         {"gamepadLookSpeed", Tidy(settings.gamepadLookSpeed)},

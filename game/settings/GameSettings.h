@@ -25,6 +25,8 @@ struct GameSettings {
     double maxFps = kDisplayRate; // kDisplayRate, 0 (no cap) or 1..1000 frames a second
     int quality = 3;              // the renderer's quality level, 0..5
     bool touchControls = true;
+    bool captions = false;   // markers for the sounds that matter (a nextbot out of sight, a reload done)
+    bool fpsCounter = false; // frames a second in a corner
     Language language = Language::Chinese;
     float gamepadDeadZone = 0.125f; // share of a physical stick's travel that reads as rest
     float gamepadLookSpeed = 1.0f;  // times the right stick's own turning rate

@@ -1,4 +1,5 @@
 #include "game/settings/SettingsState.h"
+#include "game/care/CareOptions.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -154,6 +155,7 @@ void SettingsState::ApplyToEngine() {
         render && render->GetQualityLevel() != current_.quality) {
         render->SetQualityLevel(current_.quality);
     }
+    CareOptionsState::Get(engine_).options = {current_.captions, current_.fpsCounter};
 }
 
 bool SettingsState::Flush() {

@@ -33,6 +33,8 @@ constexpr Entry kTable[] = {
     {"settings.maxFps", "帧率上限", "Frame-rate cap"},
     {"settings.quality", "画质", "Quality"},
     {"settings.touch", "触屏按键", "Touch controls"},
+    {"settings.captions", "声音提示", "Sound captions"},
+    {"settings.fpsCounter", "帧率显示", "FPS counter"},
     {"settings.language", "语言", "Language"},
     {"settings.back", "返回", "Back"},
     {"settings.defaults", "恢复默认", "Defaults"},

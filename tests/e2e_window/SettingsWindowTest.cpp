@@ -66,9 +66,9 @@ TEST(SettingsWindow, ThePauseMenuAndTheSettingsScreenShowWhatTheyHold) {
     // left of its middle, empty right of it; the master volume's full.
     const auto middle = screen->Mean(1090, 466, 12);
     EXPECT_LT(middle[0] + middle[1] + middle[2], 120.0f);
-    EXPECT_TRUE(IsFill(*screen, 640, 290));
-    EXPECT_FALSE(IsFill(*screen, 880, 290));
-    EXPECT_TRUE(IsFill(*screen, 880, 246));
+    EXPECT_TRUE(IsFill(*screen, 640, 257));
+    EXPECT_FALSE(IsFill(*screen, 880, 257));
+    EXPECT_TRUE(IsFill(*screen, 880, 220));
 }
 
 } // namespace
