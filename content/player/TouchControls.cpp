@@ -88,7 +88,7 @@ constexpr ButtonSpec kButtons[] = {
      "<Gamepad>/buttonNorth",
      "换枪",
      "Next",
-     {-(kSafeSide + 178.0f), kButtonsBottom + 300.0f},
+     {-(kSafeSide + 65.0f), kButtonsBottom + 420.0f},
      90.0f,
      {0.8f, 0.8f, 0.85f, 1.0f}},
     {"Grenade",
