@@ -107,8 +107,8 @@ constexpr ButtonSpec kButtons[] = {
      {0.85f, 0.85f, 0.9f, 1.0f}},
 };
 
-constexpr float kIdleAlpha = 0.38f;
-constexpr float kPressedAlpha = 0.75f;
+constexpr float kIdleAlpha = 0.45f;
+constexpr float kPressedAlpha = 0.8f;
 
 // Alpha over a disc of `size` pixels: `fill` inside, 1 on a rim `rim` (share of the radius)
 // wide, soft at the outer edge.
@@ -141,6 +141,9 @@ const std::shared_ptr<engine::Texture>& KnobDisc() {
     return disc;
 }
 
+// A round picture centred at `centre` from `anchor`: a dark disc under a coloured one, so that
+// the button reads on a white floor as well as on grass. Returns the coloured face (the one that
+// lights while held); the dark disc is the named object that is moved.
 engine::Image& RoundPicture(engine::Engine& engine, const char* name, engine::Transform& parent, Vec2 anchor,
                             Vec2 centre, float diameter, Vec4 colour,
                             const std::shared_ptr<engine::Texture>& disc) {
@@ -150,23 +153,35 @@ engine::Image& RoundPicture(engine::Engine& engine, const char* name, engine::Tr
     rect.pivot = Vec2(0.5f);
     rect.anchoredPosition = centre;
     rect.sizeDelta = Vec2(diameter);
-    auto& image = object.AddComponent<engine::Image>();
-    image.sprite = disc;
-    image.preserveAspect = true;
-    image.color = colour;
-    image.raycastTarget = false; // fingers go to the touch controls, not the canvas
-    return image;
+    auto& shade = object.AddComponent<engine::Image>();
+    shade.sprite = KnobDisc();
+    shade.preserveAspect = true;
+    shade.color = Vec4(0.0f, 0.0f, 0.0f, 0.22f);
+    shade.raycastTarget = false; // fingers go to the touch controls, not the canvas
+    engine::GameObject& faceObject = engine.CreateObject("Face", &object.GetTransform());
+    faceObject.AddComponent<engine::RectTransform>().SetStretch();
+    auto& face = faceObject.AddComponent<engine::Image>();
+    face.sprite = disc;
+    face.preserveAspect = true;
+    face.color = colour;
+    face.raycastTarget = false;
+    return face;
 }
 
+// A white caption with a dark shadow under it, centred on the picture.
 void Caption(engine::Engine& engine, engine::Transform& picture, const char* text, Vec2 at, float size,
              float fontSize) {
-    engine::GameObject& object = engine.CreateObject(text, &picture);
-    object.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 0.5f}, at, {size, fontSize * 1.4f});
-    auto& label = object.AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.wrap = false;
-    label.alignment = engine::Text::Align::MiddleCenter;
+    for (const bool shadow : {true, false}) {
+        engine::GameObject& object = engine.CreateObject(shadow ? "Shadow" : text, &picture);
+        object.AddComponent<engine::RectTransform>().SetAnchored(
+            {0.5f, 0.5f}, at + (shadow ? Vec2(1.5f, -1.5f) : Vec2(0.0f)), {size, fontSize * 1.4f});
+        auto& label = object.AddComponent<engine::Text>();
+        label.text = text;
+        label.fontSize = fontSize;
+        label.wrap = false;
+        label.alignment = engine::Text::Align::MiddleCenter;
+        label.color = shadow ? Vec4(0.0f, 0.0f, 0.0f, 0.8f) : Vec4(1.0f);
+    }
 }
 
 // Keeps each control's area in pixels as the screen changes size, moves the stick's pictures
@@ -251,8 +266,10 @@ protected:
 private:
     static void PlaceAt(engine::Image* picture, Vec2 at) {
         if (picture) {
-            if (auto* rect = picture->GetGameObject().GetComponent<engine::RectTransform>()) {
-                rect->anchoredPosition = at;
+            if (engine::Transform* disc = picture->GetTransform().GetParent()) {
+                if (auto* rect = disc->GetGameObject().GetComponent<engine::RectTransform>()) {
+                    rect->anchoredPosition = at;
+                }
             }
         }
     }
@@ -302,8 +319,8 @@ void BuildTouchControls(engine::GameObject& player, engine::GameObject& /*panel*
                                      {1.0f, 1.0f, 1.0f, 0.35f}, RingDisc());
     layout.stickKnob = &RoundPicture(engine, "Stick Knob", at, {0.0f, 0.0f}, kStickRest, kStickKnob,
                                      {1.0f, 1.0f, 1.0f, kIdleAlpha}, KnobDisc());
-    Caption(engine, layout.stickBase->GetTransform(), "移动 Move", {0.0f, -kStickBase * 0.5f - 18.0f},
-            kStickBase, 22.0f);
+    Caption(engine, *layout.stickBase->GetTransform().GetParent(), "移动 Move",
+            {0.0f, -kStickBase * 0.5f - 18.0f}, kStickBase, 22.0f);
 }
 
 } // namespace content
