@@ -306,8 +306,8 @@ void InputSystem::OnInput() {
                         fingerClaims_.end());
     // Index loop: a handler may remove itself (or another) while it runs.
     for (size_t i = 0; i < touchHandlers_.size(); ++i) {
-        const TouchHandler handler = touchHandlers_[i].second;
-        handler(touches_);
+        const std::shared_ptr<const TouchHandler> handler = touchHandlers_[i].second;
+        (*handler)(touches_);
     }
     // Index loop: a control may unregister itself (its object deactivated by a handler).
     for (size_t i = 0; i < touchControls_.size(); ++i) {
@@ -517,7 +517,7 @@ bool InputSystem::IsFingerClaimed(int fingerId) const {
 }
 
 int InputSystem::AddTouchHandler(TouchHandler handler) {
-    touchHandlers_.emplace_back(nextTouchHandler_, std::move(handler));
+    touchHandlers_.emplace_back(nextTouchHandler_, std::make_shared<const TouchHandler>(std::move(handler)));
     return nextTouchHandler_++;
 }
 

@@ -206,7 +206,8 @@ private:
     std::vector<GamepadLink> gamepads_;
     std::vector<TouchControl*> touchControls_;
     std::vector<std::pair<int, const void*>> fingerClaims_;
-    std::vector<std::pair<int, TouchHandler>> touchHandlers_;
+    // Shared, so that a call holds its handler without copying it while the list may change.
+    std::vector<std::pair<int, std::shared_ptr<const TouchHandler>>> touchHandlers_;
     int nextTouchHandler_ = 1;
     bool mouseAsFinger_ = false;
     bool mouseFingerDown_ = false;
