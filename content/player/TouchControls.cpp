@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/player/CursorLock.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/OnScreenButton.h"
@@ -202,8 +203,15 @@ public:
     engine::Ref<engine::Image> stickKnob;
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<Vantor::Tessark::Character> character;
+    engine::Ref<CursorLock> cursorLock;
 
 protected:
+    void OnFirstFrame() override {
+        if (engine::Transform* parent = GetTransform().GetParent()) {
+            cursorLock = parent->GetGameObject().GetComponent<CursorLock>();
+        }
+    }
+
     void OnFrame() override {
         engine::InputSystem& input = engine::InputSystem::Get(GetEngine());
         const Vec2 screen = input.GetScreenSize();
@@ -275,6 +283,7 @@ private:
     }
 
     bool shown_ = false;
+    bool restLock_ = false; // we put the cursor lock to rest
 };
 
 } // namespace
