@@ -39,9 +39,12 @@ constexpr float kButtonsBottom = 96.0f;
 // The stick: its base rests here (from the bottom-left corner); a finger landing anywhere in
 // the left part of the screen takes it, and the base jumps under the finger.
 constexpr Vec2 kStickRest{kSafeSide + 130.0f, kSafeBottom + 140.0f};
-constexpr float kStickBase = 220.0f;      // diameter
-constexpr float kStickKnob = 96.0f;       // diameter
-constexpr float kStickTravel = 62.0f;     // knob travel for full deflection
+constexpr float kStickBase = 220.0f;  // diameter
+constexpr float kStickKnob = 96.0f;   // diameter
+constexpr float kStickTravel = 62.0f; // knob travel for full deflection
+// "Mouse X"/"Mouse Y" per canvas unit of drag, so a swipe across the same share of the screen
+// turns as far on every screen.
+constexpr float kLookPerUnit = 0.1f;
 constexpr float kStickZoneWidth = 0.4f;   // of the canvas width
 constexpr float kStickZoneHeight = 0.75f; // of the canvas height
 
@@ -250,6 +253,7 @@ protected:
         // Everything right of the stick's zone turns the view, also above it.
         if (engine::TouchLookArea* area = look.Get()) {
             area->area = {stickZone.x * scale, 0.0f, (size.x - stickZone.x) * scale, size.y * scale};
+            area->axisPerPixel = scale > 0.0f ? kLookPerUnit / scale : kLookPerUnit;
         }
         const bool forced = input.touchControlsForced;
         shown_ = shown_ || forced || input.GetTouchCount() > 0;

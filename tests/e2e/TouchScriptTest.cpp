@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "tests/e2e/RunGame.h"
 
@@ -73,6 +74,40 @@ TEST(TouchScript, ThreeFingersAtOnceMoveTurnAndFireOnEveryGameplayScene) {
         EXPECT_EQ(last["player"]["ammo"].get<int>(), first["player"]["ammo"].get<int>() - 1)
             << scene << ": fired";
     }
+}
+
+TEST(TouchScript, EveryButtonReachesItsActionAndAHeldJumpFlies) {
+    // Button centres on the 1280x720 screen, tapped one after another.
+    const struct {
+        const char* action;
+        int x, y;
+    } buttons[] = {{"Aim", 1151, 301},    {"Reload", 1151, 414}, {"Inventory Next", 1151, 516},
+                   {"Grenade", 880, 141}, {"Melee", 866, 256},   {"Fire", 1010, 244}};
+    std::string script;
+    double at = 0.3;
+    for (const auto& b : buttons) {
+        script += std::to_string(at) + " touch down 4 " + std::to_string(b.x) + " " + std::to_string(b.y) +
+                  "\n" + std::to_string(at + 0.1) + " touch up 4 " + std::to_string(b.x) + " " +
+                  std::to_string(b.y) + "\n";
+        at += 0.2;
+    }
+    script += "0.3 touch down 5 1151 161\n1.9 touch up 5 1151 161\n"; // jump, held under the taps
+    const auto frames = Play("testmap", script, "--touch");
+    ASSERT_FALSE(frames.empty());
+    std::set<std::string> reached;
+    bool flew = false;
+    for (const auto& frame : frames) {
+        for (const auto& phase :
+             frame.value("input", nlohmann::json::object()).value("phases", nlohmann::json::array())) {
+            reached.insert(phase[0].get<std::string>());
+        }
+        flew |= frame["player"]["flying"].get<bool>();
+    }
+    for (const auto& b : buttons) {
+        EXPECT_TRUE(reached.contains(b.action)) << b.action;
+    }
+    EXPECT_TRUE(reached.contains("Jump"));
+    EXPECT_TRUE(flew) << "holding the jump button flies";
 }
 
 TEST(TouchScript, AFingerOnThePauseButtonPausesWithoutTurningOrFiring) {
