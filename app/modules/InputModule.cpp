@@ -1,3 +1,4 @@
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/AppModule.h"
@@ -31,8 +32,14 @@ class InputModule final : public AppModule {
 public:
     const char* Name() const override { return "input"; }
 
+    void AddOptions(CLI::App& cli) override {
+        cli.add_flag("--touch", touch_,
+                     "Show the on-screen touch controls from the start; the mouse acts as a finger");
+    }
+
     bool Start(AppContext& context) override {
         engine::InputSystem& input = engine::InputSystem::Get(context.engine);
+        input.touchControlsForced = touch_;
         // A file the player wrote; a bad one is reported and the built-in map serves.
         const auto own = context.options.configDir.empty()
                              ? std::filesystem::path{}
@@ -46,6 +53,8 @@ public:
     }
 
 private:
+    bool touch_ = false;
+
     // "input": {"phases": [[action, phase]...], "axes": {name: value},
     // "touches": [[id, x, y, phase]...]}; absent in a frame where input did nothing.
     static void WriteTrace(const engine::InputSystem& input, nlohmann::json& frame) {

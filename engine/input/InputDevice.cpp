@@ -85,8 +85,8 @@ void InputDevice::ResetAll() {
     }
 }
 
-std::unique_ptr<InputDevice> InputDevice::MakeKeyboard() {
-    auto device = std::make_unique<InputDevice>("Keyboard", "Keyboard");
+std::unique_ptr<InputDevice> InputDevice::MakeKeyboard(std::string name) {
+    auto device = std::make_unique<InputDevice>("Keyboard", std::move(name));
     for (const KeyName& key : KeyNames::All()) {
         device->AddControl(std::string(key.name), ControlType::Button);
     }

@@ -70,7 +70,7 @@ public:
 
     // Devices of the desktop and the gamepad layout used everywhere, with the control names the
     // action map's paths use (see docs/input-devices.md).
-    static std::unique_ptr<InputDevice> MakeKeyboard();
+    static std::unique_ptr<InputDevice> MakeKeyboard(std::string name = "Keyboard");
     static std::unique_ptr<InputDevice> MakeMouse();
     static std::unique_ptr<InputDevice> MakeGamepad(std::string name);
     static std::unique_ptr<InputDevice> MakeTouchscreen();

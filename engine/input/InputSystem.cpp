@@ -22,6 +22,8 @@ namespace {
 // Scripted fingers get keys of their own, apart from the window's finger ids.
 constexpr int64_t kScriptFingerBase = int64_t{1} << 56;
 constexpr int kMaxScriptFingerId = 1000;
+// The mouse's finger: window fingers' keys are never negative, the script's start at the base.
+constexpr int64_t kMouseFingerKey = -1;
 
 // The script checker has made sure it is a finite number; the control it goes to bounds it.
 float ParseScriptNumber(const std::string& text) {
@@ -193,6 +195,30 @@ InputDevice& InputSystem::GetOnScreenGamepad() {
     return AddDevice(InputDevice::MakeGamepad("OnScreenGamepad"));
 }
 
+InputDevice& InputSystem::GetOnScreenKeyboard() {
+    if (InputDevice* device = FindDevice("OnScreenKeyboard")) {
+        return *device;
+    }
+    return AddDevice(InputDevice::MakeKeyboard("OnScreenKeyboard"));
+}
+
+void InputSystem::SetMouseAsFinger(bool on) {
+    if (!on && mouseFingerDown_) {
+        TouchUp(kMouseFingerKey, GetMouse() ? GetMouse()->FindControl("position")->next : Vec2(0.0f));
+        mouseFingerDown_ = false;
+    }
+    mouseAsFinger_ = on;
+}
+
+int InputSystem::GetMouseFingerId() const {
+    for (const Finger& finger : fingers_) {
+        if (finger.key == kMouseFingerKey && !finger.finished) {
+            return finger.id;
+        }
+    }
+    return -1;
+}
+
 InputDevice& InputSystem::ScriptGamepad() {
     for (InputDevice* device : deviceView_) {
         if (device->GetLayout() == "Gamepad" && device->GetName() != "OnScreenGamepad") {
@@ -278,6 +304,11 @@ void InputSystem::OnInput() {
                                                [&](const Touch& t) { return t.fingerId == claim.first; });
                                        }),
                         fingerClaims_.end());
+    // Index loop: a handler may remove itself (or another) while it runs.
+    for (size_t i = 0; i < touchHandlers_.size(); ++i) {
+        const std::shared_ptr<const TouchHandler> handler = touchHandlers_[i].second;
+        (*handler)(touches_);
+    }
     // Index loop: a control may unregister itself (its object deactivated by a handler).
     for (size_t i = 0; i < touchControls_.size(); ++i) {
         touchControls_[i]->ProcessTouches(*this, touches_);
@@ -467,13 +498,31 @@ void InputSystem::UnregisterTouchControl(TouchControl& control) {
 }
 
 bool InputSystem::ClaimFinger(int fingerId, const TouchControl& control) {
-    for (const auto& [id, owner] : fingerClaims_) {
+    return ClaimFinger(fingerId, static_cast<const void*>(&control));
+}
+
+bool InputSystem::ClaimFinger(int fingerId, const void* owner) {
+    for (const auto& [id, holder] : fingerClaims_) {
         if (id == fingerId) {
-            return owner == &control;
+            return holder == owner;
         }
     }
-    fingerClaims_.emplace_back(fingerId, &control);
+    fingerClaims_.emplace_back(fingerId, owner);
     return true;
+}
+
+bool InputSystem::IsFingerClaimed(int fingerId) const {
+    return std::any_of(fingerClaims_.begin(), fingerClaims_.end(),
+                       [&](const auto& claim) { return claim.first == fingerId; });
+}
+
+int InputSystem::AddTouchHandler(TouchHandler handler) {
+    touchHandlers_.emplace_back(nextTouchHandler_, std::make_shared<const TouchHandler>(std::move(handler)));
+    return nextTouchHandler_++;
+}
+
+void InputSystem::RemoveTouchHandler(int token) {
+    std::erase_if(touchHandlers_, [token](const auto& entry) { return entry.first == token; });
 }
 
 void InputSystem::ReleaseFinger(int fingerId, const TouchControl& control) {
@@ -539,9 +588,11 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
         if (!mouse || event.motion.which == SDL_TOUCH_MOUSEID) {
             return; // touches arrive as fingers
         }
-        mouse->SetValue(
-            *mouse->FindControl("position"),
-            Vec2(static_cast<float>(event.motion.x), screenSize_.y - static_cast<float>(event.motion.y)));
+        const Vec2 at(static_cast<float>(event.motion.x), screenSize_.y - static_cast<float>(event.motion.y));
+        mouse->SetValue(*mouse->FindControl("position"), at);
+        if (mouseFingerDown_) {
+            TouchMove(kMouseFingerKey, at);
+        }
         if (!windowFocused_) {
             return; // the pointer passing over the window while another one has the keyboard
         }
@@ -576,6 +627,18 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
             return;
         }
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button == SDL_BUTTON_LEFT && (mouseAsFinger_ || mouseFingerDown_)) {
+            const Vec2 at(static_cast<float>(event.button.x),
+                          screenSize_.y - static_cast<float>(event.button.y));
+            if (down && !mouseFingerDown_) {
+                TouchDown(kMouseFingerKey, at);
+                mouseFingerDown_ = true;
+            } else if (!down && mouseFingerDown_) {
+                TouchUp(kMouseFingerKey, at);
+                mouseFingerDown_ = false;
+            }
+            return;
+        }
         mouse->SetButton(*mouse->FindControl(name), down);
         if (event.button.button == SDL_BUTTON_LEFT) {
             mouse->SetButton(*mouse->FindControl("press"), down);

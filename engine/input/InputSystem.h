@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,6 +55,9 @@ public:
     InputDevice* GetMouse() const { return FindDeviceByLayout("Mouse"); }
     // The gamepad that on-screen sticks and buttons drive; created on first use.
     InputDevice& GetOnScreenGamepad();
+    // The keyboard that on-screen buttons bound to a key drive (apart from the real one, so a
+    // finger and a held key never release each other); created on first use.
+    InputDevice& GetOnScreenKeyboard();
 
     // Raw events (the window module publishes every event; tests may call it directly).
     void HandleEvent(const SDL_Event& event);
@@ -68,6 +72,18 @@ public:
     void TouchDown(int64_t fingerKey, Vec2 position, int fingerId = -1);
     void TouchMove(int64_t fingerKey, Vec2 position);
     void TouchUp(int64_t fingerKey, Vec2 position, bool canceled = false);
+
+    // While on, the mouse's left button is a finger (pressed, dragged, lifted) instead of a mouse
+    // button: on a desktop the on-screen controls are driven with the mouse. Its motion and
+    // other buttons stay the mouse's. Turning it off lifts a finger that is down.
+    void SetMouseAsFinger(bool on);
+    bool IsMouseAsFinger() const { return mouseAsFinger_; }
+    // The finger id the mouse holds while its button is down, else -1.
+    int GetMouseFingerId() const;
+
+    // Whether the on-screen controls are shown from the start, not only once the screen is
+    // touched (the command line's --touch).
+    bool touchControlsForced = false;
 
     // Window size in pixels (touch and pointer positions live in it).
     Vec2 GetScreenSize() const { return screenSize_; }
@@ -112,9 +128,18 @@ public:
     // On-screen controls register while active.
     void RegisterTouchControl(TouchControl& control);
     void UnregisterTouchControl(TouchControl& control);
-    // A touch control takes a finger for itself; false when another control has it.
+    // A touch control (or another owner, such as the canvas) takes a finger for itself; false
+    // when someone else has it. A claim lasts until released or the finger leaves the list.
     bool ClaimFinger(int fingerId, const TouchControl& control);
     void ReleaseFinger(int fingerId, const TouchControl& control);
+    bool ClaimFinger(int fingerId, const void* owner);
+    bool IsFingerClaimed(int fingerId) const;
+    // Called every frame with the new touch list before the on-screen controls see it, so that
+    // a handler (the canvas's buttons) can claim the fingers that land on it first. Tokens
+    // remove them.
+    using TouchHandler = std::function<void(std::span<const Touch>)>;
+    int AddTouchHandler(TouchHandler handler);
+    void RemoveTouchHandler(int token);
 
     double Now() const;
 
@@ -180,7 +205,12 @@ private:
     std::vector<Axis> axes_;
     std::vector<GamepadLink> gamepads_;
     std::vector<TouchControl*> touchControls_;
-    std::vector<std::pair<int, const TouchControl*>> fingerClaims_;
+    std::vector<std::pair<int, const void*>> fingerClaims_;
+    // Shared, so that a call holds its handler without copying it while the list may change.
+    std::vector<std::pair<int, std::shared_ptr<const TouchHandler>>> touchHandlers_;
+    int nextTouchHandler_ = 1;
+    bool mouseAsFinger_ = false;
+    bool mouseFingerDown_ = false;
     std::vector<PhaseRecord> framePhases_;
     Vec2 screenSize_{1280.0f, 720.0f};
     bool cursorCaptured_ = true;

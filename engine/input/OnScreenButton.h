@@ -7,7 +7,8 @@
 namespace engine {
 
 // A button drawn on the screen: held while its finger stays down (wherever it slides), it
-// presses a button of the on-screen gamepad.
+// presses a button of the on-screen gamepad ("<Gamepad>/buttonSouth") or a key of the on-screen
+// keyboard ("<Keyboard>/r"), so it reaches whatever the action map binds there.
 class OnScreenButton : public TouchControl {
 public:
     std::string controlPath = "<Gamepad>/buttonSouth";

@@ -10,18 +10,21 @@
 namespace engine {
 namespace {
 
-// The on-screen gamepad's control named by `path`, of the wanted type; none (logged) if the
-// scene named something else.
+// The on-screen gamepad's (or, for a button, the on-screen keyboard's) control named by
+// `path`, of the wanted type; none (logged) if the scene named something else.
 InputControl* GamepadControl(InputSystem& system, const std::string& path, ControlType type,
                              const char* who) {
     const auto parsed = InputPaths::Split(path);
     InputControl* control = nullptr;
     if (parsed && parsed->layout == "Gamepad") {
         control = system.GetOnScreenGamepad().FindControl(parsed->control);
+    } else if (parsed && parsed->layout == "Keyboard" && type == ControlType::Button &&
+               parsed->control != "anyKey") {
+        control = system.GetOnScreenKeyboard().FindControl(parsed->control);
     }
     if (!control || control->type != type) {
         EngineLog::Error("{}: \"{}\" is not a gamepad {}", who, path,
-                         type == ControlType::Vector2 ? "stick" : "button");
+                         type == ControlType::Vector2 ? "stick" : "button or a key");
         return nullptr;
     }
     return control;

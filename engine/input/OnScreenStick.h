@@ -19,6 +19,8 @@ public:
     Vec2 GetValue() const { return value_; }
     // Where to draw the knob, pixels from the landing point.
     Vec2 GetKnobOffset() const { return value_ * movementRange; }
+    // Where the finger landed (pixels, origin bottom-left); meaningful while a finger is down.
+    Vec2 GetOrigin() const { return origin_; }
 
 protected:
     void OnFingerDown(Vec2 position) override;

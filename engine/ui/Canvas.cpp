@@ -12,7 +12,15 @@ float Canvas::ScaleFactor(Vec2 screen) const {
         screen.y <= 0.0f) {
         return 1.0f;
     }
-    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float byWidth = screen.x / referenceResolution.x;
+    const float byHeight = screen.y / referenceResolution.y;
+    if (screenMatch == ScreenMatch::Expand) {
+        return std::min(byWidth, byHeight);
+    }
+    if (screenMatch == ScreenMatch::Shrink) {
+        return std::max(byWidth, byHeight);
+    }
+    const float match = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.5f;
     const float logWidth = std::log2(screen.x / referenceResolution.x);
     const float logHeight = std::log2(screen.y / referenceResolution.y);
     return std::exp2(logWidth + (logHeight - logWidth) * match);

@@ -20,7 +20,19 @@ Vec2 RimPoint(float angle) {
 
 } // namespace
 
-void Image::Draw(UiDrawList& list, const UiRect& rect, float, float alpha) {
+UiRect Image::DrawRect(const UiRect& rect) const {
+    if (!preserveAspect || !sprite || sprite->width <= 0 || sprite->height <= 0 || rect.size.x <= 0.0f ||
+        rect.size.y <= 0.0f) {
+        return rect;
+    }
+    const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
+    const Vec2 size = rect.size.x / rect.size.y > aspect ? Vec2(rect.size.y * aspect, rect.size.y)
+                                                         : Vec2(rect.size.x, rect.size.x / aspect);
+    return {rect.Center() - size * 0.5f, size};
+}
+
+void Image::Draw(UiDrawList& list, const UiRect& placed, float, float alpha) {
+    const UiRect rect = DrawRect(placed);
     const Vec4 drawColor = DrawColor(alpha);
     if (drawColor.a <= 0.0f || rect.size.x <= 0.0f || rect.size.y <= 0.0f) {
         return;

@@ -43,7 +43,15 @@ std::vector<std::string> SplitPath(const std::string& path) {
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
     // The input devices hear every window event before the canvas does, so that a canvas that
     // holds the pointer can take back from the game's mouse what an event gave it.
-    InputSystem::Get(engine);
+    InputSystem& input = InputSystem::Get(engine);
+    // Either system may go first when the engine does; the handler outlives us harmlessly.
+    self_ = std::make_shared<UiSystem*>(this);
+    input.AddTouchHandler([alive = std::weak_ptr<UiSystem*>(self_)](std::span<const Touch> touches) {
+        if (const auto self = alive.lock()) {
+            (*self)->HandleTouches(touches);
+        }
+    });
+    touchPresses_.reserve(16);
     RenderSystem& render = RenderSystem::Get(engine);
     overlayToken_ = render.AddOverlay([this](UiDrawList& list, int, int) { Draw(list); });
     windowToken_ = engine.GetWindowEvents().Add([this](const SDL_Event& event) { HandleEvent(event); });
@@ -358,7 +366,6 @@ void UiSystem::HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio
 void UiSystem::HandleEvent(const SDL_Event& event) {
     RenderSystem& render = RenderSystem::Get(engine_);
     const bool locked = render.GetCursor().IsLocked();
-    const Vec2 screen(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight()));
     const Vec2 ratio = render.PixelsPerPoint();
     const bool mouseEvent = (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) ||
                             ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
@@ -370,7 +377,9 @@ void UiSystem::HandleEvent(const SDL_Event& event) {
     }
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (!locked && event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+        // While the mouse is a finger its left button comes through the touch list.
+        if (!locked && event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+            !InputSystem::Get(engine_).IsMouseAsFinger()) {
             PointerDown(Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) * ratio);
         }
         break;
@@ -384,16 +393,6 @@ void UiSystem::HandleEvent(const SDL_Event& event) {
             PointerMove(Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)) * ratio);
         }
         break;
-    // Touches arrive as fractions of the window.
-    case SDL_FINGERDOWN:
-        PointerDown(Vec2(event.tfinger.x, event.tfinger.y) * screen);
-        break;
-    case SDL_FINGERMOTION:
-        PointerMove(Vec2(event.tfinger.x, event.tfinger.y) * screen);
-        break;
-    case SDL_FINGERUP:
-        PointerUp(Vec2(event.tfinger.x, event.tfinger.y) * screen);
-        break;
     default:
         break;
     }
@@ -404,6 +403,109 @@ void UiSystem::OnEndOfFrame() {
     if (Button* button = pressedButton_.Get(); button && !button->IsActiveAndEnabled()) {
         button->SetPressed(false);
         pressedButton_.Reset();
+    }
+    for (TouchPress& press : touchPresses_) {
+        if (Button* button = press.button.Get(); button && !button->IsActiveAndEnabled()) {
+            button->SetPressed(false);
+            press.button.Reset();
+        }
+    }
+}
+
+bool UiSystem::IsHeldByOther(const Button& button, int fingerId) const {
+    if (pressedButton_.Get() == &button) {
+        return true;
+    }
+    return std::any_of(touchPresses_.begin(), touchPresses_.end(), [&](const TouchPress& press) {
+        return press.fingerId != fingerId && press.button.Get() == &button;
+    });
+}
+
+void UiSystem::ReleaseTouch(size_t index, bool click, Vec2 pixel) {
+    const TouchPress press = touchPresses_[index];
+    touchPresses_.erase(touchPresses_.begin() + static_cast<std::ptrdiff_t>(index));
+    Button* button = press.button.Get();
+    if (!button) {
+        return;
+    }
+    if (!IsHeldByOther(*button, press.fingerId)) {
+        button->SetPressed(false);
+    }
+    // As with the mouse: a click is a lift over the button the finger pressed.
+    if (click) {
+        GameObject* hit = HitTest(pixel);
+        if (hit && hit->GetComponentInParent<Button>() == button && CanClick(*button)) {
+            button->Click();
+        }
+    }
+}
+
+void UiSystem::HandleTouches(std::span<const Touch> touches) {
+    InputSystem& input = InputSystem::Get(engine_);
+    const RenderSystem& render = RenderSystem::Get(engine_);
+    // Touches are input pixels with y up; the canvas lays out in window pixels with y down.
+    const Vec2 inputSize = glm::max(input.GetScreenSize(), Vec2(1.0f));
+    const Vec2 screen(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight()));
+    const auto toPixel = [&](Vec2 at) {
+        return Vec2(at.x / inputSize.x, 1.0f - at.y / inputSize.y) * screen;
+    };
+
+    // Fingers that left the list without lifting (the screen went away) let go without a click.
+    for (size_t i = touchPresses_.size(); i-- > 0;) {
+        const int id = touchPresses_[i].fingerId;
+        if (std::none_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; })) {
+            ReleaseTouch(i, false, Vec2(0.0f));
+        }
+    }
+    for (const Touch& touch : touches) {
+        const Vec2 pixel = toPixel(touch.position);
+        const auto held =
+            std::find_if(touchPresses_.begin(), touchPresses_.end(),
+                         [&](const TouchPress& press) { return press.fingerId == touch.fingerId; });
+        if (held != touchPresses_.end()) {
+            if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+                ReleaseTouch(static_cast<size_t>(held - touchPresses_.begin()),
+                             touch.phase == TouchPhase::Ended, pixel);
+            } else if (Slider* slider = held->slider.Get()) {
+                if (const Element* element = FindElement(slider->GetGameObject());
+                    element && element->rect.size.x > 0.0f) {
+                    slider->SetNormalizedValue((pixel.x - element->rect.min.x) / element->rect.size.x);
+                }
+            }
+            continue;
+        }
+        if (touch.phase != TouchPhase::Began || input.IsFingerClaimed(touch.fingerId)) {
+            continue;
+        }
+        if (IsPointerTaken()) {
+            // A canvas that holds the pointer takes every finger from the game; the mouse's own
+            // presses reach it as a pointer (above), not twice.
+            input.ClaimFinger(touch.fingerId, this);
+            if (touch.fingerId == input.GetMouseFingerId()) {
+                continue;
+            }
+        }
+        GameObject* hit = HitTest(pixel);
+        if (!hit) {
+            continue;
+        }
+        TouchPress press;
+        press.fingerId = touch.fingerId;
+        if (auto* slider = hit->GetComponentInParent<Slider>();
+            slider && slider->interactable && slider->IsActiveAndEnabled()) {
+            press.slider = slider;
+            if (const Element* element = FindElement(slider->GetGameObject());
+                element && element->rect.size.x > 0.0f) {
+                slider->SetNormalizedValue((pixel.x - element->rect.min.x) / element->rect.size.x);
+            }
+        } else if (auto* button = hit->GetComponentInParent<Button>(); button && CanClick(*button)) {
+            press.button = button;
+            button->SetPressed(true);
+        } else {
+            continue;
+        }
+        input.ClaimFinger(touch.fingerId, this);
+        touchPresses_.push_back(press);
     }
 }
 

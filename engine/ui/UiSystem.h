@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,16 @@ class Graphic;
 class Slider;
 class Texture;
 class Transform;
+struct Touch;
 struct UiDrawList;
 
 // Lays out every canvas, draws it through the render system and routes the pointer (mouse,
 // touch, scripted "ui click OBJECT/PATH") to buttons and sliders, top-most element first.
+// Touches (the window's fingers, scripted `touch` lines, the mouse while it acts as a finger)
+// come from the input system's touch list before the on-screen controls see it: a finger that
+// lands on a button or a slider is the canvas's until it lifts, so several fingers press several
+// buttons at once; a button stays pressed (`Button::IsPressed`) while a finger holds it, and
+// clicks when the finger lifts over it.
 class UiSystem final : public EngineSystem {
 public:
     explicit UiSystem(Engine& engine);
@@ -74,6 +81,9 @@ private:
     void QuietGameMouse();
     bool UpdatePointerHold();
     void DrawHeldPointer(UiDrawList& list);
+    void HandleTouches(std::span<const Touch> touches);
+    void ReleaseTouch(size_t index, bool click, Vec2 pixel);
+    bool IsHeldByOther(const Button& button, int fingerId) const;
 
     Engine& engine_;
     int windowToken_ = 0;
@@ -85,6 +95,14 @@ private:
     std::vector<Graphic*> graphics_;
     Ref<Button> pressedButton_;
     Ref<Slider> draggedSlider_;
+    // What each finger on the canvas holds.
+    struct TouchPress {
+        int fingerId = -1;
+        Ref<Button> button;
+        Ref<Slider> slider;
+    };
+    std::vector<TouchPress> touchPresses_;
+    std::shared_ptr<UiSystem*> self_; // the input system's touch handler checks we are alive
     Vec2 heldPointer_{0.0f};
     bool pointerHeld_ = false;                // a canvas held the pointer when last looked
     std::shared_ptr<Texture> pointerTexture_; // the pointer drawn while the cursor is locked

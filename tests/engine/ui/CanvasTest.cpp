@@ -443,8 +443,11 @@ TEST_F(CanvasFixture, WindowMouseAndTouchEventsClickUnlessTheCursorIsLocked) {
     mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
     mouse(SDL_MOUSEBUTTONUP, 50, 50);
     EXPECT_EQ(clicks, 1);
+    // Fingers reach the canvas through the input system's touch list, in the next frames.
     finger(SDL_FINGERDOWN, 0.05f, 0.05f); // 64, 36 pixels
     finger(SDL_FINGERUP, 0.05f, 0.05f);
+    engine.RunFrame(1.0f / 60.0f);
+    engine.RunFrame(1.0f / 60.0f);
     EXPECT_EQ(clicks, 2);
     render.SetPixelsPerPoint(Vec2(2.0f)); // a high-density screen: 50 points are 100 pixels
     mouse(SDL_MOUSEBUTTONDOWN, 70, 20);   // 140 pixels: right of the button
