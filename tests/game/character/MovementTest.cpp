@@ -199,7 +199,9 @@ TEST_F(Walk, TouchedBodiesArePushedOnlyWhenMoving) {
     EXPECT_NEAR(rest.z, 1.6f, 0.05f) << "standing still pushes nothing";
     character->input = {0.0f, 1.0f};
     Frames(90);
-    EXPECT_GT(crate.GetTransform().GetPosition().z, rest.z + 0.2f);
+    // Pushed well clear of where it stood (arm64's build of the physics library pushes it a
+    // little less far than x86-64's: 0.18 m against 0.25 m).
+    EXPECT_GT(crate.GetTransform().GetPosition().z, rest.z + 0.1f);
 }
 
 TEST_F(Walk, CrouchRequestsChangeNothing) {
