@@ -33,8 +33,9 @@ constexpr Vec2 kReference{1280.0f, 720.0f};
 // bottom (the home gesture bar).
 constexpr float kSafeSide = 64.0f;
 constexpr float kSafeBottom = 32.0f;
-// The buttons start higher: the ammunition readout sits in the bottom-right corner.
-constexpr float kButtonsBottom = 96.0f;
+// The buttons start higher: the weapon picture and its count fill the bottom-right corner up to
+// 148 units.
+constexpr float kButtonsBottom = 160.0f;
 
 // The stick: its base rests here (from the bottom-left corner); a finger landing anywhere in
 // the left part of the screen takes it, and the base jumps under the finger.

@@ -62,11 +62,11 @@ TEST(PlayerScript, HoldingJumpForTwoSecondsFlies) {
 }
 
 TEST(PlayerScript, TouchStickWalksAndTheLookAreaTurns) {
-    // 1280x720 screen: the stick is the lower left, the look area the right.
+    // 1280x720 screen: the stick is the lower left, the look area the right (clear of the buttons).
     const ScriptRun run =
         PlayScript("touch",
                    "0.5 touch down 0 200 150\n0.6 touch move 0 200 200\n1.5 touch up 0 200 200\n"
-                   "2.0 touch down 1 1000 360\n2.1 touch move 1 1100 360\n2.4 touch up 1 1100 360\n",
+                   "2.0 touch down 1 700 500\n2.1 touch move 1 800 500\n2.4 touch up 1 800 500\n",
                    3.0);
     ASSERT_FALSE(run.frames.empty());
     const auto& first = run.frames.front()["player"];

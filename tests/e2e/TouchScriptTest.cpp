@@ -11,17 +11,17 @@
 namespace {
 
 // 1280x720, origin bottom-left: the stick's zone is the lower left, the look area the right, the
-// fire button's centre at (1010, 244), the Pause button top left.
+// fire button's centre at (1010, 308), the Pause button top left.
 constexpr const char* kThreeFingers = "0.5 touch down 0 200 150\n"
                                       "0.5 touch down 1 800 600\n"
-                                      "0.5 touch down 2 1010 244\n"
+                                      "0.5 touch down 2 1010 308\n"
                                       "0.6 touch move 0 200 220\n"
                                       "0.6 touch move 1 860 600\n"
                                       "0.7 touch move 1 920 600\n"
                                       "0.8 touch move 1 980 600\n"
                                       "1.5 touch up 0 200 220\n"
                                       "1.5 touch up 1 980 600\n"
-                                      "1.5 touch up 2 1010 244\n";
+                                      "1.5 touch up 2 1010 308\n";
 
 std::vector<nlohmann::json> Play(const std::string& scene, const std::string& script,
                                  const std::string& flags, const std::string& settings = "") {
@@ -81,8 +81,8 @@ TEST(TouchScript, EveryButtonReachesItsActionAndAHeldJumpFlies) {
     const struct {
         const char* action;
         int x, y;
-    } buttons[] = {{"Aim", 1151, 301},    {"Reload", 1151, 414}, {"Inventory Next", 1151, 516},
-                   {"Grenade", 880, 141}, {"Melee", 866, 256},   {"Fire", 1010, 244}};
+    } buttons[] = {{"Aim", 1151, 365},    {"Reload", 1151, 478}, {"Inventory Next", 1151, 580},
+                   {"Grenade", 880, 205}, {"Melee", 866, 320},   {"Fire", 1010, 308}};
     std::string script;
     double at = 0.3;
     for (const auto& b : buttons) {
@@ -91,7 +91,7 @@ TEST(TouchScript, EveryButtonReachesItsActionAndAHeldJumpFlies) {
                   std::to_string(b.y) + "\n";
         at += 0.2;
     }
-    script += "0.3 touch down 5 1151 161\n1.9 touch up 5 1151 161\n"; // jump, held under the taps
+    script += "0.3 touch down 5 1151 225\n1.9 touch up 5 1151 225\n"; // jump, held under the taps
     const auto frames = Play("testmap", script, "--touch");
     ASSERT_FALSE(frames.empty());
     std::set<std::string> reached;

@@ -22,10 +22,10 @@ struct Shape {
     int width;
     int height;
     // The layout's own numbers: a 1280x720 canvas that grows along the longer side; the fire
-    // button's centre 270 canvas units in from the right and 244 up, 160 across.
+    // button's centre 270 canvas units in from the right and 308 up, 160 across.
     float Scale() const { return std::min(width / 1280.0f, height / 720.0f); }
     float FireX() const { return (width / Scale() - 270.0f) * Scale(); }
-    float FireY() const { return height - 244.0f * Scale(); } // window pixels, y down
+    float FireY() const { return height - 308.0f * Scale(); } // window pixels, y down
     float FireRadius() const { return 80.0f * Scale(); }
 };
 
@@ -97,7 +97,7 @@ TEST(TouchWindow, ThreeFingersLightTheFireButtonAndMoveTheKnob) {
     const auto idle = Shoot(shape, "");
     const auto held = Shoot(shape, "0.1 touch down 0 200 200\n0.2 touch move 0 260 200\n"
                                    "0.1 touch down 1 800 600\n0.2 touch move 1 840 600\n"
-                                   "0.1 touch down 2 1010 244\n");
+                                   "0.1 touch down 2 1010 308\n");
     ASSERT_TRUE(idle->Loaded());
     ASSERT_TRUE(held->Loaded());
     const auto redness = [&](const e2e::Picture& picture) {
