@@ -139,6 +139,11 @@ public:
                     .count());
             drawCalls_.push_back(engine::RenderSystem::Get(context.engine).GetFrame().stats.drawCalls);
         }
+        // A cap chosen in the settings screen takes effect from the next frame on.
+        if (const std::optional<double> cap = window_->TakeFrameCapRequest()) {
+            maxFps_ = *cap >= 0.0 ? cap : std::nullopt; // below 0: the display's refresh rate again
+            StartFrameLimiter(window_->IsVsync());
+        }
         limiter_.Wait();
     }
 
