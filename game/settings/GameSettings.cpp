@@ -89,8 +89,9 @@ public:
             const double given = value->get<double>();
             const double clamped = std::clamp(given, double{range.min}, double{range.max});
             if (clamped != given) {
+                // As the float it becomes: 0.1, not 0.10000000149011612.
                 Warn(key, fmt::format("{} is outside {} to {}; {} is used", value->dump(), range.min,
-                                      range.max, clamped));
+                                      range.max, static_cast<float>(clamped)));
             }
             field = static_cast<float>(clamped);
         }

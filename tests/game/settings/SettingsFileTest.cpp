@@ -153,7 +153,7 @@ TEST(SettingsValues, OutOfRangeValuesAreClampedWithAWarningAtTheirPlace) {
         {"{\"crosshairSize\": 0}", [](const GameSettings& s) { return s.crosshairSize == 0.5f; },
          "0.5 is used"},
         {"{\"crosshairOpacity\": 0}", [](const GameSettings& s) { return s.crosshairOpacity == 0.1f; },
-         "crosshairOpacity"},
+         "\"crosshairOpacity\": 0 is outside 0.1 to 1; 0.1 is used"},
         {"{\"crosshairOpacity\": 0.6}", [](const GameSettings& s) { return s.crosshairOpacity == 0.6f; }, ""},
         {"{\"crosshairColour\": \"magenta\"}",
          [](const GameSettings& s) { return s.crosshairColour == CrosshairColour::Magenta; }, ""},
