@@ -14,6 +14,7 @@
 #include "game/ai/Nextbot.h"
 #include "game/care/Captions.h"
 #include "game/care/CareOptions.h"
+#include "game/care/Palette.h"
 #include "game/character/Character.h"
 #include "game/weapons/WeaponBehaviour.h"
 
@@ -60,6 +61,7 @@ public:
     engine::Ref<engine::Text> markerText;
     engine::Ref<engine::Text> reloadText;
     engine::Ref<engine::Text> fpsText;
+    engine::Ref<engine::Image> pointer; // the marker's dot
 
 protected:
     void OnCreate() override {
@@ -78,6 +80,15 @@ protected:
         }
         const CareOptions& options = CareOptionsState::Get(GetEngine()).options;
         const float dt = GetEngine().GetTime().UnscaledDeltaTime();
+        if (options.palette != palette_ || !coloured_) {
+            palette_ = options.palette;
+            coloured_ = true;
+            fpsText->color = PaletteColour(palette_, HudRole::Info);
+            reloadText->color = PaletteColour(palette_, HudRole::Good);
+            if (engine::Image* dot = pointer.Get()) {
+                dot->color = PaletteColour(palette_, HudRole::Danger);
+            }
+        }
         UpdateFps(options.fpsCounter, dt);
         UpdateReload(options.captions, dt);
         UpdateMarker(options.captions);
@@ -191,6 +202,8 @@ private:
     care::ReloadCaption reload_;
     int fpsFrames_ = 0;
     float fpsTime_ = 0.0f;
+    HudPalette palette_ = HudPalette::Standard;
+    bool coloured_ = false;
 };
 
 engine::Text& Caption(engine::Engine& engine, const char* name, engine::Transform& parent, Vec2 anchor,
@@ -217,7 +230,7 @@ engine::GameObject& AddCareOverlay(engine::GameObject& player, Vantor::Tessark::
     marker.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 80.0f});
     auto& dot = UiElement<engine::Image>(engine, "Pointer", marker.GetTransform(), {0.5f, 0.5f},
                                          {0.0f, 18.0f}, {22.0f, 22.0f});
-    dot.color = Vec4(1.0f, 0.35f, 0.2f, 0.95f);
+    dot.color = PaletteColour(HudPalette::Standard, HudRole::Danger);
     dot.raycastTarget = false;
     auto& backing = UiElement<engine::Image>(engine, "Backing", marker.GetTransform(), {0.5f, 0.5f},
                                              {0.0f, -16.0f}, {360.0f, 38.0f});
@@ -233,10 +246,12 @@ engine::GameObject& AddCareOverlay(engine::GameObject& player, Vantor::Tessark::
     auto& reload = Caption(engine, "Reload Done", parent, {0.5f, 0.5f}, {0.0f, -90.0f}, {400.0f, 40.0f},
                            28.0f, engine::Text::Align::MiddleCenter);
     reload.text = "换弹完成 Reload done";
-    reload.color = Vec4(0.75f, 1.0f, 0.75f, 1.0f);
-    auto& fps = Caption(engine, "FPS", parent, {0.0f, 1.0f}, {90.0f, -20.0f}, {160.0f, 32.0f}, 24.0f,
-                        engine::Text::Align::MiddleLeft);
-    fps.color = Vec4(1.0f, 1.0f, 0.4f, 1.0f);
+    reload.color = PaletteColour(HudPalette::Standard, HudRole::Good);
+    // Top right, under the row of the sandbox's and the car's buttons (down to 90 units) and clear
+    // of the pause button and the tutorial prompt on the left and the round clock in the middle.
+    auto& fps = Caption(engine, "FPS", parent, {1.0f, 1.0f}, {-20.0f, -100.0f}, {160.0f, 32.0f}, 24.0f,
+                        engine::Text::Align::MiddleRight);
+    fps.color = PaletteColour(HudPalette::Standard, HudRole::Info);
 
     auto& overlay = root.AddComponent<CareOverlay>();
     overlay.character = &character;
@@ -244,6 +259,7 @@ engine::GameObject& AddCareOverlay(engine::GameObject& player, Vantor::Tessark::
     overlay.markerText = &markerText;
     overlay.reloadText = &reload;
     overlay.fpsText = &fps;
+    overlay.pointer = &dot;
     return root;
 }
 

@@ -140,8 +140,7 @@ void BuildCrosshair(engine::Engine& engine, engine::Transform& canvas) {
     auto& pictureRect = picture.AddComponent<engine::RectTransform>();
     pictureRect.SetStretch();
     auto& image = picture.AddComponent<engine::Image>();
-    static const auto ringPicture = RoundPicture(128, 0.86f, 0.95f, 0.05f, "Crosshair Ring");
-    image.sprite = ringPicture;
+    image.sprite = CrosshairRingPicture();
     image.raycastTarget = false;
     auto& follow = picture.AddComponent<RingScale>();
     follow.ring = ring.GetComponent<engine::RectTransform>();
@@ -150,13 +149,15 @@ void BuildCrosshair(engine::Engine& engine, engine::Transform& canvas) {
     engine::GameObject& dot =
         Group(engine, "Dot", object.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {8.0f, 8.0f}, 0.0f);
     auto& dotImage = dot.AddComponent<engine::Image>();
-    static const auto dotPicture = RoundPicture(16, 0.0f, 0.6f, 0.35f, "Crosshair Dot");
-    dotImage.sprite = dotPicture;
+    dotImage.sprite = CrosshairDotPicture();
     dotImage.raycastTarget = false;
 
     crosshair.crosshairCanvasGroup = ring.GetComponent<engine::CanvasGroup>();
     crosshair.dotCanvasGroup = dot.GetComponent<engine::CanvasGroup>();
     crosshair.mainRectTransform = ring.GetComponent<engine::RectTransform>();
+    crosshair.ringImage = &image;
+    crosshair.dotImage = &dotImage;
+    crosshair.dotSize = {8.0f, 8.0f};
     // Each shot of a burst opens the ring a little, up to 60 units after ten.
     crosshair.spreadIncrease = engine::AnimationCurves::Linear({{0.0f, 0.0f}, {10.0f, 60.0f}});
 }
@@ -447,6 +448,16 @@ void BuildHud(engine::GameObject& root) {
 }
 
 } // namespace
+
+const std::shared_ptr<engine::Texture>& CrosshairRingPicture() {
+    static const auto picture = RoundPicture(128, 0.86f, 0.95f, 0.05f, "Crosshair Ring");
+    return picture;
+}
+
+const std::shared_ptr<engine::Texture>& CrosshairDotPicture() {
+    static const auto picture = RoundPicture(16, 0.0f, 0.6f, 0.35f, "Crosshair Dot");
+    return picture;
+}
 
 const engine::Template& HudCanvasTemplate() {
     static const engine::Template hud{"HUD", BuildHud};

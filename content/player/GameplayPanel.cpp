@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/care/Palette.h"
 #include "game/character/Character.h"
 #include "game/host/ADManager.h"
 #include "game/hud/CanvasSpawner.h"
@@ -51,6 +52,7 @@ protected:
             return;
         }
         label->text = "无法保存进度 " + std::move(notice);
+        label->color = HudColour(GetEngine(), HudRole::Warning);
         label->GetGameObject().SetActive(true);
         shownFor_ = kShownFor;
     }

@@ -8,11 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "content/hud/HudCanvas.h"
 #include "content/scenes/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Slider.h"
+#include "game/care/Palette.h"
 #include "game/rebind/InputOverrides.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
@@ -339,12 +341,15 @@ protected:
     void OnAfterFrame() override {
         RebindState& state = RebindState::Get(GetEngine());
         const uint64_t version = state.Version() * 2 + (Capturing() ? 1 : 0);
-        const Language language = SettingsState::Get(GetEngine()).Current().language;
-        if (version == shownVersion_ && language == shownLanguage_) {
+        const GameSettings& settings = SettingsState::Get(GetEngine()).Current();
+        const Language language = settings.language;
+        const HudPalette palette = settings.palette;
+        if (version == shownVersion_ && language == shownLanguage_ && palette == shownPalette_) {
             return;
         }
         shownVersion_ = version;
         shownLanguage_ = language;
+        shownPalette_ = palette;
         const auto& slots = state.Slots();
         const auto conflicts = state.Conflicts();
         const auto conflicted = [&](int binding) {
@@ -370,8 +375,8 @@ protected:
                     label->text = capturing ? "..." : (text.empty() ? "-" : text);
                 }
                 if (face) {
-                    face->color = capturing ? Vec4(0.85f, 0.6f, 0.15f, 0.95f)
-                                  : clash   ? Vec4(0.75f, 0.2f, 0.2f, 0.95f)
+                    face->color = capturing ? PaletteColour(palette, HudRole::Attention)
+                                  : clash   ? PaletteColour(palette, HudRole::Conflict)
                                   : (gamepad ? slot.gamepadButton : slot.keyboardButton) && !list.empty()
                                       ? kButtonColour
                                       : kTrackColour;
@@ -475,6 +480,7 @@ private:
     bool tookEsc_ = false;
     uint64_t shownVersion_ = 0;
     Language shownLanguage_ = Language::Chinese;
+    HudPalette shownPalette_ = HudPalette::Standard;
 };
 
 void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::GameObject& screen,
@@ -603,6 +609,153 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::G
     page.GetGameObject().SetActive(false);
 }
 
+// The display page: the crosshair's size, opacity and colour with a preview of it, and the
+// palette. Esc on it goes back to the first page.
+class HudPageView final : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> page, panel;
+    engine::Ref<engine::Image> previewRing, previewDot;
+
+    bool TookEscThisFrame() const { return tookEsc_; }
+    void Open() {
+        Show(page.Get(), true);
+        Show(panel.Get(), false);
+        shownVersion_ = 0;
+    }
+    void Close() {
+        Show(page.Get(), false);
+        Show(panel.Get(), true);
+    }
+
+protected:
+    void OnFrame() override {
+        tookEsc_ = false;
+        bool escNow = false;
+        for (engine::InputDevice* device : engine::InputSystem::Get(GetEngine()).GetDevices()) {
+            if (device->GetLayout() == "Keyboard") {
+                const engine::InputControl* esc = device->FindControl("escape");
+                escNow = escNow || (esc && esc->value.x >= 0.5f);
+            }
+        }
+        const bool escPressed = escNow && !escWasHeld_;
+        escWasHeld_ = escNow;
+        const engine::GameObject* shown = page.Get();
+        if (escPressed && shown && shown->IsActiveSelf()) {
+            tookEsc_ = true;
+            Close();
+        }
+    }
+
+    void OnAfterFrame() override {
+        const SettingsState& state = SettingsState::Get(GetEngine());
+        if (state.Version() == shownVersion_) {
+            return;
+        }
+        shownVersion_ = state.Version();
+        const GameSettings& s = state.Current();
+        Vec4 colour = CrosshairRgb(s.palette, s.crosshairColour);
+        colour.a = s.crosshairOpacity;
+        // The ring as it stands at rest (50 units), the dot at its 8.
+        if (engine::Image* ring = previewRing.Get()) {
+            ring->color = colour;
+            if (auto* rect = ring->GetComponent<engine::RectTransform>()) {
+                rect->sizeDelta = Vec2(50.0f * s.crosshairSize);
+            }
+        }
+        if (engine::Image* dot = previewDot.Get()) {
+            dot->color = colour;
+            if (auto* rect = dot->GetComponent<engine::RectTransform>()) {
+                rect->sizeDelta = Vec2(8.0f * s.crosshairSize);
+            }
+        }
+    }
+
+private:
+    static void Show(engine::GameObject* object, bool active) {
+        if (object && object->IsActiveSelf() != active) {
+            object->SetActive(active);
+        }
+    }
+    bool escWasHeld_ = false;
+    bool tookEsc_ = false;
+    uint64_t shownVersion_ = 0;
+};
+
+void AddHudPage(engine::Engine& engine, SettingsScreenView& view, engine::GameObject& screen,
+                engine::GameObject& panel) {
+    auto& hud = screen.AddComponent<HudPageView>();
+    auto& page = UiElement<engine::Image>(engine, "HUD", screen.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                          kPanelSize);
+    page.color = Vec4(0.08f, 0.09f, 0.12f, 0.96f);
+    engine::Transform& at = page.GetTransform();
+    hud.page = &page.GetGameObject();
+    hud.panel = &panel;
+    auto& title = UiElement<engine::Text>(engine, "Title", at, {0.5f, 1.0f}, {0.0f, -14.0f}, {600.0f, 56.0f});
+    title.fontSize = 42.0f;
+    title.alignment = engine::Text::Align::MiddleCenter;
+    view.fixedTexts.emplace_back(&title, "hud.title");
+    int row = 0;
+    AddSliderRow(
+        engine, view, at, "Crosshair Size", row++, "hud.crosshairSize", kCrosshairSizeRange,
+        [](const GameSettings& s) { return s.crosshairSize; },
+        [](GameSettings& s, float v) { s.crosshairSize = v; },
+        [](float v) { return fmt::format("{}%", static_cast<int>(std::lround(v * 100.0f))); });
+    AddSliderRow(
+        engine, view, at, "Crosshair Opacity", row++, "hud.crosshairOpacity", kCrosshairOpacityRange,
+        [](const GameSettings& s) { return s.crosshairOpacity; },
+        [](GameSettings& s, float v) { s.crosshairOpacity = v; },
+        [](float v) { return fmt::format("{}%", static_cast<int>(std::lround(v * 100.0f))); });
+    AddChoiceRow(
+        engine, view, at, "Crosshair Colour", row++, "hud.crosshairColour",
+        [](GameSettings& s, int direction) {
+            const int next =
+                (static_cast<int>(s.crosshairColour) + direction + kCrosshairColours) % kCrosshairColours;
+            s.crosshairColour = static_cast<CrosshairColour>(next);
+        },
+        [](const GameSettings& s) {
+            return std::string(
+                UiText(s.language, "colour." + std::string(CrosshairColourName(s.crosshairColour))));
+        });
+    AddChoiceRow(
+        engine, view, at, "Palette", row++, "hud.palette",
+        [](GameSettings& s, int) {
+            s.palette = s.palette == HudPalette::Standard ? HudPalette::ColourBlind : HudPalette::Standard;
+        },
+        [](const GameSettings& s) {
+            return std::string(UiText(s.language, "palette." + std::string(PaletteName(s.palette))));
+        });
+
+    // The preview on a mid grey, as the crosshair stands over the world: 3 x 50 units fit in it.
+    auto& backdrop = UiElement<engine::Image>(engine, "Preview", at, {0.5f, 1.0f},
+                                              {0.0f, kRowTop - kRowStep * static_cast<float>(row) - 20.0f},
+                                              {360.0f, 200.0f});
+    backdrop.color = Vec4(0.45f, 0.47f, 0.5f, 1.0f);
+    backdrop.raycastTarget = false;
+    auto& ring = UiElement<engine::Image>(engine, "Ring", backdrop.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                          {50.0f, 50.0f});
+    ring.sprite = CrosshairRingPicture();
+    ring.raycastTarget = false;
+    auto& dot = UiElement<engine::Image>(engine, "Dot", backdrop.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                         {8.0f, 8.0f});
+    dot.sprite = CrosshairDotPicture();
+    dot.raycastTarget = false;
+    // SetAnchored puts the pivot at the anchor: the centre here, so the pictures grow about it.
+    hud.previewRing = &ring;
+    hud.previewDot = &dot;
+
+    engine::Ref<engine::GameObject> screenRef(&screen);
+    engine::Button& back = UiButton(engine, "Back", at, {0.5f, 0.0f}, {0.0f, 18.0f}, {240.0f, 56.0f},
+                                    Vec4(0.2f, 0.55f, 0.3f, 0.95f), "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(back), "settings.back");
+    back.AddListener([screenRef] {
+        if (engine::GameObject* s = screenRef.Get()) {
+            SettingsState::Get(s->GetEngine()).Flush();
+            s->GetComponent<HudPageView>()->Close();
+        }
+    });
+    page.GetGameObject().SetActive(false);
+}
+
 } // namespace
 
 engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject& canvasParent) {
@@ -699,13 +852,23 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
             s->GetComponent<ControlsView>()->Open();
         }
     });
+    engine::Button& hudButton =
+        UiButton(engine, "HUD", at, {0.5f, 0.0f}, {400.0f, 18.0f}, {200.0f, 56.0f}, kButtonColour, "", 28.0f);
+    view.fixedTexts.emplace_back(&ButtonLabel(hudButton), "settings.hud");
+    AddHudPage(engine, view, screen, panel.GetGameObject());
+    hudButton.AddListener([screenRef] {
+        if (engine::GameObject* s = screenRef.Get()) {
+            s->GetComponent<HudPageView>()->Open();
+        }
+    });
     screen.SetActive(false);
     return screen;
 }
 
 bool SettingsScreenTookEsc(engine::GameObject& screen) {
     const auto* controls = screen.GetComponent<ControlsView>();
-    return controls && controls->TookEscThisFrame();
+    const auto* hud = screen.GetComponent<HudPageView>();
+    return (controls && controls->TookEscThisFrame()) || (hud && hud->TookEscThisFrame());
 }
 
 void ShowSettingsScreen(engine::GameObject& screen) {
@@ -714,6 +877,9 @@ void ShowSettingsScreen(engine::GameObject& screen) {
     }
     if (auto* controls = screen.GetComponent<ControlsView>()) {
         controls->Close(); // the screen opens on its first page
+    }
+    if (auto* hud = screen.GetComponent<HudPageView>()) {
+        hud->Close();
     }
     screen.SetActive(true);
 }

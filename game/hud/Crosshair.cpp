@@ -6,7 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/care/CareOptions.h"
+#include "game/care/Palette.h"
 #include "game/character/CharacterBehaviour.h"
 #include "game/character/MovementBehaviour.h"
 #include "game/core/Log.h"
@@ -89,11 +92,24 @@ void Crosshair::Tick() {
 
     springCrosshairSizeDelta.UpdateEndValue(engine::Vec3(targets.size));
     const engine::Vec3 size = springCrosshairSizeDelta.Evaluate(interpolationSizeDelta, delta);
+    // The options scale what is drawn, not the spring's state: changing them mid-burst jumps
+    // nothing but the picture.
+    const CareOptions& options = CareOptionsState::Get(GetEngine()).options;
     engine::RectTransform& rect = *mainRectTransform;
-    rect.sizeDelta = engine::Vec2(size.x, size.y);
+    rect.sizeDelta = engine::Vec2(size.x, size.y) * options.crosshairSize;
     rect.GetGameObject().GetTransform().SetLocalScale(engine::Vec3(crosshairLocalScale));
-    crosshairCanvasGroup->alpha = crosshairVisibility;
-    dotCanvasGroup->alpha = dotVisibility;
+    crosshairCanvasGroup->alpha = crosshairVisibility * options.crosshairOpacity;
+    dotCanvasGroup->alpha = dotVisibility * options.crosshairOpacity;
+    const engine::Vec4 colour = CrosshairRgb(options.palette, options.crosshairColour);
+    if (engine::Image* ring = ringImage.Get()) {
+        ring->color = colour;
+    }
+    if (engine::Image* dot = dotImage.Get()) {
+        dot->color = colour;
+        if (auto* dotRect = dot->GetComponent<engine::RectTransform>()) {
+            dotRect->sizeDelta = dotSize * options.crosshairSize;
+        }
+    }
 }
 
 } // namespace Vantor::Tessark::Interface

@@ -7,6 +7,7 @@
 
 namespace engine {
 class CanvasGroup;
+class Image;
 class RectTransform;
 } // namespace engine
 
@@ -18,12 +19,17 @@ namespace Vantor::Tessark::Interface {
 
 // The dynamic crosshair: a ring whose size (canvas units) grows with shots fired, movement, the
 // air, running and shrinks crouching, smoothed by a spring; the ring fades and shrinks away while
-// aiming or holstered and dims while running or busy; a centre dot shows unless aiming.
+// aiming or holstered and dims while running or busy; a centre dot shows unless aiming. The
+// player's crosshair options (CareOptionsState) scale ring and dot, tint both pictures and scale
+// their fades.
 class Crosshair : public Element {
 public:
     engine::Ref<engine::CanvasGroup> crosshairCanvasGroup;
     engine::Ref<engine::CanvasGroup> dotCanvasGroup;
     engine::Ref<engine::RectTransform> mainRectTransform;
+    engine::Ref<engine::Image> ringImage; // optional: tinted with the chosen colour
+    engine::Ref<engine::Image> dotImage;  // optional: tinted, sized `dotSize` times the option
+    engine::Vec2 dotSize{8.0f, 8.0f};     // canvas units at a size option of 1
     engine::Vec2 minMaxScale{50.0f, 200.0f};
     float defaultScale = 50.0f;
     float interpolationSpeed = 7.0f;     // per second

@@ -89,8 +89,9 @@ public:
             const double given = value->get<double>();
             const double clamped = std::clamp(given, double{range.min}, double{range.max});
             if (clamped != given) {
+                // As the float it becomes: 0.1, not 0.10000000149011612.
                 Warn(key, fmt::format("{} is outside {} to {}; {} is used", value->dump(), range.min,
-                                      range.max, clamped));
+                                      range.max, static_cast<float>(clamped)));
             }
             field = static_cast<float>(clamped);
         }
@@ -150,6 +151,33 @@ public:
         field = rate;
     }
 
+    // One of `names` (the enum's values in order); another string keeps the default with a warning.
+    template <class Enum, size_t N>
+    void Named(const nlohmann::json& root, std::string_view key, Enum& field,
+               const std::string_view (&names)[N]) {
+        const auto it = root.find(key);
+        if (it == root.end()) {
+            return;
+        }
+        std::string list;
+        for (std::string_view name : names) {
+            list += fmt::format("{}\"{}\"", list.empty() ? "" : ", ", name);
+        }
+        if (!it->is_string()) {
+            Fail(key, fmt::format("expected one of {}, found {}", list, TypeName(*it)));
+            return;
+        }
+        const std::string given = it->get<std::string>();
+        for (size_t i = 0; i < N; ++i) {
+            if (names[i] == given) {
+                field = static_cast<Enum>(i);
+                return;
+            }
+        }
+        Warn(key, fmt::format("{} is not one of {}; \"{}\" is used", it->dump(), list,
+                              names[static_cast<size_t>(field)]));
+    }
+
     void Lang(const nlohmann::json& root, Language& field) {
         const auto it = root.find("language");
         if (it == root.end()) {
@@ -176,11 +204,17 @@ private:
     SettingsLoad& out_;
 };
 
-constexpr std::string_view kKeys[] = {"version",      "mouseSensitivity", "invertY",          "fieldOfView",
-                                      "masterVolume", "effectsVolume",    "nextbotVolume",    "fullscreen",
-                                      "vsync",        "maxFps",           "quality",          "touchControls",
-                                      "language",     "gamepadDeadZone",  "gamepadLookSpeed", "captions",
-                                      "fpsCounter"};
+constexpr std::string_view kKeys[] = {"version",          "mouseSensitivity", "invertY",
+                                      "fieldOfView",      "masterVolume",     "effectsVolume",
+                                      "nextbotVolume",    "fullscreen",       "vsync",
+                                      "maxFps",           "quality",          "touchControls",
+                                      "language",         "gamepadDeadZone",  "gamepadLookSpeed",
+                                      "captions",         "fpsCounter",       "crosshairSize",
+                                      "crosshairOpacity", "crosshairColour",  "palette"};
+
+constexpr std::string_view kCrosshairColourNames[kCrosshairColours] = {"white",  "cyan",    "green",
+                                                                       "yellow", "magenta", "red"};
+constexpr std::string_view kPaletteNames[] = {"standard", "colour-blind"};
 
 bool IsKnownKey(std::string_view key) {
     return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
@@ -200,6 +234,15 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
         aside += ".bad-" + std::to_string(n);
     }
     return aside;
+}
+
+std::string_view CrosshairColourName(CrosshairColour colour) {
+    const auto index = static_cast<size_t>(colour);
+    return index < std::size(kCrosshairColourNames) ? kCrosshairColourNames[index] : kCrosshairColourNames[0];
+}
+
+std::string_view PaletteName(HudPalette palette) {
+    return palette == HudPalette::ColourBlind ? kPaletteNames[1] : kPaletteNames[0];
 }
 
 std::string_view LanguageCode(Language language) {
@@ -251,6 +294,10 @@ SettingsLoad ParseSettings(std::string_view text, const std::string& source) {
         reader.Bool(root, "touchControls", s.touchControls);
         reader.Bool(root, "captions", s.captions);
         reader.Bool(root, "fpsCounter", s.fpsCounter);
+        reader.Float(root, "crosshairSize", s.crosshairSize, kCrosshairSizeRange);
+        reader.Float(root, "crosshairOpacity", s.crosshairOpacity, kCrosshairOpacityRange);
+        reader.Named(root, "crosshairColour", s.crosshairColour, kCrosshairColourNames);
+        reader.Named(root, "palette", s.palette, kPaletteNames);
         reader.Lang(root, s.language);
         reader.Float(root, "gamepadDeadZone", s.gamepadDeadZone, kDeadZoneRange);
         reader.Float(root, "gamepadLookSpeed", s.gamepadLookSpeed, kLookSpeedRange);
@@ -308,6 +355,10 @@ std::string SettingsToJson(const GameSettings& settings) {
         {"touchControls", settings.touchControls},
         {"captions", settings.captions},
         {"fpsCounter", settings.fpsCounter},
+        {"crosshairSize", Tidy(settings.crosshairSize)},
+        {"crosshairOpacity", Tidy(settings.crosshairOpacity)},
+        {"crosshairColour", std::string(CrosshairColourName(settings.crosshairColour))},
+        {"palette", std::string(PaletteName(settings.palette))},
         {"language", std::string(LanguageCode(settings.language))},
         {"gamepadDeadZone", Tidy(settings.gamepadDeadZone)},
         {"gamepadLookSpeed", Tidy(settings.gamepadLookSpeed)},
@@ -386,6 +437,8 @@ GameSettings ClampSettings(GameSettings s, std::vector<std::string>* warnings) {
     clampFloat(s.nextbotVolume, kVolumeRange, "nextbotVolume");
     clampFloat(s.gamepadDeadZone, kDeadZoneRange, "gamepadDeadZone");
     clampFloat(s.gamepadLookSpeed, kLookSpeedRange, "gamepadLookSpeed");
+    clampFloat(s.crosshairSize, kCrosshairSizeRange, "crosshairSize");
+    clampFloat(s.crosshairOpacity, kCrosshairOpacityRange, "crosshairOpacity");
     if (!std::isfinite(s.maxFps) || (s.maxFps < 0.0 && s.maxFps != GameSettings::kDisplayRate)) {
         s.maxFps = GameSettings::kDisplayRate;
     } else if (s.maxFps > 0.0) {

@@ -10,6 +10,14 @@
 
 enum class Language { Chinese, English };
 
+// The colours of the heads-up display: the usual ones, or a set that stays apart for players who
+// tell red from green poorly (deuteranopia, protanopia).
+enum class HudPalette { Standard, ColourBlind };
+
+// The crosshair's colour by name; its exact shade follows the palette.
+enum class CrosshairColour { White, Cyan, Green, Yellow, Magenta, Red };
+inline constexpr int kCrosshairColours = 6;
+
 struct GameSettings {
     // The frame-rate cap that follows the display's refresh rate (the command line's default).
     static constexpr double kDisplayRate = -1.0;
@@ -25,8 +33,12 @@ struct GameSettings {
     double maxFps = kDisplayRate; // kDisplayRate, 0 (no cap) or 1..1000 frames a second
     int quality = 3;              // the renderer's quality level, 0..5
     bool touchControls = true;
-    bool captions = false;   // markers for the sounds that matter (a nextbot out of sight, a reload done)
-    bool fpsCounter = false; // frames a second in a corner
+    bool captions = false;      // markers for the sounds that matter (a nextbot out of sight, a reload done)
+    bool fpsCounter = false;    // frames a second in a corner
+    float crosshairSize = 1.0f; // times the crosshair's own size (ring and dot)
+    float crosshairOpacity = 1.0f; // 0.1..1, times the crosshair's own fades
+    CrosshairColour crosshairColour = CrosshairColour::White;
+    HudPalette palette = HudPalette::Standard;
     Language language = Language::Chinese;
     float gamepadDeadZone = 0.125f; // share of a physical stick's travel that reads as rest
     float gamepadLookSpeed = 1.0f;  // times the right stick's own turning rate
@@ -43,6 +55,8 @@ inline constexpr SettingRange kFieldOfViewRange{60.0f, 120.0f, 5.0f};
 inline constexpr SettingRange kVolumeRange{0.0f, 1.0f, 0.1f};
 inline constexpr SettingRange kDeadZoneRange{0.0f, 0.5f, 0.025f};
 inline constexpr SettingRange kLookSpeedRange{0.1f, 5.0f, 0.1f};
+inline constexpr SettingRange kCrosshairSizeRange{0.5f, 3.0f, 0.25f};
+inline constexpr SettingRange kCrosshairOpacityRange{0.1f, 1.0f, 0.1f};
 inline constexpr double kMaxFpsLimit = 1000.0;
 inline constexpr int kQualityLevels = 6;
 
@@ -85,4 +99,6 @@ std::filesystem::path AsideName(const std::filesystem::path& file);
 // Clamps every value into its range; each change is described in `warnings` if given.
 GameSettings ClampSettings(GameSettings settings, std::vector<std::string>* warnings = nullptr);
 
-std::string_view LanguageCode(Language language); // "zh", "en"
+std::string_view LanguageCode(Language language);             // "zh", "en"
+std::string_view CrosshairColourName(CrosshairColour colour); // "white", "cyan", ...
+std::string_view PaletteName(HudPalette palette);             // "standard", "colour-blind"

@@ -155,7 +155,9 @@ void SettingsState::ApplyToEngine() {
         render && render->GetQualityLevel() != current_.quality) {
         render->SetQualityLevel(current_.quality);
     }
-    CareOptionsState::Get(engine_).options = {current_.captions, current_.fpsCounter};
+    CareOptionsState::Get(engine_).options = {current_.captions,        current_.fpsCounter,
+                                              current_.crosshairSize,   current_.crosshairOpacity,
+                                              current_.crosshairColour, current_.palette};
 }
 
 bool SettingsState::Flush() {

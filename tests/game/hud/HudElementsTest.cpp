@@ -296,6 +296,66 @@ TEST_F(Hud, CrosshairGrowsInAndItsSpringSettlesOnTheSize) {
     EXPECT_FLOAT_EQ(crosshair.dotVisibility, 1.0f);
 }
 
+TEST_F(Hud, ThePlayersCrosshairOptionsScaleTintAndFadeIt) {
+    auto& crosshair = Add<Crosshair>("Crosshair");
+    crosshair.crosshairCanvasGroup = &Group("Ring");
+    crosshair.dotCanvasGroup = &Group("Dot");
+    crosshair.mainRectTransform = crosshair.crosshairCanvasGroup->GetComponent<engine::RectTransform>();
+    auto& ring = crosshair.crosshairCanvasGroup->GetGameObject().AddComponent<engine::Image>();
+    auto& dot = crosshair.dotCanvasGroup->GetGameObject().AddComponent<engine::Image>();
+    crosshair.ringImage = &ring;
+    crosshair.dotImage = &dot;
+    crosshair.dotSize = {8.0f, 8.0f};
+    const struct {
+        const char* name;
+        float size, opacity;
+        CrosshairColour colour;
+        HudPalette palette;
+        engine::Vec4 shade; // what ring and dot are tinted
+    } cases[] = {
+        {"as drawn", 1.0f, 1.0f, CrosshairColour::White, HudPalette::Standard, engine::Vec4(1.0f)},
+        {"large cyan at 60 %",
+         2.5f,
+         0.6f,
+         CrosshairColour::Cyan,
+         HudPalette::Standard,
+         {0.0f, 1.0f, 1.0f, 1.0f}},
+        {"small faint red",
+         0.5f,
+         0.1f,
+         CrosshairColour::Red,
+         HudPalette::Standard,
+         {1.0f, 0.15f, 0.15f, 1.0f}},
+        {"red in the colour-blind palette",
+         1.0f,
+         1.0f,
+         CrosshairColour::Red,
+         HudPalette::ColourBlind,
+         {0.84f, 0.37f, 0.0f, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsState::Get(engine).Change([&](GameSettings& s) {
+            s.crosshairSize = c.size;
+            s.crosshairOpacity = c.opacity;
+            s.crosshairColour = c.colour;
+            s.palette = c.palette;
+        });
+        Frames(240); // standing still: the ring settles on its 50 units, ring and dot fully shown
+        EXPECT_NEAR(crosshair.mainRectTransform->sizeDelta.x, 50.0f * c.size, 0.5f);
+        EXPECT_NEAR(dot.GetComponent<engine::RectTransform>()->sizeDelta.x, 8.0f * c.size, 1e-4f);
+        EXPECT_NEAR(crosshair.crosshairCanvasGroup->alpha, c.opacity, 1e-3f);
+        EXPECT_NEAR(crosshair.dotCanvasGroup->alpha, c.opacity, 1e-3f);
+        EXPECT_EQ(ring.color, c.shade);
+        EXPECT_EQ(dot.color, c.shade);
+        // The fades still run under the option: aiming takes the ring away whatever the opacity.
+        player->aiming = true;
+        Frames(240);
+        EXPECT_NEAR(crosshair.crosshairCanvasGroup->alpha, 0.0f, 1e-3f);
+        player->aiming = false;
+    }
+}
+
 TEST_F(Hud, CrosshairWithoutItsPartsLeavesTheDisplayAlone) {
     auto& crosshair = Add<Crosshair>("Crosshair");
     auto& ring = Group("Ring");

@@ -306,3 +306,63 @@ TEST_F(Level, TheMenuSpeaksTheChosenLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Level, TheHudPageSetsTheCrosshairAndThePaletteAndEscGoesBack) {
+    Esc();
+    ASSERT_EQ(Click(std::string(kButtons) + "Settings"), "");
+    Frames(1);
+    const std::string hud = "Pause Menu/Settings Screen/HUD/";
+    EXPECT_FALSE(Shown("Settings Screen/HUD"));
+    ASSERT_EQ(Click("Pause Menu/Settings Screen/Panel/HUD"), "");
+    Frames(1);
+    EXPECT_TRUE(Shown("Settings Screen/HUD"));
+    EXPECT_FALSE(Shown("Settings Screen/Panel"));
+    for (const char* step :
+         {"Crosshair Size/Up", "Crosshair Size/Up", "Crosshair Opacity/Down", "Crosshair Colour/Up",
+          "Crosshair Colour/Down", "Crosshair Colour/Down", "Palette/Up"}) {
+        ASSERT_EQ(Click(hud + step), "") << step;
+        Frames(1);
+    }
+    const GameSettings& s = SettingsState::Get(engine).Current();
+    EXPECT_FLOAT_EQ(s.crosshairSize, 1.5f);
+    EXPECT_FLOAT_EQ(s.crosshairOpacity, 0.9f);
+    EXPECT_EQ(s.crosshairColour, CrosshairColour::Red) << "down from white wraps to the last";
+    EXPECT_EQ(s.palette, HudPalette::ColourBlind);
+    const auto value = [&](const char* row) {
+        engine::Transform* at = engine.FindObject("Pause Menu")
+                                    ->GetTransform()
+                                    .Find(std::string("Settings Screen/HUD/") + row + "/Value");
+        return at ? at->GetGameObject().GetComponent<engine::Text>()->text : std::string("?");
+    };
+    EXPECT_EQ(value("Crosshair Size"), "150%");
+    EXPECT_EQ(value("Crosshair Colour"), "红");
+    // Esc on the page goes back to the first page, not out of the settings.
+    Esc();
+    EXPECT_TRUE(Shown("Settings Screen/Panel"));
+    EXPECT_FALSE(Shown("Settings Screen/HUD"));
+    EXPECT_TRUE(Shown("Settings Screen"));
+    // The screen opens on its first page again after leaving from the HUD page by its Back.
+    ASSERT_EQ(Click("Pause Menu/Settings Screen/Panel/HUD"), "");
+    Frames(1);
+    ASSERT_EQ(Click(hud + "Back"), "");
+    Frames(1);
+    EXPECT_TRUE(Shown("Settings Screen/Panel"));
+    // Mashing the page's buttons and Esc never strands the screen without a page.
+    for (int i = 0; i < 12; ++i) {
+        static_cast<void>(Click("Pause Menu/Settings Screen/Panel/HUD"));
+        static_cast<void>(Click(hud + "Palette/Down"));
+        if (i % 3 == 0) {
+            Key("down escape");
+        }
+        Frames(1);
+        Key("up escape");
+        Frames(1);
+        if (Shown("Settings Screen")) {
+            EXPECT_NE(Shown("Settings Screen/Panel"), Shown("Settings Screen/HUD")) << i;
+        }
+    }
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +61,10 @@ TEST_F(SettingsFolder, ABrokenOrForeignFileIsReportedKeptAsideAndTheDefaultsServ
         {"a number for a flag", text("{\"invertY\": 1}"),
          ":1:2: \"invertY\": expected true or false, found number"},
         {"a flag for the language", text("{\"language\": true}"), "\"language\": expected \"zh\" or \"en\""},
+        {"a number for a colour", text("{\"crosshairColour\": 3}"),
+         "\"crosshairColour\": expected one of \"white\", \"cyan\""},
+        {"an object for the palette", text("{\"palette\": {}}"), "\"palette\": expected one of"},
+        {"a string for the crosshair's size", text("{\"crosshairSize\": \"big\"}"), "expected a number"},
         {"a huge number", text("{\"fieldOfView\": 1e300}"), "\"fieldOfView\": 1e+300 is beyond any setting"},
         {"a huge whole number", text("{\"quality\": 123456789012345678901234567890}"),
          "is beyond any setting"},
@@ -142,6 +148,23 @@ TEST(SettingsValues, OutOfRangeValuesAreClampedWithAWarningAtTheirPlace) {
         {"{\"quality\": 2.6}", [](const GameSettings& s) { return s.quality == 3; }, "2.6"},
         {"{\"language\": \"fr\"}", [](const GameSettings& s) { return s.language == Language::Chinese; },
          "\"fr\" is not a language"},
+        {"{\"crosshairSize\": 10}", [](const GameSettings& s) { return s.crosshairSize == 3.0f; },
+         "\"crosshairSize\": 10 is outside 0.5 to 3"},
+        {"{\"crosshairSize\": 0}", [](const GameSettings& s) { return s.crosshairSize == 0.5f; },
+         "0.5 is used"},
+        {"{\"crosshairOpacity\": 0}", [](const GameSettings& s) { return s.crosshairOpacity == 0.1f; },
+         "\"crosshairOpacity\": 0 is outside 0.1 to 1; 0.1 is used"},
+        {"{\"crosshairOpacity\": 0.6}", [](const GameSettings& s) { return s.crosshairOpacity == 0.6f; }, ""},
+        {"{\"crosshairColour\": \"magenta\"}",
+         [](const GameSettings& s) { return s.crosshairColour == CrosshairColour::Magenta; }, ""},
+        {"{\"crosshairColour\": \"Cyan\"}",
+         [](const GameSettings& s) { return s.crosshairColour == CrosshairColour::White; },
+         "\"Cyan\" is not one of \"white\", \"cyan\", \"green\", \"yellow\", \"magenta\", \"red\"; "
+         "\"white\" is used"},
+        {"{\"palette\": \"colour-blind\"}",
+         [](const GameSettings& s) { return s.palette == HudPalette::ColourBlind; }, ""},
+        {"{\"palette\": \"deuteranopia\"}",
+         [](const GameSettings& s) { return s.palette == HudPalette::Standard; }, "\"standard\" is used"},
         {"{\"language\": \"en\", \"colour\": \"red\"}",
          [](const GameSettings& s) { return s.language == Language::English; }, "\"colour\": not a setting"},
     };
@@ -173,12 +196,32 @@ TEST_F(SettingsFolder, WhatIsSavedReadsBackTheSame) {
     changed.quality = 1;
     changed.touchControls = false;
     changed.language = Language::English;
+    changed.captions = true;
+    changed.fpsCounter = true;
+    changed.crosshairSize = 2.25f;
+    changed.crosshairOpacity = 0.6f;
+    changed.crosshairColour = CrosshairColour::Red; // the last name: no off-by-one in the table
+    changed.palette = HudPalette::ColourBlind;
     ASSERT_EQ(SaveSettingsFile(file, changed), "");
     const SettingsLoad load = LoadSettingsFile(file);
     ASSERT_EQ(load.outcome, SettingsLoad::Outcome::Read) << load.error;
     EXPECT_EQ(load.settings, changed);
     EXPECT_TRUE(load.warnings.empty());
     EXPECT_NE(Read(file).find("\"mouseSensitivity\": 1.3,"), std::string::npos) << Read(file);
+    EXPECT_NE(Read(file).find("\"palette\": \"colour-blind\","), std::string::npos) << Read(file);
+    EXPECT_NE(Read(file).find("\"crosshairOpacity\": 0.6,"), std::string::npos) << Read(file);
+}
+
+TEST(SettingsValues, ValuesSetInCodeAreClampedLikeTheFilesOnes) {
+    GameSettings wild;
+    wild.crosshairSize = std::numeric_limits<float>::quiet_NaN();
+    wild.crosshairOpacity = 4.0f;
+    std::vector<std::string> warnings;
+    const GameSettings clamped = ClampSettings(wild, &warnings);
+    EXPECT_EQ(clamped.crosshairSize, kCrosshairSizeRange.min)
+        << "not a number: the smallest, not a poisoned size";
+    EXPECT_EQ(clamped.crosshairOpacity, 1.0f);
+    EXPECT_EQ(warnings.size(), 2u);
 }
 
 TEST_F(SettingsFolder, SavingReplacesTheFileWholeAndLeavesNoTemporaryFile) {
