@@ -24,12 +24,22 @@ sandbox_minutes=60
 while [ $# -gt 0 ]; do
     case "$1" in
     --short) chase_minutes=12 sandbox_minutes=8 ;;
-    --chase-minutes) chase_minutes=$2; shift ;;
-    --sandbox-minutes) sandbox_minutes=$2; shift ;;
+    --chase-minutes | --sandbox-minutes)
+        [ $# -ge 2 ] || { echo "soak: $1 needs a number of minutes" >&2; exit 2; }
+        if [ "$1" = --chase-minutes ]; then chase_minutes=$2; else sandbox_minutes=$2; fi
+        shift ;;
     *) echo "soak: unknown option $1" >&2; exit 2 ;;
     esac
     shift
 done
+# Enough lines for the quarters to compare: eight or more resource lines in each run.
+for minutes in "$chase_minutes" "$sandbox_minutes"; do
+    if ! [[ "$minutes" =~ ^[0-9]{1,6}$ ]] || [ "$((10#$minutes))" -lt 6 ] || [ "$((10#$minutes))" -gt 100000 ]; then
+        echo "soak: minutes must be whole numbers from 6 to 100000, not '$minutes'" >&2
+        exit 2
+    fi
+done
+chase_minutes=$((10#$chase_minutes)) sandbox_minutes=$((10#$sandbox_minutes))
 [ -x "$game" ] || { echo "soak: $game is not built (scripts/build.sh)" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -123,9 +133,10 @@ sandbox_seconds=$((sandbox_minutes * 60))
 sandbox_script "$sandbox_seconds" >"$work/sandbox.txt"
 status=0
 # Chase rounds restart the scene at no fixed period, so its lines come at any moment of a round:
-# 10 % and 50 objects (8 sound sources) of slack. The maps' footprints differ by up to 15 MB, and
-# the last quarter of a short run may be all one map: 16 MB of memory.
-soak_run chase 30 16384 1.10 50 8 --autoplay --seed 5 --seconds $((chase_minutes * 60)) || status=1
+# 10 % and 50 objects (8 sound sources) of slack. The maps' footprints differ by up to 15 MB (and
+# 22 MB while the next one loads beside the menu), and the last quarter of a short run may be all
+# one map: 24 MB of memory. A round that leaves a megabyte still shows within two hours.
+soak_run chase 30 24576 1.10 50 8 --autoplay --seed 5 --seconds $((chase_minutes * 60)) || status=1
 # The sandbox's lines all come at one moment of its cycle, where the counts are the same from one
 # cycle to the next: 10 objects (2 sound sources) of slack, so that even one box (5 objects) left
 # by each cycle shows in 8 minutes.
