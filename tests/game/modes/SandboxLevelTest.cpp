@@ -366,7 +366,7 @@ TEST_F(Sandbox, AnIndexPastTheListPlacesNothingAndSaysWhich) {
     EXPECT_TRUE(log.Contains("box 1"));
 }
 
-// Place, fight, clear, again and again: whatever the deaths leave behind (effects, voices,
+// Place, fight, drive, clear, again and again: whatever the deaths leave behind (effects, voices,
 // ragdolls) is gone by the next placement, so each round ends where the one before ended.
 TEST_F(Sandbox, RoundsOfPlaceFightClearLeaveNothingBehind) {
     Frames(1);
@@ -383,6 +383,10 @@ TEST_F(Sandbox, RoundsOfPlaceFightClearLeaveNothingBehind) {
             level->SpawanMonitor(i % 2);
         }
         level->SpawanBox(0);
+        level->SpawanCar(0);
+        Reward();
+        level->InCar(); // cleared while he drives
+        ASSERT_TRUE(level->IsIncar);
         level->AllAIStartGame();
         Frames(20 * 60);
         EXPECT_LT(level->NextBots.size() + level->Alliess.size(), 8u)
