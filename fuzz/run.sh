@@ -23,7 +23,7 @@ elif [ "${1:-}" = "--runs" ]; then
     shift 2
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_action_map fuzz_input_script fuzz_map_loader fuzz_host_dispatch)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_action_map fuzz_input_script fuzz_map_loader fuzz_host_dispatch fuzz_settings)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ is not installed; skipped"
@@ -55,7 +55,8 @@ for target in "${targets[@]}"; do
     [ "$corpus" = repeatable ] && rm -rf "$build/$corpus/$name"
     mkdir -p "$build/$corpus/$name"
     echo "fuzz: $target ${limit[*]}"
-    "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    # A fault exits 1: libFuzzer's own code for it, 77, is what CTest counts as a skip.
+    "$build/fuzz/$target" "${limit[@]}" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -dict="$root/fuzz/$name.dict" -artifact_prefix="$build/artifacts/$target-" \
         "$build/$corpus/$name" "${seeds[@]}"
 done

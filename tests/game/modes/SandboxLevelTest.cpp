@@ -10,8 +10,10 @@
 #include "content/bots/NextbotSkins.h"
 #include "content/bots/NextbotTemplate.h"
 #include "content/player/PlayerTemplate.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -362,6 +364,41 @@ TEST_F(Sandbox, AnIndexPastTheListPlacesNothingAndSaysWhich) {
     EXPECT_TRUE(log.Contains("nextbot skin 3"));
     EXPECT_TRUE(log.Contains("ally -1"));
     EXPECT_TRUE(log.Contains("box 1"));
+}
+
+// Place, fight, drive, clear, again and again: whatever the deaths leave behind (effects, voices,
+// ragdolls) is gone by the next placement, so each round ends where the one before ended.
+TEST_F(Sandbox, RoundsOfPlaceFightClearLeaveNothingBehind) {
+    Frames(1);
+    struct Held {
+        size_t objects, sources;
+    };
+    const auto held = [&] {
+        return Held{engine::ObjectRegistry::LiveCount(), engine.FindAll<engine::AudioSource>(true).size()};
+    };
+    std::vector<Held> after;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            level->SpawanNextBotPrefabs(i % 3);
+            level->SpawanMonitor(i % 2);
+        }
+        level->SpawanBox(0);
+        level->SpawanCar(0);
+        Reward();
+        level->InCar(); // cleared while he drives
+        ASSERT_TRUE(level->IsIncar);
+        level->AllAIStartGame();
+        Frames(20 * 60);
+        EXPECT_LT(level->NextBots.size() + level->Alliess.size(), 8u)
+            << "some died in the fight, round " << round;
+        level->CleanObjs();
+        Frames(20 * 60); // longer than any body or effect stays
+        after.push_back(held());
+    }
+    for (size_t round = 1; round < after.size(); ++round) {
+        EXPECT_EQ(after[round].objects, after[0].objects) << "round " << round;
+        EXPECT_EQ(after[round].sources, after[0].sources) << "round " << round;
+    }
 }
 
 } // namespace
