@@ -86,14 +86,16 @@ public:
 
     void Float(const nlohmann::json& root, std::string_view key, float& field, SettingRange range) {
         if (const nlohmann::json* value = Number(root, key)) {
-            const double given = value->get<double>();
-            const double clamped = std::clamp(given, double{range.min}, double{range.max});
+            // In the field's own precision: the 0.1 the game writes for its lowest sensitivity is
+            // the range's 0.1f, not a hair below it. Numbers here are within a million, so the
+            // conversion never overflows.
+            const float given = static_cast<float>(value->get<double>());
+            const float clamped = std::clamp(given, range.min, range.max);
             if (clamped != given) {
-                // As the float it becomes: 0.1, not 0.10000000149011612.
                 Warn(key, fmt::format("{} is outside {} to {}; {} is used", value->dump(), range.min,
-                                      range.max, static_cast<float>(clamped)));
+                                      range.max, clamped));
             }
-            field = static_cast<float>(clamped);
+            field = clamped;
         }
     }
 

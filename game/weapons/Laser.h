@@ -16,7 +16,7 @@ public:
     bool turnOffWhileRunning = true;
     bool turnOffWhileAiming = true;
     AudioClipRef toggleClip;
-    AudioSettings toggleAudioSettings;
+    AudioSettings toggleAudioSettings{1.0f, 0.0f, true};
     engine::Ref<engine::GameObject> laserTransform; // the beam object
     float beamThickness = 1.2f;
     float beamMaxDistance = 500.0f; // metres

@@ -113,7 +113,7 @@ void Weapon::Reload() {
     ServiceLocator::Current(GetEngine())
         ->Get<IAudioManagerService>()
         .PlayOneShot(HasAmmunition() ? audioClipReload : audioClipReloadEmpty,
-                     AudioSettings(1.0f, 0.0f, false));
+                     AudioSettings(1.0f, 0.0f, true));
     if (animator) {
         const char* state = cycledReload ? "Reload Open" : (HasAmmunition() ? "Reload" : "Reload Empty");
         animator->Play(state, 0, 0.0f);

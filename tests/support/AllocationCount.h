@@ -37,3 +37,14 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, size_t) noexcept {
     std::free(memory);
 }
+// The no-throw forms too (the standard library's temporary buffers use them): every form left
+// to the runtime would pair its own allocation with the free above.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    if (allocation_count::counting.load(std::memory_order_relaxed)) {
+        allocation_count::allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
