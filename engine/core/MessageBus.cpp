@@ -8,9 +8,9 @@
 
 namespace engine {
 
-void MessageBus::Send(std::string objectName, std::string operation, std::string text) {
+void MessageBus::Send(std::string objectName, std::string operation, std::string text, Origin origin) {
     std::lock_guard lock(mutex_);
-    queue_.push_back(Message{std::move(objectName), std::move(operation), std::move(text)});
+    queue_.push_back(Message{std::move(objectName), std::move(operation), std::move(text), origin});
 }
 
 size_t MessageBus::PendingCount() const {
@@ -25,6 +25,9 @@ void MessageBus::Deliver(Engine& engine) {
         batch.swap(queue_);
     }
     for (const Message& message : batch) {
+        if (observer_) {
+            observer_(message);
+        }
         GameObject* target = nullptr;
         bool anyNamed = false;
         engine.ForEachLoadedObject([&](GameObject& object) {

@@ -33,6 +33,13 @@ void ExpectArguments(const std::string& method, const std::vector<std::string>& 
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {}
 
+void DesktopHost::Answer(HostBridge& bridge, std::string objectName, std::string operation,
+                         std::string text) {
+    if (!answersFromScript_) {
+        bridge.SendToGame(std::move(objectName), std::move(operation), std::move(text));
+    }
+}
+
 void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) {
     EngineLog::Info("Host call {}({})", method, fmt::join(args, ", "));
     if (method == "ShowVideo") {
@@ -40,10 +47,10 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
         if (presenter_) {
             const bool never = settings_.reward == DesktopHostSettings::Reward::Never;
             presenter_->ShowRewardedVideo(
-                never ? -1.0 : settings_.rewardAfterSeconds, [&bridge, never](bool earned) {
+                never ? -1.0 : settings_.rewardAfterSeconds, [this, &bridge, never](bool earned) {
                     if (earned && !never) {
                         EngineLog::Info("Desktop host: rewarded video earned");
-                        bridge.SendToGame(kBridgeObject, kRewardOperation);
+                        Answer(bridge, kBridgeObject, kRewardOperation);
                     } else {
                         EngineLog::Info("Desktop host: rewarded video closed without a reward");
                     }
@@ -72,7 +79,7 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
     if (const auto answer = settings_.panelAnswers.find(method); answer != settings_.panelAnswers.end()) {
         // (panel object name, its answer operation, its test value)
         ExpectArguments(method, args, 3);
-        bridge.SendToGame(args[0], args[1], answer->second);
+        Answer(bridge, args[0], args[1], answer->second);
         return;
     }
     if (IsPage(method)) {
@@ -93,7 +100,7 @@ void DesktopHost::Update(HostBridge& bridge, double unscaledSeconds) {
     size_t paid = 0;
     while (paid < videoEnds_.size() && videoEnds_[paid] <= now_ + 1e-9) {
         EngineLog::Info("Desktop host: rewarded video earned");
-        bridge.SendToGame(kBridgeObject, kRewardOperation);
+        Answer(bridge, kBridgeObject, kRewardOperation);
         ++paid;
     }
     videoEnds_.erase(videoEnds_.begin(), videoEnds_.begin() + static_cast<std::ptrdiff_t>(paid));

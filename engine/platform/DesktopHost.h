@@ -33,12 +33,21 @@ public:
     // (the policy's time, "never": no countdown ends), and interstitials show when adOverlay.
     void SetPresenter(std::unique_ptr<AdPresenter> presenter) { presenter_ = std::move(presenter); }
 
+    // A recorded session played back holds the host's answers itself: the host then sends none
+    // of its own (each answer would come twice) but otherwise runs and logs as it did, so the
+    // replay's log matches the recording's.
+    void SetAnswersFromScript(bool fromScript) { answersFromScript_ = fromScript; }
+    bool AnswersFromScript() const { return answersFromScript_; }
+
     const DesktopHostSettings& GetSettings() const { return settings_; }
     // Rewarded videos still running (their reward not yet sent).
     size_t PendingVideos() const { return videoEnds_.size(); }
 
 private:
+    void Answer(HostBridge& bridge, std::string objectName, std::string operation, std::string text = {});
+
     DesktopHostSettings settings_;
+    bool answersFromScript_ = false;
     double now_ = 0.0;              // unscaled seconds at the last Update
     std::vector<double> videoEnds_; // when each running video pays out, in request order
     bool overlayNoted_ = false;
