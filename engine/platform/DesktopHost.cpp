@@ -44,25 +44,29 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
     EngineLog::Info("Host call {}({})", method, fmt::join(args, ", "));
     if (method == "ShowVideo") {
         ExpectArguments(method, args, 0);
+        const bool never = settings_.reward == DesktopHostSettings::Reward::Never;
+        if (!never) {
+            EngineLog::Info("Desktop host: rewarded video playing, reward in {} s",
+                            settings_.rewardAfterSeconds);
+            scriptedRewards_ += answersFromScript_ ? 1 : 0;
+        }
         if (presenter_) {
-            const bool never = settings_.reward == DesktopHostSettings::Reward::Never;
             presenter_->ShowRewardedVideo(
                 never ? -1.0 : settings_.rewardAfterSeconds, [this, &bridge, never](bool earned) {
-                    if (earned && !never) {
-                        EngineLog::Info("Desktop host: rewarded video earned");
-                        Answer(bridge, kBridgeObject, kRewardOperation);
-                    } else {
+                    if (!earned || never) {
                         EngineLog::Info("Desktop host: rewarded video closed without a reward");
+                    } else if (!answersFromScript_) { // else the session's answer is the reward
+                        EngineLog::Info("Desktop host: rewarded video earned");
+                        bridge.SendToGame(kBridgeObject, kRewardOperation);
                     }
                 });
             return;
         }
-        if (settings_.reward == DesktopHostSettings::Reward::Never) {
+        if (never) {
             EngineLog::Info("Desktop host: rewarded video closed without a reward");
-            return;
+        } else if (!answersFromScript_) {
+            videoEnds_.push_back(now_ + settings_.rewardAfterSeconds);
         }
-        videoEnds_.push_back(now_ + settings_.rewardAfterSeconds);
-        EngineLog::Info("Desktop host: rewarded video playing, reward in {} s", settings_.rewardAfterSeconds);
         return;
     }
     if (IsInterstitial(method)) {
@@ -93,6 +97,14 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
         return;
     }
     throw std::invalid_argument("the host has no method " + method);
+}
+
+void DesktopHost::Delivered(const std::string& objectName, const std::string& operation) {
+    if (answersFromScript_ && scriptedRewards_ > 0 && objectName == kBridgeObject &&
+        operation == kRewardOperation) {
+        --scriptedRewards_;
+        EngineLog::Info("Desktop host: rewarded video earned");
+    }
 }
 
 void DesktopHost::Update(HostBridge& bridge, double unscaledSeconds) {

@@ -34,10 +34,13 @@ public:
     void SetPresenter(std::unique_ptr<AdPresenter> presenter) { presenter_ = std::move(presenter); }
 
     // A recorded session played back holds the host's answers itself: the host then sends none
-    // of its own (each answer would come twice) but otherwise runs and logs as it did, so the
-    // replay's log matches the recording's.
+    // of its own (each answer would come twice) but otherwise runs and logs as it did. A video's
+    // reward is the session's answer, so its "earned" line is logged when that is delivered
+    // (Delivered), in the frame the recording logged it, window or headless.
     void SetAnswersFromScript(bool fromScript) { answersFromScript_ = fromScript; }
     bool AnswersFromScript() const { return answersFromScript_; }
+    // A message reaching the game, before its handler runs.
+    void Delivered(const std::string& objectName, const std::string& operation);
 
     const DesktopHostSettings& GetSettings() const { return settings_; }
     // Rewarded videos still running (their reward not yet sent).
@@ -48,6 +51,7 @@ private:
 
     DesktopHostSettings settings_;
     bool answersFromScript_ = false;
+    size_t scriptedRewards_ = 0;    // videos shown whose reward the session will deliver
     double now_ = 0.0;              // unscaled seconds at the last Update
     std::vector<double> videoEnds_; // when each running video pays out, in request order
     bool overlayNoted_ = false;
