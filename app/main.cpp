@@ -325,12 +325,13 @@ int main(int argc, char** argv) {
     }
     // A recorded session (it has frame lines) holds the host's answers as its host lines: the
     // desktop host sends none of its own, so each arrives once, when it did.
-    engine::DesktopHost* scriptedHost = nullptr;
     if (!frameTimes.empty()) {
-        scriptedHost =
-            dynamic_cast<engine::DesktopHost*>(engine::PlatformServices::Get(engine).Host().GetHost());
-        if (scriptedHost) {
-            scriptedHost->SetAnswersFromScript(true);
+        if (auto* scriptedHost =
+                dynamic_cast<engine::DesktopHost*>(engine::PlatformServices::Get(engine).Host().GetHost())) {
+            scriptedHost->SetAnswersFromScript([&engine] {
+                return engine.GetMessages().PendingCount(engine::DesktopHost::kBridgeObject,
+                                                         engine::DesktopHost::kRewardOperation);
+            });
         }
     }
     engine::InputScriptPlayer script(std::move(scriptEvents));
@@ -343,22 +344,17 @@ int main(int argc, char** argv) {
         }
         engine.GetWindowEvents().Add([&recorder](const SDL_Event& event) { recorder.Window(event); });
     }
-    // The host's messages as they reach the game (its answers, and scripted host lines): kept in
-    // the session being recorded, and told to a host whose answers a session holds.
-    if (recorder.IsOpen() || scriptedHost) {
-        engine.GetMessages().SetObserver(
-            [&recorder, scriptedHost](const engine::MessageBus::Message& message) {
-                if (scriptedHost) {
-                    scriptedHost->Delivered(message.objectName, message.operation);
-                }
-                if (recorder.IsOpen() && !recorder.Host(message)) {
-                    engine::EngineLog::Warning(
-                        "Recording: the host's message {} to \"{}\" cannot be a script line (a line "
-                        "break, a quote in a name, or blanks leading its text); the "
-                        "session leaves it out",
-                        message.operation, message.objectName);
-                }
-            });
+    // The host's messages as they reach the game: its answers, and scripted host lines.
+    if (recorder.IsOpen()) {
+        engine.GetMessages().SetObserver([&recorder](const engine::MessageBus::Message& message) {
+            if (!recorder.Host(message)) {
+                engine::EngineLog::Warning(
+                    "Recording: the host's message {} to \"{}\" cannot be a script line (a line "
+                    "break, a quote in a name, or blanks leading its text); the "
+                    "session leaves it out",
+                    message.operation, message.objectName);
+            }
+        });
     }
     const std::function<void(const engine::ScriptEvent&)> recordScripted =
         recorder.IsOpen() ? std::function<void(const engine::ScriptEvent&)>(

@@ -1,5 +1,6 @@
 #include "engine/core/MessageBus.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/Engine.h"
@@ -16,6 +17,13 @@ void MessageBus::Send(std::string objectName, std::string operation, std::string
 size_t MessageBus::PendingCount() const {
     std::lock_guard lock(mutex_);
     return queue_.size();
+}
+
+size_t MessageBus::PendingCount(const std::string& objectName, const std::string& operation) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(queue_.begin(), queue_.end(), [&](const Message& message) {
+        return message.objectName == objectName && message.operation == operation;
+    }));
 }
 
 void MessageBus::Deliver(Engine& engine) {

@@ -30,6 +30,8 @@ public:
     void Send(std::string objectName, std::string operation, std::string text, Origin origin = Origin::Host);
     void Deliver(Engine& engine);
     size_t PendingCount() const;
+    // Messages waiting for the next delivery with this object name and operation.
+    size_t PendingCount(const std::string& objectName, const std::string& operation) const;
 
     // Hears every message as it is delivered, on the frame thread, before its handler runs (also
     // one that is then dropped), in delivery order. One observer; an empty one removes it.

@@ -35,7 +35,7 @@ DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(set
 
 void DesktopHost::Answer(HostBridge& bridge, std::string objectName, std::string operation,
                          std::string text) {
-    if (!answersFromScript_) {
+    if (!AnswersFromScript()) {
         bridge.SendToGame(std::move(objectName), std::move(operation), std::move(text));
     }
 }
@@ -48,14 +48,14 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
         if (!never) {
             EngineLog::Info("Desktop host: rewarded video playing, reward in {} s",
                             settings_.rewardAfterSeconds);
-            scriptedRewards_ += answersFromScript_ ? 1 : 0;
+            scriptedRewards_ += AnswersFromScript() ? 1 : 0;
         }
         if (presenter_) {
             presenter_->ShowRewardedVideo(
                 never ? -1.0 : settings_.rewardAfterSeconds, [this, &bridge, never](bool earned) {
                     if (!earned || never) {
                         EngineLog::Info("Desktop host: rewarded video closed without a reward");
-                    } else if (!answersFromScript_) { // else the session's answer is the reward
+                    } else if (!AnswersFromScript()) { // else the session's answer is the reward
                         EngineLog::Info("Desktop host: rewarded video earned");
                         bridge.SendToGame(kBridgeObject, kRewardOperation);
                     }
@@ -64,7 +64,7 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
         }
         if (never) {
             EngineLog::Info("Desktop host: rewarded video closed without a reward");
-        } else if (!answersFromScript_) {
+        } else if (!AnswersFromScript()) {
             videoEnds_.push_back(now_ + settings_.rewardAfterSeconds);
         }
         return;
@@ -99,16 +99,15 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
     throw std::invalid_argument("the host has no method " + method);
 }
 
-void DesktopHost::Delivered(const std::string& objectName, const std::string& operation) {
-    if (answersFromScript_ && scriptedRewards_ > 0 && objectName == kBridgeObject &&
-        operation == kRewardOperation) {
-        --scriptedRewards_;
-        EngineLog::Info("Desktop host: rewarded video earned");
-    }
-}
-
 void DesktopHost::Update(HostBridge& bridge, double unscaledSeconds) {
     now_ = unscaledSeconds;
+    if (AnswersFromScript()) {
+        for (size_t queued = queuedRewards_(); queued > 0 && scriptedRewards_ > 0; --queued) {
+            --scriptedRewards_;
+            EngineLog::Info("Desktop host: rewarded video earned");
+        }
+        return;
+    }
     size_t paid = 0;
     while (paid < videoEnds_.size() && videoEnds_[paid] <= now_ + 1e-9) {
         EngineLog::Info("Desktop host: rewarded video earned");

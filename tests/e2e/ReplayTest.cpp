@@ -62,10 +62,17 @@ int LastMoney(const std::filesystem::path& trace) {
 TEST(Replay, HostAnswersArePlayedFromTheSessionOnce) {
     const e2e::ScopedTempDir temp("replay-host");
     const auto& dir = temp.path();
-    // A rewarded video the desktop host pays for after 1 s, and a scripted host line whose text
-    // keeps its blanks (to nobody: its drop is logged once per delivery).
-    std::ofstream(dir / "drive.txt") << "0.5 ui click \"Menu Canvas/Shop/Watch Video\"\n"
-                                        "1 host Nobody Hello  two \"words\" #3 \n";
+    // A rewarded video the desktop host pays for after 1 s, a scripted host line whose text keeps
+    // its blanks (to nobody: its drop is logged once per delivery), and more such lines in every
+    // frame around the reward, whose log lines come before and after the reward's as recorded.
+    {
+        std::ofstream drive(dir / "drive.txt");
+        drive << "0.5 ui click \"Menu Canvas/Shop/Watch Video\"\n"
+                 "1 host Nobody Hello  two \"words\" #3 \n";
+        for (int i = 0; i < 30; ++i) {
+            drive << 1.3 + i * 0.01 << " host Nobody Tick\n";
+        }
+    }
     const std::string host = "--headless --host-reward after=1 --seconds 3";
     const auto first = e2e::RunGame(host + " --seed 3 --record " + (dir / "session.txt").string() +
                                     Flags(dir, "drive.txt", "a.jsonl", "a"));
