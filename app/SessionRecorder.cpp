@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -69,21 +70,44 @@ void SessionRecorder::BeginFrame(double start, float dt) {
 }
 
 void SessionRecorder::Script(const engine::ScriptEvent& event) {
-    if (event.device == "window" || event.device == "frame" || event.device == "seed") {
-        return; // window events are heard as they reach the window's listeners; the rest is ours
+    // Window events are heard as they reach the window's listeners, host lines as their messages
+    // are delivered; frame and seed lines are the recorder's own.
+    if (event.device == "window" || event.device == "host" || event.device == "frame" ||
+        event.device == "seed") {
+        return;
     }
     std::string line = fmt::format("{:.17g} {}", stamp_, event.device);
-    if (event.device == "host") {
-        line += " " + Word(event.args.at(0)) + " " + Word(event.args.at(1));
-        if (!event.text.empty()) {
-            line += " " + event.text;
-        }
-    } else {
-        for (const std::string& arg : event.args) {
-            line += " " + Word(arg);
-        }
+    for (const std::string& arg : event.args) {
+        line += " " + Word(arg);
     }
     Line(line);
+}
+
+bool SessionRecorder::Host(const engine::MessageBus::Message& message) {
+    if (message.origin != engine::MessageBus::Origin::Host) {
+        return true; // the game sends its own again when replayed
+    }
+    // A script line ends at a line break (a NUL would cut it short), a quoted word at its next
+    // quote, and a host line's TEXT starts at its first non-blank.
+    const auto oneLine = [](const std::string& value) {
+        return value.find_first_of(std::string_view("\n\r\0", 3)) == std::string::npos;
+    };
+    const auto word = [&](const std::string& value) {
+        return oneLine(value) && value.find('"') == std::string::npos;
+    };
+    const bool fits = word(message.objectName) && word(message.operation) && oneLine(message.text) &&
+                      (message.text.empty() || (message.text.front() != ' ' && message.text.front() != '\t'));
+    if (!fits) {
+        Line(fmt::format("# {:.17g}: a host message no script line can hold was left out", stamp_));
+        return false;
+    }
+    std::string line =
+        fmt::format("{:.17g} host {} {}", stamp_, Word(message.objectName), Word(message.operation));
+    if (!message.text.empty()) {
+        line += " " + message.text;
+    }
+    Line(line);
+    return true;
 }
 
 void SessionRecorder::Window(const SDL_Event& event) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/MessageBus.h"
+
 union SDL_Event;
 
 namespace engine {
@@ -12,8 +14,9 @@ struct ScriptEvent;
 
 // Writes a live session as an input script (docs/input-script.md) that plays it back: the seed,
 // every frame's time ("frame" lines), the scripted events as they were dispatched, and the
-// window system's keyboard, mouse, touch and window events ("window" lines), each stamped with
-// the time of the frame that took it.
+// window system's keyboard, mouse, touch and window events ("window" lines), and the host's
+// messages as they were delivered ("host" lines), each stamped with the time of the frame that
+// took it.
 class SessionRecorder {
 public:
     SessionRecorder() = default;
@@ -29,6 +32,10 @@ public:
     void BeginFrame(double start, float dt);
     void Script(const engine::ScriptEvent& event);
     void Window(const SDL_Event& event);
+    // A message delivered to the game this frame; only the host's are kept (scripted host lines
+    // come this way too, so that each is written once, in delivery order). False, with a
+    // comment in the file instead, for one no script line can hold (a line break in it, say).
+    bool Host(const engine::MessageBus::Message& message);
     // False when anything written was lost.
     bool Close();
 

@@ -29,7 +29,9 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/InputScript.h"
 #include "engine/core/Random.h"
+#include "engine/platform/DesktopHost.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/Bootstraper.h"
 #include "game/host/HostTrace.h"
 #include "game/rebind/InputOverrides.h"
@@ -296,13 +298,19 @@ int main(int argc, char** argv) {
         }
     }
     // The window system's own events, recorded: they reach the same listeners as a window's.
+    // Headless, a size change also sizes the picture the canvas lays out for, as a window's own
+    // does.
     engine.GetScriptRouter().Register(
         "window",
-        [&engine](const engine::ScriptEvent& event) {
+        [&engine, headless = options.headless](const engine::ScriptEvent& event) {
             SDL_Event sdl;
-            if (WindowEventFromScript(event, sdl)) {
-                engine.GetWindowEvents().Publish(sdl);
+            if (!WindowEventFromScript(event, sdl)) {
+                return;
             }
+            if (headless && sdl.type == SDL_WINDOWEVENT && sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                engine::RenderSystem::Get(engine).SetScreenSize(sdl.window.data1, sdl.window.data2);
+            }
+            engine.GetWindowEvents().Publish(sdl);
         },
         [](const engine::ScriptEvent& event) {
             SDL_Event sdl;
@@ -315,6 +323,17 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
     }
+    // A recorded session (it has frame lines) holds the host's answers as its host lines: the
+    // desktop host sends none of its own, so each arrives once, when it did.
+    if (!frameTimes.empty()) {
+        if (auto* scriptedHost =
+                dynamic_cast<engine::DesktopHost*>(engine::PlatformServices::Get(engine).Host().GetHost())) {
+            scriptedHost->SetAnswersFromScript([&engine] {
+                return engine.GetMessages().PendingCount(engine::DesktopHost::kBridgeObject,
+                                                         engine::DesktopHost::kRewardOperation);
+            });
+        }
+    }
     engine::InputScriptPlayer script(std::move(scriptEvents));
     SessionRecorder recorder;
     if (!recordPath.empty()) {
@@ -324,6 +343,18 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
         engine.GetWindowEvents().Add([&recorder](const SDL_Event& event) { recorder.Window(event); });
+    }
+    // The host's messages as they reach the game: its answers, and scripted host lines.
+    if (recorder.IsOpen()) {
+        engine.GetMessages().SetObserver([&recorder](const engine::MessageBus::Message& message) {
+            if (!recorder.Host(message)) {
+                engine::EngineLog::Warning(
+                    "Recording: the host's message {} to \"{}\" cannot be a script line (a line "
+                    "break, a quote in a name, or blanks leading its text); the "
+                    "session leaves it out",
+                    message.operation, message.objectName);
+            }
+        });
     }
     const std::function<void(const engine::ScriptEvent&)> recordScripted =
         recorder.IsOpen() ? std::function<void(const engine::ScriptEvent&)>(
@@ -386,6 +417,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    engine.GetMessages().SetObserver({});
     SettingsState::Get(engine).Flush();
     for (auto it = modules.rbegin(); it != modules.rend(); ++it) {
         (*it)->Stop(context);

@@ -1,5 +1,6 @@
 #include "engine/core/MessageBus.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/Engine.h"
@@ -8,14 +9,21 @@
 
 namespace engine {
 
-void MessageBus::Send(std::string objectName, std::string operation, std::string text) {
+void MessageBus::Send(std::string objectName, std::string operation, std::string text, Origin origin) {
     std::lock_guard lock(mutex_);
-    queue_.push_back(Message{std::move(objectName), std::move(operation), std::move(text)});
+    queue_.push_back(Message{std::move(objectName), std::move(operation), std::move(text), origin});
 }
 
 size_t MessageBus::PendingCount() const {
     std::lock_guard lock(mutex_);
     return queue_.size();
+}
+
+size_t MessageBus::PendingCount(const std::string& objectName, const std::string& operation) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(queue_.begin(), queue_.end(), [&](const Message& message) {
+        return message.objectName == objectName && message.operation == operation;
+    }));
 }
 
 void MessageBus::Deliver(Engine& engine) {
@@ -25,6 +33,9 @@ void MessageBus::Deliver(Engine& engine) {
         batch.swap(queue_);
     }
     for (const Message& message : batch) {
+        if (observer_) {
+            observer_(message);
+        }
         GameObject* target = nullptr;
         bool anyNamed = false;
         engine.ForEachLoadedObject([&](GameObject& object) {

@@ -33,29 +33,40 @@ void ExpectArguments(const std::string& method, const std::vector<std::string>& 
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {}
 
+void DesktopHost::Answer(HostBridge& bridge, std::string objectName, std::string operation,
+                         std::string text) {
+    if (!AnswersFromScript()) {
+        bridge.SendToGame(std::move(objectName), std::move(operation), std::move(text));
+    }
+}
+
 void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) {
     EngineLog::Info("Host call {}({})", method, fmt::join(args, ", "));
     if (method == "ShowVideo") {
         ExpectArguments(method, args, 0);
+        const bool never = settings_.reward == DesktopHostSettings::Reward::Never;
+        if (!never) {
+            EngineLog::Info("Desktop host: rewarded video playing, reward in {} s",
+                            settings_.rewardAfterSeconds);
+            scriptedRewards_ += AnswersFromScript() ? 1 : 0;
+        }
         if (presenter_) {
-            const bool never = settings_.reward == DesktopHostSettings::Reward::Never;
             presenter_->ShowRewardedVideo(
-                never ? -1.0 : settings_.rewardAfterSeconds, [&bridge, never](bool earned) {
-                    if (earned && !never) {
+                never ? -1.0 : settings_.rewardAfterSeconds, [this, &bridge, never](bool earned) {
+                    if (!earned || never) {
+                        EngineLog::Info("Desktop host: rewarded video closed without a reward");
+                    } else if (!AnswersFromScript()) { // else the session's answer is the reward
                         EngineLog::Info("Desktop host: rewarded video earned");
                         bridge.SendToGame(kBridgeObject, kRewardOperation);
-                    } else {
-                        EngineLog::Info("Desktop host: rewarded video closed without a reward");
                     }
                 });
             return;
         }
-        if (settings_.reward == DesktopHostSettings::Reward::Never) {
+        if (never) {
             EngineLog::Info("Desktop host: rewarded video closed without a reward");
-            return;
+        } else if (!AnswersFromScript()) {
+            videoEnds_.push_back(now_ + settings_.rewardAfterSeconds);
         }
-        videoEnds_.push_back(now_ + settings_.rewardAfterSeconds);
-        EngineLog::Info("Desktop host: rewarded video playing, reward in {} s", settings_.rewardAfterSeconds);
         return;
     }
     if (IsInterstitial(method)) {
@@ -72,7 +83,7 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
     if (const auto answer = settings_.panelAnswers.find(method); answer != settings_.panelAnswers.end()) {
         // (panel object name, its answer operation, its test value)
         ExpectArguments(method, args, 3);
-        bridge.SendToGame(args[0], args[1], answer->second);
+        Answer(bridge, args[0], args[1], answer->second);
         return;
     }
     if (IsPage(method)) {
@@ -90,10 +101,17 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
 
 void DesktopHost::Update(HostBridge& bridge, double unscaledSeconds) {
     now_ = unscaledSeconds;
+    if (AnswersFromScript()) {
+        for (size_t queued = queuedRewards_(); queued > 0 && scriptedRewards_ > 0; --queued) {
+            --scriptedRewards_;
+            EngineLog::Info("Desktop host: rewarded video earned");
+        }
+        return;
+    }
     size_t paid = 0;
     while (paid < videoEnds_.size() && videoEnds_[paid] <= now_ + 1e-9) {
         EngineLog::Info("Desktop host: rewarded video earned");
-        bridge.SendToGame(kBridgeObject, kRewardOperation);
+        Answer(bridge, kBridgeObject, kRewardOperation);
         ++paid;
     }
     videoEnds_.erase(videoEnds_.begin(), videoEnds_.begin() + static_cast<std::ptrdiff_t>(paid));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,14 +34,28 @@ public:
     // (the policy's time, "never": no countdown ends), and interstitials show when adOverlay.
     void SetPresenter(std::unique_ptr<AdPresenter> presenter) { presenter_ = std::move(presenter); }
 
+    // A recorded session played back holds the host's answers itself: the host then sends none
+    // of its own (each answer would come twice) but otherwise runs and logs as it did. A video's
+    // reward is the session's answer: `queuedRewards` counts the rewards waiting for the next
+    // delivery, and the host logs one "earned" for each while a video waits, where it would
+    // have paid it (window or headless alike).
+    void SetAnswersFromScript(std::function<size_t()> queuedRewards) {
+        queuedRewards_ = std::move(queuedRewards);
+    }
+    bool AnswersFromScript() const { return static_cast<bool>(queuedRewards_); }
+
     const DesktopHostSettings& GetSettings() const { return settings_; }
     // Rewarded videos still running (their reward not yet sent).
     size_t PendingVideos() const { return videoEnds_.size(); }
 
 private:
+    void Answer(HostBridge& bridge, std::string objectName, std::string operation, std::string text = {});
+
     DesktopHostSettings settings_;
-    double now_ = 0.0;              // unscaled seconds at the last Update
-    std::vector<double> videoEnds_; // when each running video pays out, in request order
+    std::function<size_t()> queuedRewards_; // set while a session holds the answers
+    size_t scriptedRewards_ = 0;            // videos shown whose reward the session will deliver
+    double now_ = 0.0;                      // unscaled seconds at the last Update
+    std::vector<double> videoEnds_;         // when each running video pays out, in request order
     bool overlayNoted_ = false;
     std::unique_ptr<AdPresenter> presenter_;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -34,24 +35,30 @@ TEST(ReplayWindow, AWindowSessionPlaysBackHeadlessToTheSameTrace) {
     }
     const e2e::ScopedTempDir temp("replay-window");
     const auto& dir = temp.path();
-    std::ofstream(dir / "drive.txt") << "0.5 ui click \"Menu Canvas/Maps/yard\"\n"
+    // A rewarded video first: the window's overlay pays when it closes, and the replay takes that
+    // answer from the session, in the same frame, however the headless host would time it.
+    std::ofstream(dir / "drive.txt") << "0.2 ui click \"Menu Canvas/Shop/Watch Video\"\n"
+                                        "0.5 ui click \"Menu Canvas/Maps/yard\"\n"
                                         "0.7 ui click \"Menu Canvas/Start\"\n"
                                         "4 key down w\n5 key up w\n5.5 mouse down left\n6 mouse up left\n";
     std::filesystem::create_directories(dir / "a");
     std::filesystem::create_directories(dir / "b");
     const auto window = e2e::RunShell(
         "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --seed 7 --seconds 7 --max-fps 0 --vsync off --input " + (dir / "drive.txt").string() +
-        " --record " + (dir / "session.txt").string() + " --trace " + (dir / "w.jsonl").string() +
-        " --data-dir " + (dir / "a").string() + " 2>/dev/null");
+        " --seed 7 --seconds 7 --max-fps 0 --vsync off --host-reward after=1 --input " +
+        (dir / "drive.txt").string() + " --record " + (dir / "session.txt").string() + " --trace " +
+        (dir / "w.jsonl").string() + " --data-dir " + (dir / "a").string() + " 2>/dev/null");
     ASSERT_EQ(window.exitCode, 0);
-    const auto replay =
-        e2e::RunGame("--headless --seconds 7 --input " + (dir / "session.txt").string() + " --trace " +
-                     (dir / "h.jsonl").string() + " --data-dir " + (dir / "b").string());
+    const auto replay = e2e::RunGame("--headless --seconds 7 --host-reward after=1 --input " +
+                                     (dir / "session.txt").string() + " --trace " +
+                                     (dir / "h.jsonl").string() + " --data-dir " + (dir / "b").string());
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     const auto a = Lines(dir / "w.jsonl");
     const auto b = Lines(dir / "h.jsonl");
     ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](const nlohmann::json& frame) {
+        return frame.contains("menu") && frame["menu"]["money"].get<int>() > 0;
+    })) << "the video paid";
     for (size_t i = 0; i < a.size(); ++i) {
         ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
     }
