@@ -193,8 +193,11 @@ private:
     WindowEvents windowEvents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
-    // Active and enabled components; slots of removed ones are null until the end of the frame.
-    std::vector<Component*> frameList_;
+    // Active and enabled components that use each per-frame hook (physics step, frame, after
+    // frame), in the order they were registered; slots of removed ones are null until the end of
+    // the frame.
+    template <class F> void RunHook(size_t list, uint8_t bit, const char* hook, F&& call);
+    std::vector<Component*> hookLists_[Component::kHookCount];
     bool frameListHasHoles_ = false;
     size_t activeCount_ = 0;
     std::vector<Ref<Component>> firstFrameQueue_;
