@@ -321,17 +321,15 @@ void Engine::OnActiveChanged(GameObject& object) {
     }
 }
 
-namespace {
-// Children as weak references: a hook may destroy any of them while the tree is walked.
-std::vector<Ref<GameObject>> ChildrenOf(const GameObject& object) {
-    std::vector<Ref<GameObject>> children;
-    children.reserve(object.GetTransform().GetChildCount());
+size_t Engine::PushChildren(const GameObject& object) {
+    // Children as weak references: a hook may destroy any of them while the tree is walked. They
+    // go on one stack shared by the whole walk, so taking a tree down allocates nothing.
+    const size_t start = treeStack_.size();
     for (Transform* child : object.GetTransform().GetChildren()) {
-        children.emplace_back(&child->GetGameObject());
+        treeStack_.emplace_back(&child->GetGameObject());
     }
-    return children;
+    return start;
 }
-} // namespace
 
 void Engine::ActivateTree(GameObject& object) {
     object.activeInHierarchy_ = true;
@@ -345,23 +343,29 @@ void Engine::ActivateTree(GameObject& object) {
             return; // a hook deactivated it again
         }
     }
-    for (const Ref<GameObject>& child : ChildrenOf(object)) {
-        GameObject* childObject = child.Get();
+    const size_t start = PushChildren(object);
+    const size_t end = treeStack_.size();
+    for (size_t i = start; i < end; ++i) {
+        GameObject* childObject = treeStack_[i].Get();
         if (childObject && childObject->activeSelf_ && !childObject->activeInHierarchy_ &&
             childObject->transform_.GetParent() == &object.transform_) {
             ActivateTree(*childObject);
         }
     }
+    treeStack_.resize(start);
 }
 
 void Engine::DeactivateTree(GameObject& object) {
     object.activeInHierarchy_ = false;
-    for (const Ref<GameObject>& child : ChildrenOf(object)) {
-        GameObject* childObject = child.Get();
+    const size_t start = PushChildren(object);
+    const size_t end = treeStack_.size();
+    for (size_t i = start; i < end; ++i) {
+        GameObject* childObject = treeStack_[i].Get();
         if (childObject && childObject->activeInHierarchy_) {
             DeactivateTree(*childObject);
         }
     }
+    treeStack_.resize(start);
     const auto& components = object.components_;
     for (size_t i = 0; i < components.size(); ++i) {
         Component& component = *components[i];
@@ -448,15 +452,18 @@ void Engine::DestroyTree(GameObject& object) {
 
 void Engine::ProcessDestroyQueue() {
     // Destroying may queue more (OnDestroy of one object destroying another): loop until empty.
+    // The queues trade places with kept buffers, so their room stays allocated frame to frame.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto components = std::exchange(componentDestroyQueue_, {});
-        for (const Ref<Component>& ref : components) {
+        componentDestroyQueue_.swap(componentsDestroying_);
+        for (const Ref<Component>& ref : componentsDestroying_) {
             DestroyImmediate(ref.Get());
         }
-        auto objects = std::exchange(destroyQueue_, {});
-        for (const Ref<GameObject>& ref : objects) {
+        componentsDestroying_.clear();
+        destroyQueue_.swap(objectsDestroying_);
+        for (const Ref<GameObject>& ref : objectsDestroying_) {
             DestroyImmediate(ref.Get());
         }
+        objectsDestroying_.clear();
     }
 }
 

@@ -175,6 +175,7 @@ private:
     void Unregister(Component& component);
     void RunFirstFrames();
     void ProcessDestroyQueue();
+    size_t PushChildren(const GameObject& object);
     void ProcessSceneRequests();
     void UnloadScene(Scene& scene);
     void BuildInto(Scene& scene);
@@ -203,6 +204,9 @@ private:
     std::vector<Ref<Component>> firstFrameQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<GameObject>> objectsDestroying_;   // the queue being carried out
+    std::vector<Ref<Component>> componentsDestroying_; // the same for components
+    std::vector<Ref<GameObject>> treeStack_;           // children of trees being walked
     std::vector<Ref<Component>> pendingAwake_;
     int batchDepth_ = 0;
     Scene* buildTarget_ = nullptr;
