@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +33,10 @@ struct ControllerHit;
 //   OnDeactivate  when it stops being active and enabled (object deactivated, disabled, destroyed)
 //   OnDestroy     once, before the component is deleted (only if OnCreate ran)
 // Inactive objects and disabled components receive no frame, after-frame or physics hooks.
+//
+// The base OnPhysicsStep, OnFrame and OnAfterFrame mark the component as not using that hook, and
+// the engine stops calling it there (a scene has thousands of components and few use each hook).
+// An override therefore never calls the base one of these three.
 class Component : public Object {
 public:
     ~Component() override;
@@ -65,9 +71,9 @@ protected:
     virtual void OnCreate() {}
     virtual void OnActivate() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
-    virtual void OnAfterFrame() {}
-    virtual void OnPhysicsStep() {}
+    virtual void OnFrame() { unusedHooks_ |= kHookFrame; }
+    virtual void OnAfterFrame() { unusedHooks_ |= kHookAfterFrame; }
+    virtual void OnPhysicsStep() { unusedHooks_ |= kHookPhysicsStep; }
     virtual void OnContactBegin(const Collision&) {}
     virtual void OnVolumeEnter(Collider&) {}
     virtual void OnVolumeExit(Collider&) {}
@@ -81,6 +87,11 @@ private:
     friend class Scheduler;
     friend class ComponentEvents;
 
+    // The per-frame hooks, as bits and as indices of the engine's hook lists.
+    enum Hook : uint8_t { kHookPhysicsStep = 1, kHookFrame = 2, kHookAfterFrame = 4 };
+    static constexpr size_t kHookCount = 3;
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awake_ = false;          // its builder has finished: hooks may run
@@ -88,7 +99,8 @@ private:
     bool registered_ = false;     // in the frame lists (active and enabled)
     bool firstFrameDone_ = false; // OnFirstFrame ran
     bool destroyed_ = false;      // OnDestroy ran or is running
-    size_t frameSlot_ = 0;
+    uint8_t unusedHooks_ = 0;     // hooks found to be the base's (do nothing): never called again
+    size_t hookSlot_[kHookCount] = {kNoSlot, kNoSlot, kNoSlot}; // place in each engine hook list
     uint32_t routineCount_ = 0;
 };
 

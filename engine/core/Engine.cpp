@@ -81,27 +81,14 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
             break;
         }
         time_.SetInFixedStep(true);
-        const size_t count = frameList_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* component = frameList_[i];
-            if (component && component->firstFrameDone_) {
-                Guarded(*component, "OnPhysicsStep", [component] { component->OnPhysicsStep(); });
-            }
-        }
+        RunHook(0, Component::kHookPhysicsStep, "OnPhysicsStep",
+                [](Component& component) { component.OnPhysicsStep(); });
         ForEachSystem([&](EngineSystem& system) { system.OnFixedStep(static_cast<float>(step)); });
         time_.SetInFixedStep(false);
     }
 
     RunFirstFrames();
-    {
-        const size_t count = frameList_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* component = frameList_[i];
-            if (component && component->firstFrameDone_) {
-                Guarded(*component, "OnFrame", [component] { component->OnFrame(); });
-            }
-        }
-    }
+    RunHook(1, Component::kHookFrame, "OnFrame", [](Component& component) { component.OnFrame(); });
     const float dt = time_.DeltaTime();
     ForEachSystem([&](EngineSystem& system) { system.OnFrame(dt); });
 
@@ -109,15 +96,8 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
 
     ForEachSystem([&](EngineSystem& system) { system.OnAnimate(dt); });
 
-    {
-        const size_t count = frameList_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* component = frameList_[i];
-            if (component && component->firstFrameDone_) {
-                Guarded(*component, "OnAfterFrame", [component] { component->OnAfterFrame(); });
-            }
-        }
-    }
+    RunHook(2, Component::kHookAfterFrame, "OnAfterFrame",
+            [](Component& component) { component.OnAfterFrame(); });
     ForEachSystem([&](EngineSystem& system) { system.OnAfterFrame(dt); });
 
     ProcessDestroyQueue();
@@ -146,14 +126,37 @@ void Engine::CompactFrameList() {
         return;
     }
     frameListHasHoles_ = false;
-    size_t write = 0;
-    for (size_t read = 0; read < frameList_.size(); ++read) {
-        if (Component* component = frameList_[read]) {
-            component->frameSlot_ = write;
-            frameList_[write++] = component;
+    for (size_t list = 0; list < Component::kHookCount; ++list) {
+        std::vector<Component*>& components = hookLists_[list];
+        size_t write = 0;
+        for (size_t read = 0; read < components.size(); ++read) {
+            if (Component* component = components[read]) {
+                component->hookSlot_[list] = write;
+                components[write++] = component;
+            }
+        }
+        components.resize(write);
+    }
+}
+
+template <class F> void Engine::RunHook(size_t list, uint8_t bit, const char* hook, F&& call) {
+    // Components registered by a hook join the end of the list and wait for the next frame.
+    std::vector<Component*>& components = hookLists_[list];
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = components[i];
+        if (!component || !component->firstFrameDone_) {
+            continue;
+        }
+        Guarded(*component, hook, [&call, component] { call(*component); });
+        // The base hook ran: this component does nothing there, so it leaves the list for good.
+        // A hook that unregistered (or destroyed) its component emptied the slot already.
+        if (components[i] == component && (component->unusedHooks_ & bit) != 0) {
+            components[i] = nullptr;
+            component->hookSlot_[list] = Component::kNoSlot;
+            frameListHasHoles_ = true;
         }
     }
-    frameList_.resize(write);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,8 +269,12 @@ void Engine::DeactivateComponent(Component& component) {
 
 void Engine::Register(Component& component) {
     component.registered_ = true;
-    component.frameSlot_ = frameList_.size();
-    frameList_.push_back(&component);
+    for (size_t list = 0; list < Component::kHookCount; ++list) {
+        if ((component.unusedHooks_ & (1u << list)) == 0) {
+            component.hookSlot_[list] = hookLists_[list].size();
+            hookLists_[list].push_back(&component);
+        }
+    }
     ++activeCount_;
     if (!component.firstFrameDone_) {
         firstFrameQueue_.emplace_back(&component);
@@ -276,8 +283,13 @@ void Engine::Register(Component& component) {
 
 void Engine::Unregister(Component& component) {
     component.registered_ = false;
-    frameList_[component.frameSlot_] = nullptr;
-    frameListHasHoles_ = true;
+    for (size_t list = 0; list < Component::kHookCount; ++list) {
+        if (component.hookSlot_[list] != Component::kNoSlot) {
+            hookLists_[list][component.hookSlot_[list]] = nullptr;
+            component.hookSlot_[list] = Component::kNoSlot;
+            frameListHasHoles_ = true;
+        }
+    }
     --activeCount_;
 }
 
@@ -309,17 +321,15 @@ void Engine::OnActiveChanged(GameObject& object) {
     }
 }
 
-namespace {
-// Children as weak references: a hook may destroy any of them while the tree is walked.
-std::vector<Ref<GameObject>> ChildrenOf(const GameObject& object) {
-    std::vector<Ref<GameObject>> children;
-    children.reserve(object.GetTransform().GetChildCount());
+size_t Engine::PushChildren(const GameObject& object) {
+    // Children as weak references: a hook may destroy any of them while the tree is walked. They
+    // go on one stack shared by the whole walk, so taking a tree down allocates nothing.
+    const size_t start = treeStack_.size();
     for (Transform* child : object.GetTransform().GetChildren()) {
-        children.emplace_back(&child->GetGameObject());
+        treeStack_.emplace_back(&child->GetGameObject());
     }
-    return children;
+    return start;
 }
-} // namespace
 
 void Engine::ActivateTree(GameObject& object) {
     object.activeInHierarchy_ = true;
@@ -333,23 +343,29 @@ void Engine::ActivateTree(GameObject& object) {
             return; // a hook deactivated it again
         }
     }
-    for (const Ref<GameObject>& child : ChildrenOf(object)) {
-        GameObject* childObject = child.Get();
+    const size_t start = PushChildren(object);
+    const size_t end = treeStack_.size();
+    for (size_t i = start; i < end; ++i) {
+        GameObject* childObject = treeStack_[i].Get();
         if (childObject && childObject->activeSelf_ && !childObject->activeInHierarchy_ &&
             childObject->transform_.GetParent() == &object.transform_) {
             ActivateTree(*childObject);
         }
     }
+    treeStack_.resize(start);
 }
 
 void Engine::DeactivateTree(GameObject& object) {
     object.activeInHierarchy_ = false;
-    for (const Ref<GameObject>& child : ChildrenOf(object)) {
-        GameObject* childObject = child.Get();
+    const size_t start = PushChildren(object);
+    const size_t end = treeStack_.size();
+    for (size_t i = start; i < end; ++i) {
+        GameObject* childObject = treeStack_[i].Get();
         if (childObject && childObject->activeInHierarchy_) {
             DeactivateTree(*childObject);
         }
     }
+    treeStack_.resize(start);
     const auto& components = object.components_;
     for (size_t i = 0; i < components.size(); ++i) {
         Component& component = *components[i];
@@ -436,15 +452,18 @@ void Engine::DestroyTree(GameObject& object) {
 
 void Engine::ProcessDestroyQueue() {
     // Destroying may queue more (OnDestroy of one object destroying another): loop until empty.
+    // The queues trade places with kept buffers, so their room stays allocated frame to frame.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto components = std::exchange(componentDestroyQueue_, {});
-        for (const Ref<Component>& ref : components) {
+        componentDestroyQueue_.swap(componentsDestroying_);
+        for (const Ref<Component>& ref : componentsDestroying_) {
             DestroyImmediate(ref.Get());
         }
-        auto objects = std::exchange(destroyQueue_, {});
-        for (const Ref<GameObject>& ref : objects) {
+        componentsDestroying_.clear();
+        destroyQueue_.swap(objectsDestroying_);
+        for (const Ref<GameObject>& ref : objectsDestroying_) {
             DestroyImmediate(ref.Get());
         }
+        objectsDestroying_.clear();
     }
 }
 

@@ -175,6 +175,7 @@ private:
     void Unregister(Component& component);
     void RunFirstFrames();
     void ProcessDestroyQueue();
+    size_t PushChildren(const GameObject& object);
     void ProcessSceneRequests();
     void UnloadScene(Scene& scene);
     void BuildInto(Scene& scene);
@@ -193,13 +194,19 @@ private:
     WindowEvents windowEvents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
-    // Active and enabled components; slots of removed ones are null until the end of the frame.
-    std::vector<Component*> frameList_;
+    // Active and enabled components that use each per-frame hook (physics step, frame, after
+    // frame), in the order they were registered; slots of removed ones are null until the end of
+    // the frame.
+    template <class F> void RunHook(size_t list, uint8_t bit, const char* hook, F&& call);
+    std::vector<Component*> hookLists_[Component::kHookCount];
     bool frameListHasHoles_ = false;
     size_t activeCount_ = 0;
     std::vector<Ref<Component>> firstFrameQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<GameObject>> objectsDestroying_;   // the queue being carried out
+    std::vector<Ref<Component>> componentsDestroying_; // the same for components
+    std::vector<Ref<GameObject>> treeStack_;           // children of trees being walked
     std::vector<Ref<Component>> pendingAwake_;
     int batchDepth_ = 0;
     Scene* buildTarget_ = nullptr;

@@ -541,6 +541,10 @@ void NavigationSystem::WriteBack(NavMeshAgent& agent, float deltaSeconds) {
     Transform& transform = agent.GetTransform();
     const Vec3 place = position + math::kUp * agent.baseOffset;
     const Vec3 flat(agent.velocity_.x, 0.0f, agent.velocity_.z);
+    // An agent standing still gets the pose it has: no write, so its object's version stays and
+    // nothing downstream (physics, children) redoes work. Only for a root object, whose local
+    // pose is exactly what would be written.
+    const bool root = transform.GetParent() == nullptr;
     if (agent.updateRotation && glm::dot(flat, flat) > 1.0e-4f) {
         const Vec3 forward = transform.Forward();
         const float current = glm::degrees(std::atan2(forward.x, forward.z));
@@ -548,8 +552,12 @@ void NavigationSystem::WriteBack(NavMeshAgent& agent, float deltaSeconds) {
         float turn = std::remainder(wanted - current, 360.0f);
         const float maxTurn = NonNegative(agent.angularSpeed) * deltaSeconds;
         turn = std::clamp(turn, -maxTurn, maxTurn);
-        transform.SetPositionAndRotation(place, math::AngleAxis(current + turn, math::kUp));
-    } else {
+        const Quat rotation = math::AngleAxis(current + turn, math::kUp);
+        if (!root || transform.GetLocalPosition() != place ||
+            transform.GetLocalRotation() != glm::normalize(rotation)) {
+            transform.SetPositionAndRotation(place, rotation);
+        }
+    } else if (!root || transform.GetLocalPosition() != place) {
         transform.SetPosition(place);
     }
     agent.writtenVersion_ = transform.GetVersion();

@@ -214,6 +214,46 @@ TEST(LifecycleReentry, DestroyingFromTeardownHooksIsSafe) {
     EXPECT_EQ(engine.FindObject("child"), nullptr);
 }
 
+// Components that use only some per-frame hooks sit beside ones that use them all: each hook is
+// still called in the order the components became active, also after one is disabled and enabled
+// again (it then comes last), and a hook the component does not use is never called for it.
+TEST_F(Lifecycle, EachFrameHookKeepsActivationOrderWhateverHooksAComponentUses) {
+    class AfterOnly : public engine::Component {
+    public:
+        std::vector<std::string>* journal = nullptr;
+
+    protected:
+        void OnAfterFrame() override { journal->push_back("b:OnAfterFrame"); }
+    };
+    GameObject* b = nullptr;
+    {
+        Engine::BuildBatch batch(engine);
+        GameObject& object = engine.CreateObject("a");
+        Add(object, "a");
+        b = &engine.CreateObject("b");
+        b->AddComponent<AfterOnly>().journal = &journal;
+        Add(engine.CreateObject("c"), "c");
+    }
+    engine.RunFrame(kFrame);
+    journal.clear();
+    const auto frame = [&] {
+        journal.clear();
+        engine.RunFrame(kFrame);
+        std::erase_if(journal, [](const std::string& entry) { return entry.ends_with("OnPhysicsStep"); });
+        return journal;
+    };
+    EXPECT_EQ(frame(), (std::vector<std::string>{"a:OnFrame", "c:OnFrame", "a:OnAfterFrame", "b:OnAfterFrame",
+                                                 "c:OnAfterFrame"}));
+    b->GetComponent<AfterOnly>()->SetEnabled(false);
+    b->GetComponent<AfterOnly>()->SetEnabled(true);
+    engine.RunFrame(kFrame); // its first frame again
+    EXPECT_EQ(frame(), (std::vector<std::string>{"a:OnFrame", "c:OnFrame", "a:OnAfterFrame", "c:OnAfterFrame",
+                                                 "b:OnAfterFrame"}));
+    b->SetActive(false);
+    EXPECT_EQ(frame(),
+              (std::vector<std::string>{"a:OnFrame", "c:OnFrame", "a:OnAfterFrame", "c:OnAfterFrame"}));
+}
+
 } // namespace
 
 // An area's Get called from inside a system's stage adds a system while the engine walks its
