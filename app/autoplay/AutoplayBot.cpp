@@ -14,6 +14,7 @@
 #include "game/character/Character.h"
 #include "game/character/MovementBehaviour.h"
 #include "game/interaction/PortalTeleport.h"
+#include "game/menu/MenuManager.h"
 #include "game/modes/Level.h"
 #include "game/modes/Loot.h"
 #include "game/modes/Player.h"
@@ -163,6 +164,7 @@ void AutoplayBot::Rescan() {
         body_ = character_ ? character_->GetGameObject().GetComponent<Player>() : nullptr;
     }
     level_ = engine_.FindFirstActive<Level>();
+    menu_ = engine_.FindFirstActive<MenuManager>();
     portals_.clear();
     for (const auto* portal : engine_.FindAll<Vantor::Tessark::PortalTeleport>()) {
         portals_.push_back(portal->GetTransform().GetPosition());
@@ -369,9 +371,12 @@ void AutoplayBot::BeforeFrame() {
 }
 
 bool AutoplayBot::PressOnwards() {
-    const bool inMenu = engine_.FindObject("Menu Canvas") != nullptr;
-    const engine::GameObject* gameOver = engine_.FindObject("Game Over Panel");
-    if (!inMenu && !gameOver) {
+    // From what the last rescan found: no search by name in every frame.
+    const MenuManager* menu = menu_.Get();
+    const Level* level = level_.Get();
+    const engine::GameObject* over = level ? level->GameOver.Get() : nullptr;
+    const bool gameOver = over && over->IsActiveInHierarchy();
+    if (!menu && !gameOver) {
         onwardsClickAt_ = 0.0;
         return false;
     }
@@ -381,7 +386,8 @@ bool AutoplayBot::PressOnwards() {
     }
     if (now >= onwardsClickAt_) {
         // While the menu's loading bar runs its Start is covered; pressing again would load twice.
-        const engine::GameObject* loading = engine_.FindObject("Loading Screen");
+        const engine::GameObject* screen = menu ? menu->loadingScreen.Get() : nullptr;
+        const bool loading = screen && screen->IsActiveInHierarchy();
         if (gameOver ? ClickButton("Restart") : (!loading && ClickButton("Start"))) {
             onwardsClickAt_ = now + kRespawnRetry;
         }

@@ -28,6 +28,7 @@ class Character;
 }
 class AI;
 class Level;
+class MenuManager;
 class Loot;
 class Player;
 
@@ -90,6 +91,7 @@ private:
     engine::Ref<Vantor::Tessark::Character> character_;
     engine::Ref<Player> body_;
     engine::Ref<Level> level_;
+    engine::Ref<MenuManager> menu_; // the menu scene's, looked up with the rest
     std::vector<Tracked> nextbots_;
     std::vector<engine::Ref<Loot>> loot_;
     std::vector<engine::Vec3> derivedPoints_;
