@@ -36,7 +36,7 @@ gbench() { # name filter
         { cat "$work/$name.err" >&2; exit 1; }
 }
 gbench bench_ai_chase 'BM_ChaseLevel'
-gbench bench_physics 'BM_PhysicsStage|BM_BareStep'
+gbench bench_physics 'BM_StageAgainstBare'
 gbench bench_sandbox_fight '.'
 gbench bench_render_submission 'BM_ChaseMapView'
 
@@ -106,12 +106,11 @@ for n in (300, 1000):
             f"{b['bare_p99/med']:.2f}; {b['allocs/frame']:.0f} allocations a frame")
 
 physics = medians("bench_physics")
-stage, bare = physics.get("BM_PhysicsStage"), physics.get("BM_BareStep")
-if stage and bare:
-    row("physics: our stage / bare Bullet", f"{stage['real_time'] / bare['real_time']:.3f}", "<= 1.05",
-        f"{stage['real_time']:.0f} vs {bare['real_time']:.0f} {stage['time_unit']}")
-    if "ratio" in stage:
-        row("physics: the bench's own ratio", f"{stage['ratio']:.3f}", "<= 1.05")
+# Ours and bare stepped in turn in one process, the same number of steps each.
+stage = next((v for k, v in physics.items() if k.startswith("BM_StageAgainstBare")), None)
+if stage and "ratio" in stage:
+    row("physics: our stage / bare Bullet, interleaved", f"{stage['ratio']:.3f}", "<= 1.05",
+        f"{stage['ours_med_us']:.0f} vs {stage['bare_med_us']:.0f} us a step")
 
 for k, b in medians("bench_sandbox_fight").items():
     if "ratio" in b:
