@@ -328,7 +328,6 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
         "Each costs 100 coins; a video pays 100", Vec4(0.95f, 0.35f, 0.3f, 1.0f));
     menu.BuyScuPanl = &PurchasePanel(engine, "BuyScuPanl", at, menu, "购买成功 Bought!", "下一局开始时生效",
                                      "It takes effect in the next game", kGold);
-    BuildLoadingScreen(engine, at, menu);
 
     engine::Button& skinsButton =
         UiButton(engine, "Skins", at, {1.0f, 1.0f}, {-20.0f, -168.0f}, {300.0f, 56.0f},
@@ -341,13 +340,15 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     });
     AddSkinDropTarget(engine, at);
 
-    // Last, so that it covers everything else while it is open.
+    // Above everything else while it is open.
     const engine::Ref<engine::GameObject> settingsScreen = &AddSettingsScreen(engine, root);
     Bind(settingsButton, menu, [settingsScreen](MenuManager&) {
         if (settingsScreen) {
             ShowSettingsScreen(*settingsScreen);
         }
     });
+    // Last of all: while a map loads, nothing of the menu shows through.
+    BuildLoadingScreen(engine, at, menu);
 }
 
 void AddNextbot(engine::Engine& engine, int index, Vec3 at) {
