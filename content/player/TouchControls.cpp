@@ -49,7 +49,7 @@ constexpr float kLookPerUnit = 0.1f;
 constexpr float kStickZoneWidth = 0.4f;   // of the canvas width
 constexpr float kStickZoneHeight = 0.75f; // of the canvas height
 
-struct ButtonSpec {
+struct ButtonLayout {
     const char* name;
     const char* control; // of the on-screen gamepad or keyboard
     const char* caption; // Chinese, then English below it
@@ -60,7 +60,7 @@ struct ButtonSpec {
 };
 
 // Jump under the thumb in the corner, fire just inside it, the rest around them.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonLayout kButtons[] = {
     {"Jump",
      "<Gamepad>/buttonSouth",
      "跳",
@@ -309,18 +309,18 @@ void BuildTouchControls(engine::GameObject& player, engine::GameObject& /*panel*
     layout.canvas = &canvas;
     engine::Transform& at = canvasObject.GetTransform();
 
-    for (const ButtonSpec& spec : kButtons) {
-        auto& control = engine.CreateObject(std::string("Touch ") + spec.name, &root.GetTransform())
+    for (const ButtonLayout& button : kButtons) {
+        auto& control = engine.CreateObject(std::string("Touch ") + button.name, &root.GetTransform())
                             .AddComponent<engine::OnScreenButton>();
-        control.controlPath = spec.control;
-        engine::Image& picture = RoundPicture(engine, spec.name, at, {1.0f, 0.0f}, spec.centre, spec.diameter,
-                                              spec.colour, ButtonDisc());
-        const float fontSize = spec.diameter >= 120.0f ? 34.0f : 26.0f;
-        Caption(engine, picture.GetTransform(), spec.caption, {0.0f, fontSize * 0.35f}, spec.diameter,
+        control.controlPath = button.control;
+        engine::Image& picture = RoundPicture(engine, button.name, at, {1.0f, 0.0f}, button.centre,
+                                              button.diameter, button.colour, ButtonDisc());
+        const float fontSize = button.diameter >= 120.0f ? 34.0f : 26.0f;
+        Caption(engine, picture.GetTransform(), button.caption, {0.0f, fontSize * 0.35f}, button.diameter,
                 fontSize);
-        Caption(engine, picture.GetTransform(), spec.english, {0.0f, -fontSize * 0.7f}, spec.diameter * 1.2f,
-                fontSize * 0.6f);
-        layout.buttons.push_back({&control, &picture, spec.centre, spec.diameter});
+        Caption(engine, picture.GetTransform(), button.english, {0.0f, -fontSize * 0.7f},
+                button.diameter * 1.2f, fontSize * 0.6f);
+        layout.buttons.push_back({&control, &picture, button.centre, button.diameter});
     }
     auto& stick =
         engine.CreateObject("Touch Stick", &root.GetTransform()).AddComponent<engine::OnScreenStick>();

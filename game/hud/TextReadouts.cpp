@@ -103,7 +103,8 @@ void TextInteraction::OnCreate() {
 }
 
 void TextInteraction::Tick() {
-    if (!searched_) {
+    if (!searched_ && --searchIn_ <= 0) {
+        searchIn_ = 30; // the scene may give the player his interactor late, or never
         const CharacterBehaviour* character = characterBehaviour.Get();
         engine::Component* found =
             character && source.find ? source.find(character->GetGameObject()) : nullptr;

@@ -108,6 +108,7 @@ protected:
 
 private:
     bool searched_ = false; // an interactor was found once: no more searching
+    int searchIn_ = 0;      // frames until the next search (scenes without one are not searched every frame)
     std::string text_;
 };
 

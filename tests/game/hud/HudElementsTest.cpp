@@ -654,7 +654,7 @@ TEST_F(Hud, TheInteractionPromptFollowsWhatIsInViewWhileTheInteractorCanInteract
         return !text.empty();
     };
     Frames(3);
-    EXPECT_GE(searches, 2) << "searches every frame until the player has an interactor";
+    EXPECT_EQ(searches, 1) << "searched at once, then only every 30 frames until the player has one";
     EXPECT_FALSE(animator.GetBool("Visible"));
 
     {
@@ -662,7 +662,8 @@ TEST_F(Hud, TheInteractionPromptFollowsWhatIsInViewWhileTheInteractorCanInteract
         interactor = &player->GetGameObject().AddComponent<Interactor>();
     }
     interactor->inView = "Open the door 开门";
-    Frames(2);
+    Frames(30);
+    EXPECT_EQ(searches, 2) << "found at the next search";
     const int found = searches;
     EXPECT_TRUE(animator.GetBool("Visible"));
     EXPECT_EQ(label.text, "OPEN THE DOOR 开门");
