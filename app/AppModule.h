@@ -24,6 +24,7 @@ struct AppOptions {
     bool seedGiven = false;
     std::string tracePath; // "-" for stdout
     std::string inputPath;
+    std::string recordPath;          // --record: the session written as an input script
     std::filesystem::path dataDir;   // store, custom skins
     std::filesystem::path configDir; // settings, the player's input map
     std::filesystem::path stateDir;  // logs

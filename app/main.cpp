@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(CheckSeed, ""));
     cli.add_option("--trace", options.tracePath, "Write a JSON line per frame to FILE ('-' for stdout)");
     cli.add_option("--input", options.inputPath, "Scripted input file (see docs/input-script.md)");
-    std::string recordPath;
+    std::string& recordPath = options.recordPath;
     cli.add_option("--record", recordPath,
                    "Write the session as an input script to FILE (play it with --input)")
         ->type_name("FILE");

@@ -26,17 +26,26 @@ engine::GameObject* ActiveWorldCamera(engine::Engine& engine) {
 // The audio area's part of the executable: the sound device in a window run, the loopback mix
 // (same playing states, nothing heard) headless; the listener on the active camera. Each trace
 // line names the clips that began to sound in the frame and, from the loopback mix, the
-// frame's output peak.
+// frame's output peak. A headless run that neither traces nor records has no one to read its
+// mix: it mixes at the unheard rate, a quarter of the work (autoplay soaks and benchmarks).
 class AudioModule final : public AppModule {
+    static engine::AudioSystem::Output OutputFor(const AppOptions& options) {
+        using Output = engine::AudioSystem::Output;
+        if (!options.headless) {
+            return Output::Device;
+        }
+        const bool mixRead = !options.tracePath.empty() || !options.recordPath.empty();
+        return mixRead ? Output::Loopback : Output::UnheardLoopback;
+    }
+
 public:
     const char* Name() const override { return "audio"; }
 
     bool Start(AppContext& context) override {
         engine::AudioSystem* audio = context.engine.GetSystem<engine::AudioSystem>();
         if (!audio) {
-            audio = &context.engine.AddSystem<engine::AudioSystem>(
-                context.engine, context.options.headless ? engine::AudioSystem::Output::Loopback
-                                                         : engine::AudioSystem::Output::Device);
+            audio =
+                &context.engine.AddSystem<engine::AudioSystem>(context.engine, OutputFor(context.options));
         }
         audio->SetListenerFinder(ActiveWorldCamera);
         context.engine.GetTrace().Add([audio](nlohmann::json& frame) {

@@ -54,6 +54,9 @@ private:
     float budgetGain_ = 1.0f;
     float budgetTarget_ = 1.0f;
     bool budgetSounding_ = false; // had a voice sounding at the last ranking
+    float mixGain_ = 0.0f;        // this frame's gain, all factors in (0: not heard)
+    Vec3 mixPosition_{0.0f};      // this frame's direction from the listener, OpenAL's axes
+    bool mixHeld_ = false;        // beyond AudioSystem::kMixedSourceLimit this frame
 };
 
 } // namespace engine

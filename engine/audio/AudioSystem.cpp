@@ -25,8 +25,8 @@ uint64_t Key(ObjectId id) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
 }
 
-// Longest block rendered in one call, in frames (a quarter second); longer frames take several.
-constexpr int kRenderChunkFrames = AudioSystem::kLoopbackRate / 4;
+// Longest block rendered in one call, in seconds; longer frames take several.
+constexpr int kRenderChunksPerSecond = 4;
 
 ALCdevice* Dev(void* device) {
     return static_cast<ALCdevice*>(device);
@@ -55,9 +55,12 @@ int DeviceRate(void* device) {
 
 } // namespace
 
-AudioSystem::AudioSystem(Engine& engine, Output output) : engine_(engine) {
-    renderBuffer_.resize(static_cast<size_t>(kRenderChunkFrames) * 2);
-    lastBlock_.reserve(static_cast<size_t>(kLoopbackRate) * 2);
+AudioSystem::AudioSystem(Engine& engine, Output output)
+    : engine_(engine),
+      loopbackRate_(output == Output::UnheardLoopback ? kUnheardLoopbackRate : kLoopbackRate),
+      limiter_(loopbackRate_) {
+    renderBuffer_.resize(static_cast<size_t>(loopbackRate_ / kRenderChunksPerSecond) * 2);
+    lastBlock_.reserve(static_cast<size_t>(loopbackRate_) * 2);
     starting_.reserve(kMaxStartsReported);
     started_.reserve(kMaxStartsReported);
     if (output == Output::Device && OpenDevice()) {
@@ -66,7 +69,7 @@ AudioSystem::AudioSystem(Engine& engine, Output output) : engine_(engine) {
     if (output == Output::Device) {
         EngineLog::Warning("No sound device could be opened; the game goes on silent");
     }
-    if (!OpenLoopback()) {
+    if (!OpenLoopback(loopbackRate_)) {
         EngineLog::Warning("The audio mixer could not start; sounds keep time but are not mixed");
     }
 }
@@ -106,7 +109,7 @@ bool AudioSystem::OpenDevice() {
     return true;
 }
 
-bool AudioSystem::OpenLoopback() {
+bool AudioSystem::OpenLoopback(int rate) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         return false;
     }
@@ -122,7 +125,7 @@ bool AudioSystem::OpenLoopback() {
     if (!device_) {
         return false;
     }
-    if (!supported(Dev(device_), kLoopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+    if (!supported(Dev(device_), rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
         Close();
         return false;
     }
@@ -131,7 +134,7 @@ bool AudioSystem::OpenLoopback() {
                                  ALC_FORMAT_TYPE_SOFT,
                                  ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,
-                                 kLoopbackRate,
+                                 rate,
                                  0};
     context_ = alcCreateContext(Dev(device_), attributes);
     if (!context_ || !alcMakeContextCurrent(Ctx(context_))) {
@@ -141,7 +144,7 @@ bool AudioSystem::OpenLoopback() {
     alDistanceModel(AL_NONE);
     loopback_ = true;
     EngineLog::Info("Sound output: loopback mix into memory at {} Hz stereo (nothing is heard), through {}",
-                    kLoopbackRate, LibraryName());
+                    rate, LibraryName());
     return true;
 }
 
@@ -217,6 +220,7 @@ void AudioSystem::Register(AudioSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) {
         sources_.push_back(&source);
         voiceRank_.reserve(sources_.capacity());
+        mixRank_.reserve(sources_.capacity());
         if (groupResolver_ && source.group == AudioGroup::Effects) {
             source.group = groupResolver_(source);
         }
@@ -306,6 +310,7 @@ void AudioSystem::StartVoice(AudioVoice& voice, AudioClip& clip, bool loop, floa
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     } else {
         alSourceStop(voice.alSource);
+        voice.mixing = false;
     }
     alSourcei(voice.alSource, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(voice.alSource, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
@@ -322,6 +327,7 @@ void AudioSystem::StopVoice(AudioVoice& voice) {
     voice.active = false;
     voice.paused = false;
     voice.starting = false;
+    voice.mixing = false;
 }
 
 void AudioSystem::PauseVoice(AudioVoice& voice, bool paused) {
@@ -329,27 +335,17 @@ void AudioSystem::PauseVoice(AudioVoice& voice, bool paused) {
         return;
     }
     voice.paused = paused;
-    if (voice.alSource != 0 && !voice.starting && context_) {
+    // Held at once; UpdateVoice takes it up again at the end of the frame it is let go in.
+    if (paused && voice.mixing && context_) {
         PAPERCHASE_AL_CURRENT();
-        if (paused) {
-            alSourcePause(voice.alSource);
-        } else {
-            alSourcePlay(voice.alSource);
-        }
+        alSourcePause(voice.alSource);
+        voice.mixing = false;
     }
 }
 
 bool AudioSystem::IsVoicePlaying(const AudioVoice& voice) const {
-    if (!voice.active || voice.paused) {
-        return false;
-    }
-    if (voice.starting || voice.alSource == 0) {
-        return true; // time-keeping voices end in UpdateVoice
-    }
-    PAPERCHASE_AL_CURRENT();
-    ALint state = AL_STOPPED;
-    alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    // The voice's clock, not the mixer's state: see UpdateVoice.
+    return voice.active && !voice.paused && (voice.starting || voice.loop || voice.remaining > 0.0);
 }
 
 AudioSystem::ListenerPose AudioSystem::ResolveListener() {
@@ -375,48 +371,53 @@ void AudioSystem::UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, fl
     if (!voice.active) {
         return;
     }
-    if (voice.alSource != 0) {
-        alSourcef(voice.alSource, AL_GAIN, std::max(0.0f, gain * voice.volumeScale));
-        alSource3f(voice.alSource, AL_POSITION, alPosition.x, alPosition.y, alPosition.z);
-        if (voice.paused) {
-            return;
-        }
+    // The voice's own clock says when it ends, with a device, with either loopback rate or with
+    // no mixer at all, so game logic waiting on a sound sees the same frames everywhere (the
+    // mixer's own end moves by a resampled sample or a device's latency): a clip of L seconds
+    // started in frame 0 is mixed in frames 0 .. n-1 and has ended in frame n, the first with
+    // n × dt >= L. The mixer's voice, finished or within a sample of it, is let go then.
+    if (!voice.paused) {
         if (voice.starting) {
             voice.starting = false;
-            alSourcePlay(voice.alSource);
-            return;
-        }
-        ALint state = AL_STOPPED;
-        alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED) {
-            // Give the device voice back; a finished source holds none.
-            alSourcei(voice.alSource, AL_BUFFER, 0);
-            alDeleteSources(1, &voice.alSource);
-            voice.alSource = 0;
-            voice.active = false;
-        }
-        return;
-    }
-    if (voice.paused) {
-        return;
-    }
-    voice.starting = false;
-    voice.remaining -= unscaledDelta;
-    if (voice.remaining <= 0.0) {
-        const double length = voice.clip ? voice.clip->GetLength() : 0.0;
-        if (voice.loop && length > 0.0) {
+        } else if (voice.remaining <= 0.0) {
+            const double length = voice.clip ? voice.clip->GetLength() : 0.0;
+            if (!voice.loop || !(length > 0.0)) {
+                StopVoice(voice);
+                return;
+            }
             voice.remaining = std::fmod(voice.remaining, length) + length;
-        } else {
-            voice.active = false;
         }
+    }
+    if (voice.alSource != 0) {
+        // Only what is heard is mixed: a voice kept silent by the crowd, a volume of 0 or the
+        // pause menu holds its mixer voice, and the clock above keeps its place.
+        const float alGain = std::max(0.0f, gain * voice.volumeScale);
+        if (!voice.paused && alGain > 0.0f) {
+            alSourcef(voice.alSource, AL_GAIN, alGain);
+            alSource3f(voice.alSource, AL_POSITION, alPosition.x, alPosition.y, alPosition.z);
+            if (!voice.mixing) {
+                const double length = voice.clip ? voice.clip->GetLength() : 0.0;
+                const double at = length - voice.remaining;
+                alSourcef(voice.alSource, AL_SEC_OFFSET,
+                          at > 0.0 && at < length ? static_cast<float>(at) : 0.0f);
+                alSourcePlay(voice.alSource);
+                voice.mixing = true;
+            }
+        } else if (voice.mixing) {
+            alSourcePause(voice.alSource);
+            voice.mixing = false;
+        }
+    }
+    if (!voice.paused) {
+        voice.remaining -= unscaledDelta;
     }
 }
 
-void AudioSystem::UpdateSource(AudioSource& source, const ListenerPose& listener, float unscaledDelta) {
+bool AudioSystem::PlaceSource(AudioSource& source, const ListenerPose& listener) {
     const bool anyActive = source.main_.active || std::any_of(source.shots_.begin(), source.shots_.end(),
                                                               [](const AudioVoice& v) { return v.active; });
     if (!anyActive) {
-        return;
+        return false;
     }
     const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
     // Direction in the listener's frame (+Z ahead), blended from straight ahead (flat) to the
@@ -427,12 +428,38 @@ void AudioSystem::UpdateSource(AudioSource& source, const ListenerPose& listener
     Vec3 direction = distance > 1e-4f ? offset / distance : math::kForward;
     Vec3 blended = glm::mix(math::kForward, direction, blend);
     direction = glm::length(blended) > 1e-3f ? glm::normalize(blended) : direction;
-    const Vec3 alPosition{direction.x, direction.y, -direction.z};
+    source.mixPosition_ = Vec3{direction.x, direction.y, -direction.z};
     const float gain = std::max(0.0f, source.volume) * (muted_ ? 0.0f : master_) * GroupVolume(source.group) *
                        glm::mix(1.0f, DistanceGain(distance), blend) * source.budgetGain_;
-    UpdateVoice(source.main_, gain, alPosition, unscaledDelta);
+    source.mixGain_ = std::isfinite(gain) ? gain : 0.0f;
+    return true;
+}
+
+void AudioSystem::LimitMixedSources() {
+    mixRank_.clear();
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        AudioSource& source = *sources_[i];
+        source.mixHeld_ = false;
+        if (source.mixGain_ > 0.0f) {
+            mixRank_.emplace_back(-source.mixGain_, static_cast<uint32_t>(i));
+        }
+    }
+    if (mixRank_.size() <= kMixedSourceLimit) {
+        return;
+    }
+    // The loudest first; ties go to the earlier source, so that runs with the same input mix the same.
+    std::nth_element(mixRank_.begin(), mixRank_.begin() + static_cast<std::ptrdiff_t>(kMixedSourceLimit),
+                     mixRank_.end());
+    for (size_t rank = kMixedSourceLimit; rank < mixRank_.size(); ++rank) {
+        sources_[mixRank_[rank].second]->mixHeld_ = true;
+    }
+}
+
+void AudioSystem::UpdateSource(AudioSource& source, float unscaledDelta) {
+    const float gain = source.mixHeld_ ? 0.0f : source.mixGain_;
+    UpdateVoice(source.main_, gain, source.mixPosition_, unscaledDelta);
     for (AudioVoice& shot : source.shots_) {
-        UpdateVoice(shot, gain, alPosition, unscaledDelta);
+        UpdateVoice(shot, gain, source.mixPosition_, unscaledDelta);
     }
 }
 
@@ -498,13 +525,13 @@ void AudioSystem::Render(float unscaledDelta) {
     if (!loopback_) {
         return;
     }
-    const double exact = unscaledDelta * static_cast<double>(kLoopbackRate) + renderCarry_;
+    const double exact = unscaledDelta * static_cast<double>(loopbackRate_) + renderCarry_;
     int frames = static_cast<int>(exact);
     renderCarry_ = exact - frames;
     auto render = RenderFunction(renderSamples_);
     float peak = 0.0f;
     while (frames > 0) {
-        const int chunk = std::min(frames, kRenderChunkFrames);
+        const int chunk = std::min(frames, loopbackRate_ / kRenderChunksPerSecond);
         render(Dev(device_), renderBuffer_.data(), chunk);
         limiter_.Process(renderBuffer_.data(), chunk);
         for (int i = 0; i < chunk * 2; ++i) {
@@ -526,7 +553,18 @@ void AudioSystem::OnEndOfFrame() {
     const ListenerPose listener = ResolveListener();
     RankVoices(listener, unscaledDelta);
     for (AudioSource* source : sources_) {
-        UpdateSource(*source, listener, unscaledDelta);
+        if (!PlaceSource(*source, listener)) {
+            source->mixGain_ = 0.0f;
+        }
+    }
+    LimitMixedSources();
+    mixedVoices_ = 0;
+    for (AudioSource* source : sources_) {
+        UpdateSource(*source, unscaledDelta);
+        mixedVoices_ += source->main_.mixing;
+        for (const AudioVoice& shot : source->shots_) {
+            mixedVoices_ += shot.mixing;
+        }
     }
     // Voices started since the last mix begin in this one.
     started_.swap(starting_);

@@ -27,8 +27,9 @@ enum class AudioGroup : uint8_t {
 };
 
 // One clip playing on a source: the source's own clip, or one of its overlapping one-shots.
-// `alSource` is 0 when no device voice could be had; the voice then keeps time by itself
-// (`remaining`, seconds) so that game logic sees the same playing state with or without sound.
+// `alSource` is 0 when no device voice could be had. Every voice keeps time by itself
+// (`remaining`, seconds of the clip not yet mixed) so that game logic sees the same playing
+// state with or without sound, at any mix rate.
 struct AudioVoice {
     unsigned alSource = 0;
     Ref<AudioClip> clip;
@@ -37,6 +38,7 @@ struct AudioVoice {
     bool active = false; // started and not yet seen to end or stopped
     bool paused = false;
     bool starting = false; // starts at the end of the frame, once gain and position are set
+    bool mixing = false;   // the mixer's voice plays (it is held while the voice is not heard)
     double remaining = 0.0;
 };
 
@@ -44,7 +46,10 @@ struct AudioVoice {
 //
 // Output::Loopback renders the mix into memory once per frame, for headless runs and tests (and
 // for a window run whose sound device could not be opened: the game goes on silent with the
-// same playing states). Output::Device plays on the default sound device.
+// same playing states). Output::UnheardLoopback is the same mix at kUnheardLoopbackRate, for runs
+// whose mix nobody reads: a quarter of the samples, the same game (voices keep their own time,
+// see AudioVoice, so no playing state depends on the mix rate). Output::Device plays on the
+// default sound device.
 //
 // Positional sound: the listener is the object set with SetListener, else the one the listener
 // finder picks (the executable's: the active world camera), else the active object named
@@ -54,14 +59,18 @@ struct AudioVoice {
 //
 // A crowd stays pleasant: of the sources in the Voices group that sound, only the kVoiceBudget
 // nearest the listener are heard; the others fade out over kVoiceFadeSeconds (and back in when
-// they come near again) while they go on in time. The mixed output never leaves full scale: the
-// loopback mix goes through PeakLimiter, the device through the mixing library's own limiter.
+// they come near again) while they go on in time. A voice not heard at all (out of the crowd's
+// budget, quieter than the kMixedSourceLimit loudest, at a volume of 0, muted) is not mixed: its mixer voice
+// is held and picks up where its clock is when it is heard again. The mixed output never leaves full scale:
+// the loopback mix goes through PeakLimiter, the device through the mixing library's own limiter.
 class AudioSystem : public EngineSystem {
 public:
-    enum class Output { Loopback, Device };
+    enum class Output { Loopback, UnheardLoopback, Device };
 
-    // Mix rate of the loopback device, frames per second (stereo).
+    // Mix rates of the loopback device, frames per second (stereo). Both give whole frames at 30
+    // and 60 frames a second.
     static constexpr int kLoopbackRate = 48000;
+    static constexpr int kUnheardLoopbackRate = 12000;
     // Distance gain: full up to kReferenceDistance, then inverse distance, faded to silence
     // between 75% of kMaxDistance and kMaxDistance (metres; a map is about 100 m across).
     static constexpr float kReferenceDistance = 2.0f;
@@ -88,6 +97,8 @@ public:
     // (voices then only keep time).
     bool HasMixer() const { return context_ != nullptr; }
     bool IsLoopback() const { return loopback_; }
+    // Frames per second of the loopback mix (kLoopbackRate or kUnheardLoopbackRate); 0 otherwise.
+    int LoopbackRate() const { return loopback_ ? loopbackRate_ : 0; }
 
     // Loopback only: the interleaved stereo samples (-1..1) rendered at the end of the last frame,
     // and their peak magnitude.
@@ -98,11 +109,17 @@ public:
     // order they were started; at most kMaxStartsReported a frame. For the trace and tests.
     static constexpr size_t kMaxStartsReported = 64;
     const std::vector<Ref<AudioClip>>& ClipsStartedLastFrame() const { return started_; }
+    // Voices the mixer played in the last frame's mix (held ones not counted).
+    size_t MixedVoiceCount() const { return mixedVoices_; }
 
     static float DistanceGain(float metres);
 
     // Voices heard at once, and how long a voice takes to fade out of the crowd or back in.
     static constexpr size_t kVoiceBudget = 6;
+    // Sources mixed at once: the loudest (after distance, volumes and the budget above); the
+    // quieter ones beyond are held like voices not heard, their clocks going on. A map full of
+    // humming lights costs the mix of the few nearest.
+    static constexpr size_t kMixedSourceLimit = 16;
     static constexpr float kVoiceFadeSeconds = 0.25f;
 
     // The player's volumes, each 0..1 (clamped; not finite counts as 0): every source is heard at
@@ -138,12 +155,15 @@ private:
     };
 
     bool OpenDevice();
-    bool OpenLoopback();
+    bool OpenLoopback(int rate);
     void Close();
     unsigned BufferFor(AudioClip& clip);
     void SweepBuffers();
     ListenerPose ResolveListener();
-    void UpdateSource(AudioSource& source, const ListenerPose& listener, float unscaledDelta);
+    // Sets the source's gain and direction for this frame's mix; false when nothing of it plays.
+    bool PlaceSource(AudioSource& source, const ListenerPose& listener);
+    void LimitMixedSources();
+    void UpdateSource(AudioSource& source, float unscaledDelta);
     void UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta);
     void RankVoices(const ListenerPose& listener, float unscaledDelta);
     void Render(float unscaledDelta);
@@ -152,6 +172,7 @@ private:
     void* device_ = nullptr;  // ALCdevice, kept out of this header
     void* context_ = nullptr; // ALCcontext
     bool loopback_ = false;
+    int loopbackRate_ = kLoopbackRate;
     void* renderSamples_ = nullptr; // alcRenderSamplesSOFT, when loopback
     std::vector<AudioSource*> sources_;
     std::unordered_map<uint64_t, unsigned> buffers_; // clip id -> AL buffer
@@ -164,12 +185,14 @@ private:
     std::vector<float> renderBuffer_; // float stereo: no dither, so silence is exact
     std::vector<float> lastBlock_;
     float lastPeak_ = 0.0f;
-    PeakLimiter limiter_{kLoopbackRate};
+    PeakLimiter limiter_;
     // Sounding voices by their distance to the listener; capacity follows sources_, so ranking
     // does not allocate.
     std::vector<std::pair<float, uint32_t>> voiceRank_; // (distance, index in sources_)
+    std::vector<std::pair<float, uint32_t>> mixRank_;   // (-gain, index in sources_)
     std::vector<Ref<AudioClip>> starting_, started_;    // capacity fixed at kMaxStartsReported
     uint64_t frame_ = 0;
+    size_t mixedVoices_ = 0;
     float master_ = 1.0f, effects_ = 1.0f, voices_ = 1.0f;
     bool muted_ = false;
     GroupResolver groupResolver_;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -333,6 +335,28 @@ TEST_F(Mix, MasterAndGroupVolumesScaleTheirSources) {
     EXPECT_TRUE(voice.IsPlaying()) << "muted, not stopped";
 }
 
+// A voice at volume 0 is not mixed at all but keeps its place: brought back after 0.5 s of a clip
+// whose first half is silent, it is loud at once (from the start it would be silent).
+TEST_F(Mix, AnUnheardVoiceKeepsItsPlaceAndPicksUpThere) {
+    auto samples = AudioSynth::Tone(AudioSynth::Wave::Sine, 440.0f, 440.0f, 1.0f);
+    AudioSynth::Gain(samples, 0.8f);
+    std::fill(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), 0.0f);
+    AudioClip clip("half silent", std::move(samples), AudioSynth::kDefaultRate);
+    AudioSource& source = MakeSource();
+    source.clip = &clip;
+    source.volume = 0.0f;
+    source.Play();
+    for (int frame = 0; frame < 33; ++frame) { // past the half second
+        engine.RunFrame(kFrame);
+        EXPECT_TRUE(source.IsPlaying());
+    }
+    source.volume = 1.0f;
+    engine.RunFrame(kFrame);
+    EXPECT_GT(Peak(), 0.3f);
+    const int frames = RunUntil([&] { return !source.IsPlaying(); });
+    EXPECT_NEAR(frames, 26, 2); // it ends when the clip would have, not half a second later
+}
+
 TEST(DistanceGain, FullNearInverseFartherSilentBeyondTheMap) {
     struct Case {
         float metres, gain;
@@ -365,6 +389,48 @@ TEST(TwoEngines, EachMixesItsOwnSources) {
     first.RunFrame(kFrame);
     EXPECT_GT(firstAudio.LastRenderedPeak(), 0.3f);
     EXPECT_EQ(secondAudio.LastRenderedPeak(), 0.0f);
+}
+
+// A run nobody listens to mixes at the unheard rate: the same voices must start, loop and end in
+// the same frames as in the full mix, since game logic waits on them (clean-ups, footsteps).
+TEST(UnheardMix, VoicesEndInTheSameFramesAsInTheFullMix) {
+    struct Case {
+        float seconds;
+        bool loop;
+    };
+    const Case cases[] = {{0.05f, false}, {0.2f, false}, {0.37f, false}, {1.0f, false}, {0.3f, true}};
+    engine::Engine full;
+    engine::Engine unheard;
+    AudioSystem& fullAudio = full.AddSystem<AudioSystem>(full, AudioSystem::Output::Loopback);
+    AudioSystem& unheardAudio = unheard.AddSystem<AudioSystem>(unheard, AudioSystem::Output::UnheardLoopback);
+    EXPECT_EQ(fullAudio.LoopbackRate(), AudioSystem::kLoopbackRate);
+    EXPECT_EQ(unheardAudio.LoopbackRate(), AudioSystem::kUnheardLoopbackRate);
+    std::vector<std::unique_ptr<AudioClip>> clips;
+    std::vector<std::pair<AudioSource*, AudioSource*>> sources;
+    for (const Case& c : cases) {
+        clips.push_back(ToneClip(c.seconds));
+        auto& a = full.CreateObject("Speaker").AddComponent<AudioSource>();
+        auto& b = unheard.CreateObject("Speaker").AddComponent<AudioSource>();
+        for (AudioSource* source : {&a, &b}) {
+            source->clip = clips.back().get();
+            source->loop = c.loop;
+            source->Play();
+        }
+        sources.emplace_back(&a, &b);
+    }
+    float unheardPeak = 0.0f;
+    for (int frame = 0; frame < 90; ++frame) {
+        full.RunFrame(kFrame);
+        unheard.RunFrame(kFrame);
+        unheardPeak = std::max(unheardPeak, unheardAudio.LastRenderedPeak());
+        for (size_t i = 0; i < sources.size(); ++i) {
+            ASSERT_EQ(sources[i].first->IsPlaying(), sources[i].second->IsPlaying())
+                << cases[i].seconds << " s clip, frame " << frame;
+        }
+    }
+    EXPECT_FALSE(sources[3].second->IsPlaying()); // 1 s: over after 90 frames
+    EXPECT_TRUE(sources[4].second->IsPlaying());  // the loop goes on
+    EXPECT_GT(unheardPeak, 0.3f);                 // it is a real mix, only coarser
 }
 
 } // namespace

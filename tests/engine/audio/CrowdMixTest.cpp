@@ -200,4 +200,31 @@ TEST_F(Crowd, EffectsAndPausedVoicesTakeNoPlace) {
     EXPECT_EQ(far.BudgetGain(), 1.0f) << "paused voices are silent and leave their place";
 }
 
+// A map full of humming lights: only the kMixedSourceLimit loudest are mixed, all go on in time,
+// and one that comes near takes the place of the quietest.
+TEST_F(Crowd, OnlyTheLoudestSourcesAreMixed) {
+    const size_t count = AudioSystem::kMixedSourceLimit + 8;
+    std::vector<AudioSource*> hums;
+    for (size_t i = 0; i < count; ++i) {
+        hums.push_back(&Voice(2.0f + 3.0f * static_cast<float>(i), static_cast<int>(i), "Hum"));
+    }
+    hums[1]->volume = 0.0f; // silent sources are never mixed, whatever their place
+    RunPeak(3);
+    EXPECT_EQ(audio.MixedVoiceCount(), AudioSystem::kMixedSourceLimit);
+    for (AudioSource* hum : hums) {
+        EXPECT_TRUE(hum->IsPlaying());
+    }
+    hums.back()->GetTransform().SetPosition({0.0f, 0.0f, 1.0f});
+    hums[1]->volume = 1.0f;
+    RunPeak(1);
+    EXPECT_EQ(audio.MixedVoiceCount(), AudioSystem::kMixedSourceLimit);
+    for (AudioSource* hum : hums) {
+        hum->volume = 0.0f;
+    }
+    RunPeak(1);
+    EXPECT_EQ(audio.MixedVoiceCount(), 0u);
+    EXPECT_EQ(audio.LastRenderedPeak(), 0.0f);
+    EXPECT_TRUE(hums.front()->IsPlaying());
+}
+
 } // namespace
