@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class SpriteSetRenderer;
@@ -72,7 +73,7 @@ private:
         size_t first;
         size_t count;
     };
-    engine::SpriteSetRenderer* squares_ = nullptr; // its square i is particle i
+    engine::Ref<engine::SpriteSetRenderer> squares_; // its square i is particle i
     std::vector<Particle> particles_;
     std::vector<Group> groups_;
     float duration_ = 0.0f;
