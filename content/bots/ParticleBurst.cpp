@@ -85,6 +85,9 @@ void ParticleBurst::Add(const BurstSettings& settings) {
         particles_.push_back({Vec3(0.0f), Vec3(0.0f), Vec4(1.0f), 0.0f, 1.0f, settings.delay,
                               settings.sizeStart, settings.sizeEnd, settings.gravity, settings.drag});
     }
+    if (count == 0) {
+        return;
+    }
     groups_.push_back({settings, first, count});
     duration_ = std::max(duration_, settings.delay + settings.lifeMax);
 }
