@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSetRenderer.h"
 #include "engine/render/Texture.h"
 
 namespace content {
@@ -63,19 +63,32 @@ std::shared_ptr<engine::Material> ParticleMaterial(BurstSettings::Look look, boo
 }
 
 void ParticleBurst::Add(const BurstSettings& settings) {
-    const size_t first = particles_.size();
+    engine::SpriteSetRenderer* squares = squares_.Get();
+    if (!squares) {
+        squares = &GetGameObject().AddComponent<engine::SpriteSetRenderer>();
+        squares_ = squares;
+    }
+    // Groups of one look share its entry.
     const auto material = ParticleMaterial(settings.look, settings.glow);
-    for (int i = 0; i < settings.count; ++i) {
-        engine::GameObject& object = GetEngine().CreateObject("Particle", &GetTransform());
-        auto& sprite = object.AddComponent<engine::SpriteRenderer>();
-        sprite.material = material;
-        sprite.size = engine::Vec2(0.0f);
-        sprite.color = Vec4(0.0f);
-        sprite.billboardUpright = false; // faces the camera fully, also seen from above
-        particles_.push_back({&sprite, Vec3(0.0f), Vec3(0.0f), Vec4(1.0f), 0.0f, 1.0f, settings.delay,
+    auto& looks = squares->looks;
+    const auto look = static_cast<uint32_t>(std::find(looks.begin(), looks.end(), material) - looks.begin());
+    if (look == looks.size()) {
+        looks.push_back(material);
+    }
+    const size_t first = particles_.size();
+    const auto count = static_cast<size_t>(std::max(settings.count, 0));
+    particles_.reserve(first + count);
+    squares->squares.reserve(first + count);
+    for (size_t i = 0; i < count; ++i) {
+        // Hidden (size 0) until thrown.
+        squares->squares.push_back({Vec3(0.0f), 0.0f, Vec4(0.0f), look});
+        particles_.push_back({Vec3(0.0f), Vec3(0.0f), Vec4(1.0f), 0.0f, 1.0f, settings.delay,
                               settings.sizeStart, settings.sizeEnd, settings.gravity, settings.drag});
     }
-    groups_.push_back({settings, first, static_cast<size_t>(settings.count)});
+    if (count == 0) {
+        return;
+    }
+    groups_.push_back({settings, first, count});
     duration_ = std::max(duration_, settings.delay + settings.lifeMax);
 }
 
@@ -111,9 +124,15 @@ void ParticleBurst::OnFrame() {
     if (finished_) {
         return;
     }
+    // Without its squares (their renderer destroyed) the burst still runs out and goes.
+    engine::SpriteSetRenderer* squares = squares_.Get();
+    if (squares && squares->squares.size() != particles_.size()) {
+        squares = nullptr;
+    }
     const float dt = GetTime().DeltaTime();
     int live = 0;
-    for (Particle& p : particles_) {
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
         if (p.delay > 0.0f) {
             p.delay -= dt;
             ++live;
@@ -127,12 +146,15 @@ void ParticleBurst::OnFrame() {
         p.velocity.y -= p.gravity * dt;
         p.velocity *= std::exp(-p.drag * dt);
         p.position += p.velocity * dt;
-        p.sprite->GetTransform().SetPosition(p.position);
-        const float size = p.sizeStart + (p.sizeEnd - p.sizeStart) * t;
-        p.sprite->size = engine::Vec2(t < 1.0f ? size : 0.0f);
-        // Full strength for the first third, then fading out.
-        const float fade = t < 1.0f / 3.0f ? 1.0f : 1.0f - (t - 1.0f / 3.0f) * 1.5f;
-        p.sprite->color = Vec4(Vec3(p.colour), p.colour.a * std::clamp(fade, 0.0f, 1.0f));
+        if (squares) {
+            engine::SpriteSetRenderer::Square& square = squares->squares[i];
+            square.position = p.position;
+            const float size = p.sizeStart + (p.sizeEnd - p.sizeStart) * t;
+            square.size = t < 1.0f ? size : 0.0f;
+            // Full strength for the first third, then fading out.
+            const float fade = t < 1.0f / 3.0f ? 1.0f : 1.0f - (t - 1.0f / 3.0f) * 1.5f;
+            square.color = Vec4(Vec3(p.colour), p.colour.a * std::clamp(fade, 0.0f, 1.0f));
+        }
         live += t < 1.0f ? 1 : 0;
     }
     live_ = live;

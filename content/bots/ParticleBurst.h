@@ -2,7 +2,8 @@
 
 // A one-off burst of little camera-facing quads (sparks, chips, droplets, dust, smoke) thrown
 // out of its object along +Z, pulled by gravity, slowed by drag, growing or shrinking and fading
-// out; the object removes itself when the last particle is gone. Particles are made with the
+// out; the object removes itself when the last particle is gone. The particles are squares of
+// one SpriteSetRenderer on the burst's own object (not objects of their own), made with the
 // burst, so a running burst only moves them (nothing is allocated per frame).
 
 #include <memory>
@@ -10,9 +11,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
-class SpriteRenderer;
+class SpriteSetRenderer;
 struct Material;
 } // namespace engine
 
@@ -42,7 +44,8 @@ struct BurstSettings {
 
 class ParticleBurst : public engine::Component {
 public:
-    // Adds a group of particles as children of this object. Call while building.
+    // Adds a group of particles (drawn by this object's SpriteSetRenderer, added with the first
+    // group). Call while building.
     void Add(const BurstSettings& settings);
     // Seconds until the last particle is gone.
     float Duration() const { return duration_; }
@@ -54,7 +57,6 @@ protected:
 
 private:
     struct Particle {
-        engine::SpriteRenderer* sprite;
         engine::Vec3 position;
         engine::Vec3 velocity;
         engine::Vec4 colour;
@@ -71,6 +73,7 @@ private:
         size_t first;
         size_t count;
     };
+    engine::Ref<engine::SpriteSetRenderer> squares_; // its square i is particle i
     std::vector<Particle> particles_;
     std::vector<Group> groups_;
     float duration_ = 0.0f;

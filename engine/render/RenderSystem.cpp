@@ -9,6 +9,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSetRenderer.h"
 
 namespace engine {
 
@@ -95,6 +96,12 @@ void RenderSystem::Register(SpriteRenderer& sprite) {
 }
 void RenderSystem::Unregister(SpriteRenderer& sprite) {
     RemoveItem(sprites_, sprite);
+}
+void RenderSystem::Register(SpriteSetRenderer& set) {
+    AddUnique(spriteSets_, set);
+}
+void RenderSystem::Unregister(SpriteSetRenderer& set) {
+    RemoveItem(spriteSets_, set);
 }
 void RenderSystem::Register(DirectionalLight& light) {
     AddUnique(lights_, light);
@@ -261,6 +268,21 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
                             static_cast<uint32_t>(list.size())});
         }
     }
+    // One quad of `size` metres (already scaled) turned by `rotation`, its pivot on `position`.
+    const auto addQuad = [&](const Material& material, Vec3 position, Quat rotation, Vec2 size, Vec2 pivot,
+                             Vec4 color) {
+        const float distance = glm::dot(position - eye, forward);
+        const Mat4 model = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) *
+                           glm::scale(Mat4(1.0f), Vec3(size, 1.0f)) *
+                           glm::translate(Mat4(1.0f), Vec3(0.5f - pivot.x, 0.5f - pivot.y, 0.0f));
+        std::vector<Item>& list = listFor(material);
+        list.push_back({quad_.get(),
+                        &material,
+                        0,
+                        distance,
+                        {model, color * material.color},
+                        static_cast<uint32_t>(list.size())});
+    };
     for (const SpriteRenderer* sprite : sprites_) {
         if (!sprite->material || !InMask(*sprite, camera.cullingMask)) {
             continue;
@@ -275,7 +297,6 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
             ++frame_.stats.culled;
             continue;
         }
-        const float distance = glm::dot(position - eye, forward);
         Quat rotation = t.GetRotation();
         if (sprite->billboard) {
             if (sprite->billboardUpright) {
@@ -288,17 +309,28 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
                 rotation = cameraRotation;
             }
         }
-        Mat4 model = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) *
-                     glm::scale(Mat4(1.0f), Vec3(sprite->size.x * scale.x * (sprite->flipX ? -1.0f : 1.0f),
-                                                 sprite->size.y * scale.y, 1.0f)) *
-                     glm::translate(Mat4(1.0f), Vec3(0.5f - sprite->pivot.x, 0.5f - sprite->pivot.y, 0.0f));
-        std::vector<Item>& list = listFor(*sprite->material);
-        list.push_back({quad_.get(),
-                        sprite->material.get(),
-                        0,
-                        distance,
-                        {model, sprite->color * sprite->material->color},
-                        static_cast<uint32_t>(list.size())});
+        addQuad(*sprite->material, position, rotation,
+                Vec2(sprite->size.x * scale.x * (sprite->flipX ? -1.0f : 1.0f), sprite->size.y * scale.y),
+                sprite->pivot, sprite->color);
+    }
+    for (const SpriteSetRenderer* set : spriteSets_) {
+        if (!InMask(*set, camera.cullingMask)) {
+            continue;
+        }
+        const Vec2 scale(set->GetTransform().GetLossyScale());
+        for (const SpriteSetRenderer::Square& square : set->squares) {
+            const Material* material =
+                square.look < set->looks.size() ? set->looks[square.look].get() : nullptr;
+            if (square.size == 0.0f || !material) {
+                continue;
+            }
+            const Vec2 size = square.size * scale;
+            if (frustum.SphereOutside(square.position, glm::length(0.5f * glm::abs(size)))) {
+                ++frame_.stats.culled;
+                continue;
+            }
+            addQuad(*material, square.position, cameraRotation, size, Vec2(0.5f), square.color);
+        }
     }
 
     // Solid surfaces first so that the cut-outs' discards (which cost tile-based GPUs their

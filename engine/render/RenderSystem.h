@@ -17,6 +17,7 @@ class Engine;
 class Camera;
 class MeshRenderer;
 class SpriteRenderer;
+class SpriteSetRenderer;
 class DirectionalLight;
 
 // The GPU side the window module attaches; headless runs have none and draw nothing.
@@ -83,6 +84,8 @@ public:
     void Unregister(MeshRenderer& renderer);
     void Register(SpriteRenderer& sprite);
     void Unregister(SpriteRenderer& sprite);
+    void Register(SpriteSetRenderer& set);
+    void Unregister(SpriteSetRenderer& set);
     void Register(DirectionalLight& light);
     void Unregister(DirectionalLight& light);
 
@@ -111,6 +114,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<SpriteRenderer*> sprites_;
+    std::vector<SpriteSetRenderer*> spriteSets_;
     std::vector<DirectionalLight*> lights_;
     std::shared_ptr<Mesh> quad_ = Mesh::Quad();
 

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSetRenderer.h"
 #include "tests/support/AllocationCount.h"
 
 namespace engine {
@@ -229,6 +230,54 @@ TEST_F(RenderFixture, WhatLiesOutsideTheViewIsCulledAndCounted) {
     }
     EXPECT_EQ(frame.instances.size(), static_cast<size_t>(drawnCases + 1)); // and the tall sprite
     EXPECT_EQ(frame.stats.culled, std::size(cases) - drawnCases + 1u);      // and the sprite behind
+}
+
+// A set's square draws exactly as a fully camera-facing sprite of the same place, size and
+// colour would, scaled by its object; squares of size 0, of a missing look and out of view draw
+// nothing, and only the last is counted as culled.
+TEST_F(RenderFixture, ASpriteSetSquareDrawsAsAFacingSpriteWould) {
+    Camera& camera = AddCamera("Camera", {0, 1, -10});
+    camera.GetTransform().SetEulerAngles({10, 20, 0});
+    auto dot = Material::Make(Vec4(1, 1, 1, 0.5f), false);
+    dot->alpha = Material::Alpha::Blend;
+    auto chip = Material::Make(Vec4(0.5f), false);
+    chip->alpha = Material::Alpha::Blend;
+    const struct {
+        Vec3 position;
+        float size;
+        Vec4 color;
+        uint32_t look;
+    } squares[] = {{{1, 2, 5}, 0.3f, {1, 0, 0, 1}, 0}, {{-2, 1, 8}, 0.7f, {0, 1, 0, 0.5f}, 1}};
+    GameObject& object = engine.CreateObject("Burst");
+    object.GetTransform().SetPosition({40, 0, 0}); // its own place does not move the squares
+    object.GetTransform().SetLocalScale(Vec3(2.0f));
+    auto& set = object.AddComponent<SpriteSetRenderer>();
+    set.looks = {dot, chip};
+    for (const auto& q : squares) {
+        set.squares.push_back({q.position, q.size, q.color, q.look});
+    }
+    set.squares.push_back({{0, 1, 5}, 0.0f, Vec4(1.0f), 0});   // size 0
+    set.squares.push_back({{0, 1, 5}, 0.5f, Vec4(1.0f), 7});   // no such look
+    set.squares.push_back({{0, 1, -30}, 0.5f, Vec4(1.0f), 0}); // behind the camera
+    const RenderFrame& fromSet = render.BuildFrame();
+    EXPECT_EQ(fromSet.stats.culled, 1u);
+    const std::vector<DrawInstance> setInstances = fromSet.instances;
+
+    object.SetActive(false);
+    for (const auto& q : squares) {
+        SpriteRenderer& sprite = AddSprite(q.position, q.look == 0 ? dot : chip);
+        sprite.GetTransform().SetLocalScale(Vec3(2.0f));
+        sprite.size = Vec2(q.size);
+        sprite.color = q.color;
+        sprite.billboardUpright = false;
+    }
+    const RenderFrame& fromSprites = render.BuildFrame();
+    ASSERT_EQ(setInstances.size(), std::size(squares));
+    ASSERT_EQ(fromSprites.instances.size(), std::size(squares));
+    for (size_t i = 0; i < std::size(squares); ++i) {
+        EXPECT_EQ(setInstances[i].model, fromSprites.instances[i].model) << i;
+        EXPECT_EQ(setInstances[i].color, fromSprites.instances[i].color) << i;
+    }
 }
 
 // Opaque looks draw nearest first, then alpha-tested ones nearest first, then glass.

@@ -253,6 +253,23 @@ TEST_F(BotLooksEngine, EffectsRemoveThemselvesWhenTheirParticlesAreGone) {
     }
 }
 
+// A group of no particles (or a count below zero) adds nothing: the rest of the burst runs
+// and the effect still goes.
+TEST_F(BotLooksEngine, ABurstGroupOfNoParticlesAddsNothing) {
+    engine::GameObject& effect = engine.CreateObject("Burst");
+    auto& burst = effect.AddComponent<content::ParticleBurst>();
+    for (const int count : {-3, 0}) {
+        burst.Add({.count = count, .lifeMin = 5.0f, .lifeMax = 5.0f});
+    }
+    burst.Add({.count = 4, .lifeMin = 0.2f, .lifeMax = 0.2f});
+    EXPECT_FLOAT_EQ(burst.Duration(), 0.2f);
+    const engine::Ref<engine::GameObject> alive(&effect);
+    Frames(2);
+    EXPECT_EQ(burst.LiveCount(), 4);
+    Frames(30);
+    EXPECT_FALSE(alive) << "gone with its only particles";
+}
+
 TEST_F(BotLooksEngine, RagdollFallsOverAndIsRemovedAfterItsTime) {
     content::AddStaticBox(engine, "Floor", {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f}, Vec3(0.5f));
     engine::GameObject& ragdoll = engine.CreateObject("Ragdoll");

@@ -1,5 +1,6 @@
 // A nextbot's frame allocates nothing: a crowd of them walking, chasing and standing over a
-// target is run with every allocation of the process counted.
+// target is run with every allocation of the process counted. Nor does its death burst make
+// anything per particle.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "content/bots/ParticleBurst.h"
+#include "engine/core/Template.h"
 #include "tests/game/ai/AiScene.h"
 #include "tests/support/AllocationCount.h"
 
@@ -50,6 +53,58 @@ TEST(NextbotFrame, AllocatesNothingWhileWalkingChasingAndFacing) {
     }
     EXPECT_GT(sick, 0u);
     EXPECT_EQ(allocations.load(), 0u) << "allocations during two seconds of frames";
+}
+
+// A burst of confetti and puffs (the two looks of a nextbot's death), `particles` of each.
+struct BurstOf {
+    int particles;
+    engine::Template prefab{"Burst", [this](engine::GameObject& root) {
+                                auto& burst = root.AddComponent<content::ParticleBurst>();
+                                burst.Add({.count = particles,
+                                           .look = content::BurstSettings::Look::Chip,
+                                           .cone = 180.0f,
+                                           .rainbow = true});
+                                burst.Add({.count = particles, .delay = 0.1f});
+                            }};
+};
+
+// Deaths come by the hundred in the sandbox's battle: a burst's particles are not objects of
+// their own, so what a burst allocates from its making to its removal does not grow with its
+// particles, and its running frames allocate nothing.
+TEST(NextbotFrame, ABurstAllocatesTheSameWhateverItsParticlesAndNothingWhileItRuns) {
+    engine::EngineLog::SetConsoleEnabled(false);
+    engine::Engine engine;
+    struct Cost {
+        size_t making = 0;  // instantiated and its first frame
+        size_t running = 0; // every later frame up to its removal
+    };
+    const auto run = [&engine](int particles) {
+        BurstOf burst{particles};
+        Cost cost;
+        allocations = 0;
+        counting = true;
+        engine::Ref<engine::GameObject> effect(&engine.Instantiate(burst.prefab));
+        engine.RunFrame(aitest::kFrame);
+        counting = false;
+        cost.making = allocations.load();
+        allocations = 0;
+        for (int frame = 0; frame < 120 && effect; ++frame) {
+            counting = true;
+            engine.RunFrame(aitest::kFrame);
+            counting = false;
+        }
+        cost.running = allocations.load();
+        EXPECT_FALSE(effect) << particles << " particles: removed once its particles are gone";
+        return cost;
+    };
+    for (int warm = 0; warm < 2; ++warm) {
+        run(400); // the engine's lists and queues warm
+    }
+    const Cost few = run(1);
+    const Cost many = run(400);
+    EXPECT_EQ(many.making, few.making) << "allocations grow with the particles";
+    EXPECT_EQ(few.running, 0u);
+    EXPECT_EQ(many.running, 0u);
 }
 
 } // namespace
