@@ -143,8 +143,9 @@ void AutoplayBot::ReleaseAll() {
 
 uint8_t AutoplayBot::KindsOf(const engine::Component& component) {
     // What a component is depends on its class alone: the casts run once per class, and each
-    // rescan after that costs a lookup per component instead of a cast per kind.
-    const std::type_index type(typeid(component));
+    // walk after that costs a lookup per component instead of a cast per kind.
+    // Keyed by the class's type record: should one class have two, each gets the same answer.
+    const std::type_info* type = &typeid(component);
     if (const auto known = kindsByType_.find(type); known != kindsByType_.end()) {
         return known->second;
     }
@@ -173,8 +174,22 @@ void AutoplayBot::Rescan() {
         hasGoal_ = false;
         character_ = nullptr;
         body_ = nullptr;
+        scanned_ = false;
     }
     nextRescanFrame_ = frame + kRescanEveryFrames;
+    if (scanned_ && engine_.GetLookupVersion() == scannedLookupVersion_) {
+        // Nothing made, destroyed, switched on or off since the last walk: it would find the
+        // same things in the same order. Only the gates' places are read again.
+        portals_.clear();
+        for (const auto& portal : portalRefs_) {
+            if (portal) {
+                portals_.push_back(portal->GetTransform().GetPosition());
+            }
+        }
+        return;
+    }
+    scanned_ = true;
+    scannedLookupVersion_ = engine_.GetLookupVersion();
 
     // One walk over the loaded objects finds everything, in the order the engine's lookups
     // would: the first character (dead players are switched off, so inactive ones count), the
@@ -184,6 +199,7 @@ void AutoplayBot::Rescan() {
     Level* level = nullptr;
     MenuManager* menu = nullptr;
     portals_.clear();
+    portalRefs_.clear();
     scannedNextbots_.clear();
     loot_.clear();
     engine_.ForEachLoadedObject([&](engine::GameObject& object) {
@@ -206,6 +222,7 @@ void AutoplayBot::Rescan() {
             }
             if ((kinds & kPortalKind) && active) {
                 portals_.push_back(component.GetTransform().GetPosition());
+                portalRefs_.emplace_back(dynamic_cast<Vantor::Tessark::PortalTeleport*>(&component));
             }
             if (kinds & kAIKind) {
                 AI* ai = dynamic_cast<AI*>(&component);

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -28,7 +28,8 @@ class GameObject;
 } // namespace engine
 namespace Vantor::Tessark {
 class Character;
-}
+class PortalTeleport;
+} // namespace Vantor::Tessark
 class AI;
 class Level;
 class MenuManager;
@@ -110,7 +111,10 @@ private:
     std::vector<engine::Ref<Loot>> loot_;
     std::vector<engine::Vec3> derivedPoints_;
     std::vector<engine::Vec3> portals_; // gates to other maps: the bot keeps playing this one
-    std::unordered_map<std::type_index, uint8_t> kindsByType_;
+    std::vector<engine::Ref<Vantor::Tessark::PortalTeleport>> portalRefs_;
+    bool scanned_ = false;              // the lists below come from a walk over this scene
+    uint64_t scannedLookupVersion_ = 0; // the engine's lookup version at that walk
+    std::unordered_map<const std::type_info*, uint8_t> kindsByType_;
     std::vector<AI*> scannedNextbots_; // the rescan's working lists, kept for their room
     std::vector<Tracked> kept_;
 

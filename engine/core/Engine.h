@@ -102,6 +102,11 @@ public:
         });
         return out;
     }
+    // Moves whenever what FindAll and FindFirstActive could return changes: objects made,
+    // destroyed or moved between scenes, components added, enabled, disabled or destroyed,
+    // objects activated or deactivated, the active scene replaced. A caller that searches
+    // often can keep what it found until this moves.
+    uint64_t GetLookupVersion() const { return lookupVersion_; }
     template <class F> void ForEachLoadedObject(F&& visit) const {
         if (Scene* active = scenes_.GetActiveScene()) {
             active->ForEachObject(visit);
@@ -201,6 +206,7 @@ private:
     std::vector<Component*> hookLists_[Component::kHookCount];
     bool frameListHasHoles_ = false;
     size_t activeCount_ = 0;
+    uint64_t lookupVersion_ = 0;
     std::vector<Ref<Component>> firstFrameQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
