@@ -45,6 +45,7 @@ Engine::~Engine() {
         scenes_.active_.reset();
     }
     UnloadScene(*scenes_.persistent_);
+    systemBySlot_.clear();
     systems_.clear();
 }
 

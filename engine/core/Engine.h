@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,9 +144,20 @@ public:
             fn(*systems_[i]);
         }
     }
+    // Areas look their system up many times a frame: once found, it is kept in the slot of its
+    // type (systems are only ever added, so the first one of a type stays the first). Not found
+    // is not kept: the area's first Get adds it.
     template <class S> S* GetSystem() const {
+        const size_t slot = SystemSlot<S>();
+        if (slot < systemBySlot_.size() && systemBySlot_[slot]) {
+            return static_cast<S*>(systemBySlot_[slot]);
+        }
         for (const auto& system : systems_) {
             if (auto* typed = dynamic_cast<S*>(system.get())) {
+                if (slot >= systemBySlot_.size()) {
+                    systemBySlot_.resize(slot + 1, nullptr);
+                }
+                systemBySlot_[slot] = typed;
                 return typed;
             }
         }
@@ -198,6 +210,13 @@ private:
     TraceRegistry trace_;
     WindowEvents windowEvents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    mutable std::vector<void*> systemBySlot_; // GetSystem's finds, by SystemSlot
+    // A number per system type, the same for every engine in the process.
+    static inline std::atomic<size_t> nextSystemSlot_{0};
+    template <class S> static size_t SystemSlot() {
+        static const size_t slot = nextSystemSlot_++;
+        return slot;
+    }
 
     // Active and enabled components that use each per-frame hook (physics step, frame, after
     // frame), in the order they were registered; slots of removed ones are null until the end of
