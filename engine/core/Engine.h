@@ -146,7 +146,7 @@ public:
     }
     // Areas look their system up many times a frame: once found, it is kept in the slot of its
     // type (systems are only ever added, so the first one of a type stays the first). Not found
-    // is not kept: the area's first Get adds it.
+    // is not kept: the area's first Get adds it. Frame thread only, like the systems themselves.
     template <class S> S* GetSystem() const {
         const size_t slot = SystemSlot<S>();
         if (slot < systemBySlot_.size() && systemBySlot_[slot]) {
