@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -140,6 +141,25 @@ void AutoplayBot::ReleaseAll() {
     SetAxis(1, 0.0f);
 }
 
+uint8_t AutoplayBot::KindsOf(const engine::Component& component) {
+    // What a component is depends on its class alone: the casts run once per class, and each
+    // walk after that costs a lookup per component instead of a cast per kind.
+    // Keyed by the class's type record: should one class have two, each gets the same answer.
+    const std::type_info* type = &typeid(component);
+    if (const auto known = kindsByType_.find(type); known != kindsByType_.end()) {
+        return known->second;
+    }
+    uint8_t kinds = 0;
+    kinds |= dynamic_cast<const Vantor::Tessark::Character*>(&component) ? kCharacterKind : 0;
+    kinds |= dynamic_cast<const Level*>(&component) ? kLevelKind : 0;
+    kinds |= dynamic_cast<const MenuManager*>(&component) ? kMenuKind : 0;
+    kinds |= dynamic_cast<const Vantor::Tessark::PortalTeleport*>(&component) ? kPortalKind : 0;
+    kinds |= dynamic_cast<const AI*>(&component) ? kAIKind : 0;
+    kinds |= dynamic_cast<const Loot*>(&component) ? kLootKind : 0;
+    kindsByType_.emplace(type, kinds);
+    return kinds;
+}
+
 void AutoplayBot::Rescan() {
     const void* scene = engine_.GetScenes().GetActiveScene();
     const uint64_t frame = engine_.GetTime().FrameCount();
@@ -154,37 +174,82 @@ void AutoplayBot::Rescan() {
         hasGoal_ = false;
         character_ = nullptr;
         body_ = nullptr;
+        scanned_ = false;
     }
     nextRescanFrame_ = frame + kRescanEveryFrames;
-
-    if (!character_) {
-        // Dead players are switched off, so the inactive ones count too.
-        const auto characters = engine_.FindAll<Vantor::Tessark::Character>(true);
-        character_ = characters.empty() ? nullptr : characters.front();
-        body_ = character_ ? character_->GetGameObject().GetComponent<Player>() : nullptr;
-    }
-    level_ = engine_.FindFirstActive<Level>();
-    menu_ = engine_.FindFirstActive<MenuManager>();
-    portals_.clear();
-    for (const auto* portal : engine_.FindAll<Vantor::Tessark::PortalTeleport>()) {
-        portals_.push_back(portal->GetTransform().GetPosition());
-    }
-
-    std::vector<Tracked> kept;
-    for (AI* ai : engine_.FindAll<AI>(true)) {
-        if (ai->KindName() != "nextbot") {
-            continue;
+    if (scanned_ && engine_.GetLookupVersion() == scannedLookupVersion_) {
+        // Nothing made, destroyed, switched on or off since the last walk: it would find the
+        // same things in the same order. Only the gates' places are read again.
+        portals_.clear();
+        for (const auto& portal : portalRefs_) {
+            if (portal) {
+                portals_.push_back(portal->GetTransform().GetPosition());
+            }
         }
+        return;
+    }
+    scanned_ = true;
+    scannedLookupVersion_ = engine_.GetLookupVersion();
+
+    // One walk over the loaded objects finds everything, in the order the engine's lookups
+    // would: the first character (dead players are switched off, so inactive ones count), the
+    // first active level and menu, the active gates, every nextbot and every piece of loot.
+    const bool findCharacter = !character_;
+    Vantor::Tessark::Character* character = nullptr;
+    Level* level = nullptr;
+    MenuManager* menu = nullptr;
+    portals_.clear();
+    portalRefs_.clear();
+    scannedNextbots_.clear();
+    loot_.clear();
+    engine_.ForEachLoadedObject([&](engine::GameObject& object) {
+        const bool objectActive = object.IsActiveInHierarchy();
+        for (const auto& owned : object.GetComponentList()) {
+            engine::Component& component = *owned;
+            const uint8_t kinds = KindsOf(component);
+            if (kinds == 0) {
+                continue;
+            }
+            const bool active = objectActive && component.IsActiveAndEnabled();
+            if ((kinds & kCharacterKind) && findCharacter && !character) {
+                character = dynamic_cast<Vantor::Tessark::Character*>(&component);
+            }
+            if ((kinds & kLevelKind) && active && !level) {
+                level = dynamic_cast<Level*>(&component);
+            }
+            if ((kinds & kMenuKind) && active && !menu) {
+                menu = dynamic_cast<MenuManager*>(&component);
+            }
+            if ((kinds & kPortalKind) && active) {
+                portals_.push_back(component.GetTransform().GetPosition());
+                portalRefs_.emplace_back(dynamic_cast<Vantor::Tessark::PortalTeleport*>(&component));
+            }
+            if (kinds & kAIKind) {
+                AI* ai = dynamic_cast<AI*>(&component);
+                if (ai->KindName() == "nextbot") {
+                    scannedNextbots_.push_back(ai);
+                }
+            }
+            if (kinds & kLootKind) {
+                loot_.emplace_back(dynamic_cast<Loot*>(&component));
+            }
+        }
+    });
+    if (findCharacter) {
+        character_ = character;
+        body_ = character ? character->GetGameObject().GetComponent<Player>() : nullptr;
+    }
+    level_ = level;
+    menu_ = menu;
+
+    // The velocities found so far stay with their nextbots.
+    kept_.clear();
+    for (AI* ai : scannedNextbots_) {
         const auto old = std::find_if(nextbots_.begin(), nextbots_.end(),
                                       [ai](const Tracked& t) { return t.ai.Get() == ai; });
-        kept.push_back(old != nextbots_.end() ? *old : Tracked{engine::Ref<AI>(ai)});
+        kept_.push_back(old != nextbots_.end() ? *old : Tracked{engine::Ref<AI>(ai)});
     }
-    nextbots_ = std::move(kept);
-
-    loot_.clear();
-    for (Loot* loot : engine_.FindAll<Loot>(true)) {
-        loot_.emplace_back(loot);
-    }
+    nextbots_.swap(kept_);
 }
 
 void AutoplayBot::DeriveWalkPoints(Vec3 around) {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/MathTypes.h"
@@ -20,12 +22,14 @@
 #include "engine/core/ScriptRouter.h"
 
 namespace engine {
+class Component;
 class Engine;
 class GameObject;
 } // namespace engine
 namespace Vantor::Tessark {
 class Character;
-}
+class PortalTeleport;
+} // namespace Vantor::Tessark
 class AI;
 class Level;
 class MenuManager;
@@ -52,7 +56,18 @@ private:
         bool seen = false;           // lastPos is valid
     };
 
+    // What the rescan looks for, as bits.
+    enum Kind : uint8_t {
+        kCharacterKind = 1,
+        kLevelKind = 2,
+        kMenuKind = 4,
+        kPortalKind = 8,
+        kAIKind = 16,
+        kLootKind = 32,
+    };
+
     void Rescan();
+    uint8_t KindsOf(const engine::Component& component);
     void DeriveWalkPoints(engine::Vec3 around);
     void TrackVelocities(float dt);
     void PlayDead();
@@ -96,6 +111,12 @@ private:
     std::vector<engine::Ref<Loot>> loot_;
     std::vector<engine::Vec3> derivedPoints_;
     std::vector<engine::Vec3> portals_; // gates to other maps: the bot keeps playing this one
+    std::vector<engine::Ref<Vantor::Tessark::PortalTeleport>> portalRefs_;
+    bool scanned_ = false;              // the lists below come from a walk over this scene
+    uint64_t scannedLookupVersion_ = 0; // the engine's lookup version at that walk
+    std::unordered_map<const std::type_info*, uint8_t> kindsByType_;
+    std::vector<AI*> scannedNextbots_; // the rescan's working lists, kept for their room
+    std::vector<Tracked> kept_;
 
     engine::Ref<AI> target_;  // the nextbot being fought
     double acquiredAt_ = 0.0; // game time it came into sight

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <string>
 
 #include "engine/core/MathTypes.h"
@@ -835,19 +836,35 @@ std::vector<uint8_t> NextbotFacePixels(int index) {
     const float scale = std::max(high.x - low.x, high.y - low.y) * 0.5f / 0.95f;
     constexpr int kSize = kNextbotFaceSize;
     std::vector<uint8_t> pixels(static_cast<size_t>(kSize * kSize * 4), 0);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const Vec2 picture((static_cast<float>(x) + 0.5f) * kPixel - 1.0f,
-                               (static_cast<float>(y) + 0.5f) * kPixel - 1.0f);
-            const Vec2 p = centre + picture * scale;
-            float alpha = 0.0f;
-            const Vec3 c = painter.Paint(p, alpha);
-            uint8_t* px = &pixels[static_cast<size_t>((y * kSize + x) * 4)];
-            px[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
-            px[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
-            px[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
-            px[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+    const auto paintRows = [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const Vec2 picture((static_cast<float>(x) + 0.5f) * kPixel - 1.0f,
+                                   (static_cast<float>(y) + 0.5f) * kPixel - 1.0f);
+                const Vec2 p = centre + picture * scale;
+                float alpha = 0.0f;
+                const Vec3 c = painter.Paint(p, alpha);
+                uint8_t* px = &pixels[static_cast<size_t>((y * kSize + x) * 4)];
+                px[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
+                px[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
+                px[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
+                px[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+            }
         }
+    };
+    // Every pixel is its own: bands of rows are painted side by side (about 10 ms a face on one
+    // thread, and a round's start paints all twelve), the same pixels whichever thread paints them.
+    constexpr int kBands = 4;
+    static_assert(kSize % kBands == 0, "whole bands");
+    constexpr int kBandRows = kSize / kBands;
+    std::array<std::future<void>, kBands - 1> bands;
+    for (int band = 1; band < kBands; ++band) {
+        bands[static_cast<size_t>(band - 1)] =
+            std::async(std::launch::async, paintRows, band * kBandRows, (band + 1) * kBandRows);
+    }
+    paintRows(0, kBandRows);
+    for (auto& band : bands) {
+        band.get();
     }
     return pixels;
 }

@@ -45,6 +45,7 @@ Engine::~Engine() {
         scenes_.active_.reset();
     }
     UnloadScene(*scenes_.persistent_);
+    systemBySlot_.clear();
     systems_.clear();
 }
 
@@ -173,6 +174,7 @@ Scene& Engine::TargetSceneFor(Transform* parent) {
         // Objects made before any scene loads (the launch sequence) live in an empty scene
         // that the first load replaces; persistent ones move out of it first.
         scenes_.active_ = std::make_unique<Scene>(-1, "Startup");
+        ++lookupVersion_;
         scenes_.active_->loaded_ = true;
     }
     return *scenes_.active_;
@@ -183,6 +185,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *object;
     scene.Adopt(std::move(object));
+    ++lookupVersion_;
     if (parent) {
         ref.transform_.SetParent(parent, false);
     }
@@ -219,6 +222,7 @@ Engine::BuildBatch::~BuildBatch() {
 }
 
 void Engine::OnComponentAttached(Component& component) {
+    ++lookupVersion_;
     Scene* scene = component.gameObject_->GetScene();
     if (scenes_.async_ && scene && scene == scenes_.async_->staged.get()) {
         scenes_.async_->pendingAwake.emplace_back(&component);
@@ -294,6 +298,7 @@ void Engine::Unregister(Component& component) {
 }
 
 void Engine::OnEnabledChanged(Component& component) {
+    ++lookupVersion_; // enabled or not, whether or not it was ever awake
     if (!component.awake_ || component.destroyed_ || !component.gameObject_->IsActiveInHierarchy()) {
         return;
     }
@@ -333,6 +338,7 @@ size_t Engine::PushChildren(const GameObject& object) {
 
 void Engine::ActivateTree(GameObject& object) {
     object.activeInHierarchy_ = true;
+    ++lookupVersion_;
     const auto& components = object.components_;
     for (size_t i = 0; i < components.size(); ++i) {
         Component& component = *components[i];
@@ -357,6 +363,7 @@ void Engine::ActivateTree(GameObject& object) {
 
 void Engine::DeactivateTree(GameObject& object) {
     object.activeInHierarchy_ = false;
+    ++lookupVersion_;
     const size_t start = PushChildren(object);
     const size_t end = treeStack_.size();
     for (size_t i = start; i < end; ++i) {
@@ -428,6 +435,7 @@ void Engine::DestroyComponentNow(Component& component) {
         Guarded(component, "OnDestroy", [&component] { component.OnDestroy(); });
     }
     component.destroyed_ = true;
+    ++lookupVersion_;
 }
 
 void Engine::DestroyTree(GameObject& object) {
@@ -446,6 +454,7 @@ void Engine::DestroyTree(GameObject& object) {
     }
     if (Scene* scene = object.GetScene()) {
         std::unique_ptr<GameObject> owned = scene->Release(object);
+        ++lookupVersion_;
         owned.reset();
     }
 }
@@ -483,6 +492,7 @@ void Engine::MoveToScene(GameObject& object, Scene& scene) {
     }
     if (object.scene_) {
         scene.Adopt(object.scene_->Release(object));
+        ++lookupVersion_;
     } else {
         return;
     }
@@ -537,6 +547,7 @@ void Engine::ProcessSceneRequests() {
         }
         const SceneDefinition* definition = scenes_.GetDefinition(index);
         scenes_.active_ = std::make_unique<Scene>(index, definition->name);
+        ++lookupVersion_;
         scenes_.active_->loaded_ = true;
         {
             BuildBatch batch(*this);
@@ -566,6 +577,7 @@ void Engine::ProcessSceneRequests() {
         UnloadScene(*scenes_.active_);
     }
     scenes_.active_ = std::move(finished.staged);
+    ++lookupVersion_;
     scenes_.active_->loaded_ = true;
     Awaken(finished.pendingAwake);
     finished.operation->MarkDone();

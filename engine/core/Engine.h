@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,11 @@ public:
         });
         return out;
     }
+    // Moves whenever what FindAll and FindFirstActive could return changes: objects made,
+    // destroyed or moved between scenes, components added, enabled, disabled or destroyed,
+    // objects activated or deactivated, the active scene replaced. A caller that searches
+    // often can keep what it found until this moves.
+    uint64_t GetLookupVersion() const { return lookupVersion_; }
     template <class F> void ForEachLoadedObject(F&& visit) const {
         if (Scene* active = scenes_.GetActiveScene()) {
             active->ForEachObject(visit);
@@ -138,9 +144,20 @@ public:
             fn(*systems_[i]);
         }
     }
+    // Areas look their system up many times a frame: once found, it is kept in the slot of its
+    // type (systems are only ever added, so the first one of a type stays the first). Not found
+    // is not kept: the area's first Get adds it. Frame thread only, like the systems themselves.
     template <class S> S* GetSystem() const {
+        const size_t slot = SystemSlot<S>();
+        if (slot < systemBySlot_.size() && systemBySlot_[slot]) {
+            return static_cast<S*>(systemBySlot_[slot]);
+        }
         for (const auto& system : systems_) {
             if (auto* typed = dynamic_cast<S*>(system.get())) {
+                if (slot >= systemBySlot_.size()) {
+                    systemBySlot_.resize(slot + 1, nullptr);
+                }
+                systemBySlot_[slot] = typed;
                 return typed;
             }
         }
@@ -193,6 +210,13 @@ private:
     TraceRegistry trace_;
     WindowEvents windowEvents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    mutable std::vector<void*> systemBySlot_; // GetSystem's finds, by SystemSlot
+    // A number per system type, the same for every engine in the process.
+    static inline std::atomic<size_t> nextSystemSlot_{0};
+    template <class S> static size_t SystemSlot() {
+        static const size_t slot = nextSystemSlot_++;
+        return slot;
+    }
 
     // Active and enabled components that use each per-frame hook (physics step, frame, after
     // frame), in the order they were registered; slots of removed ones are null until the end of
@@ -201,6 +225,7 @@ private:
     std::vector<Component*> hookLists_[Component::kHookCount];
     bool frameListHasHoles_ = false;
     size_t activeCount_ = 0;
+    uint64_t lookupVersion_ = 0;
     std::vector<Ref<Component>> firstFrameQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

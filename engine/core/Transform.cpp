@@ -56,7 +56,13 @@ const Mat4& Transform::LocalToWorld() const {
     if (worldDirty_) {
         Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                      glm::scale(Mat4(1.0f), localScale_);
-        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+        if (parent_) {
+            localToWorld_ = parent_->LocalToWorld() * local;
+            worldVersion_ = std::max(version_, parent_->worldVersion_); // the parent is clean now
+        } else {
+            localToWorld_ = local;
+            worldVersion_ = version_;
+        }
         worldDirty_ = false;
     }
     return localToWorld_;
@@ -121,14 +127,27 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 uint64_t Transform::GetVersion() const {
-    return version_;
+    // Versions come from one rising clock, so the newest stamp up the hierarchy is new after any
+    // change of this transform or an ancestor. A clean transform has it cached; a dirty one reads
+    // it up to the first clean ancestor.
+    if (!worldDirty_) {
+        return worldVersion_;
+    }
+    return parent_ ? std::max(version_, parent_->GetVersion()) : version_;
 }
 
 void Transform::MarkDirty() {
-    worldDirty_ = true;
     version_ = ++g_transformVersion;
+    MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) {
+        return; // and so is every descendant
+    }
+    worldDirty_ = true;
     for (Transform* child : children_) {
-        child->MarkDirty();
+        child->MarkWorldDirty();
     }
 }
 

@@ -11,7 +11,9 @@ class GameObject;
 
 // Position, rotation and scale of a scene object in its parent's space, and the hierarchy.
 // World values are derived on demand; the world matrix is cached and dirtied on change, for
-// this transform and every descendant.
+// this transform and every descendant. A dirty transform's descendants are all dirty too (a
+// world matrix is only made after its parent's), so marking stops at the first dirty one: a
+// hierarchy moved several times a frame is walked once.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -78,6 +80,7 @@ public:
 private:
     friend class Engine;
     void MarkDirty();
+    void MarkWorldDirty();
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -87,7 +90,8 @@ private:
     Vec3 localScale_{1.0f};
     mutable Mat4 localToWorld_{1.0f};
     mutable bool worldDirty_ = true;
-    uint64_t version_ = 1;
+    uint64_t version_ = 1;              // stamped by changes of this transform's own values or parent
+    mutable uint64_t worldVersion_ = 1; // the newest stamp up the hierarchy, as of the cached matrix
 };
 
 } // namespace engine

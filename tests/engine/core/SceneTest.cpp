@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 
@@ -105,6 +107,56 @@ TEST_F(Scenes, RoutineCanAwaitABackgroundLoad) {
     engine.RunFrame(kFrame); // the wait sees it done
     EXPECT_EQ(ActiveName(), "second");
     EXPECT_TRUE(loader.resumed);
+}
+
+// Callers keep what a search found while the lookup version stands still, so every change that
+// can alter what FindAll or FindFirstActive return must move it, and a frame that changes none
+// of that must leave it alone.
+TEST_F(Scenes, TheLookupVersionMovesWithEverythingASearchCanSee) {
+    engine::GameObject& parked = engine.CreateObject("parked");
+    parked.SetActive(false);
+    struct Case {
+        const char* name;
+        std::function<void(engine::GameObject&, Counter&)> change;
+    };
+    const Case cases[] = {
+        {"an object made", [&](auto&, auto&) { engine.CreateObject("new"); }},
+        {"a component added", [&](auto& object, auto&) { object.template AddComponent<Counter>(); }},
+        {"a component disabled", [&](auto&, auto& counter) { counter.SetEnabled(false); }},
+        {"an object switched off", [&](auto& object, auto&) { object.SetActive(false); }},
+        {"put under a switched-off parent",
+         [&](auto& object, auto&) { object.GetTransform().SetParent(&parked.GetTransform()); }},
+        {"an object destroyed at the end of the frame",
+         [&](auto& object, auto&) {
+             engine.Destroy(&object);
+             engine.RunFrame(kFrame);
+         }},
+        {"a component destroyed at once", [&](auto&, auto& counter) { engine.DestroyImmediate(&counter); }},
+        {"an object made persistent", [&](auto& object, auto&) { object.MarkPersistent(); }},
+        {"a scene switch",
+         [&](auto&, auto&) {
+             engine.GetScenes().LoadScene(1);
+             engine.RunFrame(kFrame);
+         }},
+        {"a background load swapped in",
+         [&](auto&, auto&) {
+             engine.GetScenes().LoadSceneAsync(1);
+             engine.RunFrame(kFrame);
+             engine.RunFrame(kFrame);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& object = engine.CreateObject("subject");
+        Counter& counter = object.AddComponent<Counter>();
+        engine.RunFrame(kFrame);
+        const uint64_t before = engine.GetLookupVersion();
+        object.GetTransform().SetLocalPosition({1, 2, 3});
+        engine.RunFrame(kFrame);
+        EXPECT_EQ(engine.GetLookupVersion(), before) << "a frame of moves changes no search";
+        c.change(object, counter);
+        EXPECT_NE(engine.GetLookupVersion(), before);
+    }
 }
 
 TEST_F(Scenes, MessagesReachOnlyRegisteredHandlersInOrder) {

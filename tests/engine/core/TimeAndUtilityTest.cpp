@@ -103,6 +103,54 @@ TEST(Transform, WorldPoseThroughTheHierarchy) {
     EXPECT_NEAR(euler.z, 50, 1e-3f);
 }
 
+// Marking dirty stops at a transform that is already dirty, so what was read before a change
+// decides how far the marking walks: whatever it was, every change must reach the leaf's pose
+// and version, and reading the pose must not change the version.
+TEST(Transform, ChangesReachTheLeafWhateverWasReadBefore) {
+    enum Node { None, Root, Mid, Leaf };
+    struct Case {
+        const char* name;
+        Node readBefore;
+        Node mover;
+    };
+    const Case cases[] = {
+        {"nothing read, root moves", None, Root}, {"leaf read, root moves", Leaf, Root},
+        {"middle read, root moves", Mid, Root},   {"nothing read, middle moves", None, Mid},
+        {"leaf read, middle moves", Leaf, Mid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine engine;
+        engine::Transform& root = engine.CreateObject("root").GetTransform();
+        engine::Transform& mid = engine.CreateObject("mid", &root).GetTransform();
+        engine::Transform& leaf = engine.CreateObject("leaf", &mid).GetTransform();
+        mid.SetLocalPosition({0, 0, 1});
+        leaf.SetLocalPosition({0, 0, 1});
+        if (c.readBefore != None) {
+            (c.readBefore == Mid ? mid : leaf).GetPosition();
+        }
+        engine::Transform& mover = c.mover == Root ? root : mid;
+        const engine::Vec3 start = mover.GetLocalPosition();
+        uint64_t version = leaf.GetVersion();
+        for (int move = 1; move <= 2; ++move) {
+            // No read between the two moves: the second one finds the leaf dirty already.
+            mover.SetLocalPosition(start + engine::Vec3(static_cast<float>(move), 0, 0));
+            EXPECT_NE(leaf.GetVersion(), version) << "move " << move;
+            version = leaf.GetVersion();
+        }
+        EXPECT_NEAR(leaf.GetPosition().x, 2.0f, 1e-5f);
+        EXPECT_NEAR(leaf.GetPosition().z, 2.0f, 1e-5f);
+        EXPECT_EQ(leaf.GetVersion(), version) << "reading the pose is no change";
+        // Moved under a new parent, the leaf takes the new parent's changes as well.
+        engine::Transform& other = engine.CreateObject("other").GetTransform();
+        leaf.SetParent(&other, false);
+        version = leaf.GetVersion();
+        other.SetLocalPosition({0, 5, 0});
+        EXPECT_NE(leaf.GetVersion(), version);
+        EXPECT_NEAR(leaf.GetPosition().y, 5.0f, 1e-5f);
+    }
+}
+
 TEST(InputScript, ParsesEveryDeviceAndSortsByTime) {
     const auto result = engine::ParseInputScript("# a comment\n"
                                                  "1.0 key up space\n"
