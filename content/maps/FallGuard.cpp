@@ -9,7 +9,14 @@ namespace content {
 void FallGuard::OnPhysicsStep() {
     Vantor::Tessark::CharacterBehaviour* player = player_.Get();
     if (!player || !player->GetGameObject().IsActiveInHierarchy()) {
-        // Looked up again only while there is none (the player may come later or be replaced).
+        // Looked up again only while there is none (the player may come later or be replaced),
+        // and only when something a search could find has changed since the last one.
+        const uint64_t lookups = GetEngine().GetLookupVersion();
+        if (searched_ && lookups == searchedAt_) {
+            return;
+        }
+        searched_ = true;
+        searchedAt_ = lookups;
         player = GetEngine().FindFirstActive<Vantor::Tessark::CharacterBehaviour>();
         player_ = player;
         if (!player) {

@@ -3,6 +3,8 @@
 // Puts the player back at his spawn when he falls below the map's kill height, so a fall off
 // the map never ends in an endless drop. One per map scene.
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
@@ -26,6 +28,8 @@ protected:
 
 private:
     engine::Ref<Vantor::Tessark::CharacterBehaviour> player_;
+    bool searched_ = false;
+    uint64_t searchedAt_ = 0; // the engine's lookup version at the last search
     int catches_ = 0;
 };
 
