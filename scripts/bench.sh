@@ -116,9 +116,9 @@ for k, b in medians("bench_sandbox_fight").items():
     if "ratio" in b:
         row(f"sandbox battle, {k.split('/')[1] if '/' in k else k} nextbots against as many allies: "
             "ours / (bare crowd + bare physics)",
-            f"{b['ratio']:.3f}", "",
-            f"{b['ours_med_us'] / 1000:.1f} ms a frame; p99/median {b['ours_p99/med']:.2f}; "
-            f"{b['allocs/frame']:.0f} allocations a frame")
+            f"{b['ratio']:.3f}", "<= 1.2",
+            f"{b['ours_med_us'] / 1000:.1f} ms a frame (goal < 16.7); p99/median {b['ours_p99/med']:.2f}; "
+            f"{b['allocs/frame']:.1f} allocations a frame")
 
 for k, b in medians("bench_render_submission").items():
     map_name = k.split("/")[1]
