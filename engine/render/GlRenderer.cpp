@@ -90,28 +90,43 @@ constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aTextured;
+layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vTextured;
+out float vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vTextured = aTextured;
+    vSlot = aSlot;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// A command binds up to eight pictures; each vertex names its own by slot. A sampler array
+// may only be indexed by a constant here, hence the chain. Every vertex of a quad carries the
+// same slot, so a 2x2 block of fragments takes one branch and the mip level is the same as with
+// one picture bound.
 constexpr const char* kUiFragment = R"(
 precision mediump float;
 in highp vec2 vUv;
 in vec4 vColor;
-in float vTextured;
-uniform sampler2D uTexture;
+in float vSlot;
+uniform sampler2D uTextures[8];
 out vec4 fragColor;
-void main() { fragColor = vTextured > 0.5 ? texture(uTexture, vUv) * vColor : vColor; }
+vec4 Picture() {
+    if (vSlot < 0.5) return texture(uTextures[0], vUv);
+    if (vSlot < 1.5) return texture(uTextures[1], vUv);
+    if (vSlot < 2.5) return texture(uTextures[2], vUv);
+    if (vSlot < 3.5) return texture(uTextures[3], vUv);
+    if (vSlot < 4.5) return texture(uTextures[4], vUv);
+    if (vSlot < 5.5) return texture(uTextures[5], vUv);
+    if (vSlot < 6.5) return texture(uTextures[6], vUv);
+    return texture(uTextures[7], vUv);
+}
+void main() { fragColor = vSlot > -0.5 ? Picture() * vColor : vColor; }
 )";
+static_assert(UiCommand::kTextureSlots == 8, "kUiFragment picks among eight pictures");
 
 unsigned Compile(unsigned type, const std::string& source) {
     const unsigned shader = glCreateShader(type);
@@ -183,8 +198,17 @@ GlRenderer::GlRenderer(bool gles)
     uiProgram_ = Link(header_, kUiVertex, kUiFragment);
     opaque_.Find();
     cutout_.Find();
-    uiTexture_ = Uniform(uiProgram_, "uTexture");
     uiScreen_ = Uniform(uiProgram_, "uScreen");
+    // Slot i samples unit i for good: set once here, each command binds its pictures to them.
+    if (uiProgram_) {
+        GLint units[UiCommand::kTextureSlots];
+        for (uint32_t i = 0; i < UiCommand::kTextureSlots; ++i) {
+            units[i] = static_cast<GLint>(i);
+        }
+        glUseProgram(uiProgram_);
+        glUniform1iv(Uniform(uiProgram_, "uTextures"), UiCommand::kTextureSlots, units);
+        glUseProgram(0);
+    }
     glGenBuffers(1, &instanceBuffer_);
 
     glGenVertexArrays(1, &uiVao_);
@@ -204,7 +228,7 @@ GlRenderer::GlRenderer(bool gles)
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, textured)));
+                          reinterpret_cast<void*>(offsetof(UiVertex, slot)));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -472,7 +496,6 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(uiProgram_);
-    glUniform1i(uiTexture_, 0);
     glUniform2f(uiScreen_, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
@@ -480,12 +503,16 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
                  list.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                  list.indices.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
     for (const UiCommand& command : list.commands) {
-        Bind(command.texture, true);
+        for (uint32_t slot = 0; slot < command.textureCount; ++slot) {
+            glActiveTexture(GL_TEXTURE0 + slot);
+            Bind(command.textures[slot], true);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(command.firstIndex) * sizeof(uint32_t)));
     }
+    // The world draws and every upload outside a command expect unit 0.
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

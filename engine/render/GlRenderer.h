@@ -60,7 +60,7 @@ private:
     WorldProgram opaque_; // no discard: what every solid surface draws with
     WorldProgram cutout_; // alpha-tested surfaces (sprites' pictures, fences)
     unsigned uiProgram_ = 0;
-    int uiTexture_ = -1, uiScreen_ = -1;
+    int uiScreen_ = -1;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0; // instances
     unsigned uiVao_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;

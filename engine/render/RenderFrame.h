@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -49,10 +50,17 @@ struct UiVertex {
     Vec2 position;
     Vec2 uv;
     Vec4 color;
-    float textured = 1.0f; // 0: the colour alone (an untextured quad riding in a textured command)
+    // Which of its command's textures the vertex samples (0..kTextureSlots-1); -1: the colour
+    // alone (an untextured quad riding in a textured command). A float, as the UI shader's
+    // chain of comparisons reads it.
+    float slot = 0.0f;
 };
 struct UiCommand {
-    const Texture* texture = nullptr; // none: white (every vertex untextured)
+    // Eight is the least number of fragment texture units a phone's GPU may have, and the world
+    // draws only ever use unit 0, so a canvas command can take all of them.
+    static constexpr uint32_t kTextureSlots = 8;
+    std::array<const Texture*, kTextureSlots> textures{}; // bound to units 0..textureCount-1
+    uint32_t textureCount = 0;                            // none: every vertex untextured
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -66,15 +74,16 @@ struct UiDrawList {
         indices.clear();
         commands.clear();
     }
-    // A textured quad; corners clockwise from top left. Joins the last command when it uses
-    // the same texture; an untextured one (no texture) joins any, as the first texture after
-    // untextured ones does, so plain panels between pictures cost no draw calls of their own.
+    // A textured quad; corners clockwise from top left. Joins the last command while that one
+    // already holds the texture or has a free slot for it; an untextured one (no texture) joins
+    // any. Everything is drawn in the order it was added, so joining never changes the picture.
     void AddQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Vec4 color);
     // A fan around `centre` through `rim` points (for radial fills).
     void AddFan(const Texture* texture, Vec2 centre, Vec2 centreUv, const std::vector<Vec2>& rim,
                 const std::vector<Vec2>& rimUvs, Vec4 color);
-    // A fan shares its first vertex with every triangle.
-    void BeginTriangles(const Texture* texture, uint32_t indexCount);
+    // Makes room for `indexCount` indices drawn with `texture` in the last command (or a new
+    // one) and returns the slot their vertices carry (-1 without a texture).
+    float BeginTriangles(const Texture* texture, uint32_t indexCount);
 };
 
 struct RenderStats {

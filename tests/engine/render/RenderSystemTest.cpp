@@ -305,34 +305,92 @@ TEST_F(RenderFixture, OpaqueDrawsNearestFirstThenCutOutsThenGlass) {
     EXPECT_LT(frame.instances[0].model[3].z, frame.instances[1].model[3].z); // inside: nearest first
 }
 
-// Plain panels between pictures join the pictures' commands; only a change of picture costs a
-// draw call, and the plain quads are marked to ignore the picture they ride with.
-TEST(UiDrawListTest, UntexturedQuadsJoinTheTexturedCommandsAroundThem) {
-    const auto a = Texture::Solid(255, 0, 0);
-    const auto b = Texture::Solid(0, 255, 0);
+// A canvas command binds up to eight pictures, so consecutive quads share a draw call until a
+// ninth picture comes; plain panels ride in any command, and a picture the command holds keeps
+// its slot. Each case lists the picture of every quad or fan (-1: none), the commands it should
+// make (their pictures by number and index counts) and the slot each draw's vertices carry.
+TEST(UiDrawListTest, QuadsJoinTheLastCommandWhileItHasASlotForTheirPicture) {
+    struct Expected {
+        std::vector<int> pictures;
+        uint32_t indexCount;
+    };
+    struct Case {
+        const char* name;
+        bool fans;
+        std::vector<int> draws;
+        std::vector<Expected> commands;
+        std::vector<float> slots;
+    };
+    const std::vector<Case> cases = {
+        {"one picture", false, {0, 0, 0}, {{{0}, 18}}, {0, 0, 0}},
+        {"eight pictures fill one command",
+         false,
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {{{0, 1, 2, 3, 4, 5, 6, 7}, 48}},
+         {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"the ninth starts the next",
+         false,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         {{{0, 1, 2, 3, 4, 5, 6, 7}, 48}, {{8}, 6}},
+         {0, 1, 2, 3, 4, 5, 6, 7, 0}},
+        {"plain panels join the pictures around them",
+         false,
+         {-1, 0, -1, 1, -1, 1},
+         {{{0, 1}, 36}},
+         {-1, 0, -1, 1, -1, 1}},
+        {"plain panels alone", false, {-1, -1}, {{{}, 12}}, {-1, -1}},
+        {"a picture seen earlier keeps its slot", false, {0, 1, 0, 2, 1}, {{{0, 1, 2}, 30}}, {0, 1, 0, 2, 1}},
+        {"a full command still takes what it holds, the next holds its own copy",
+         false,
+         {0, 1, 2, 3, 4, 5, 6, 7, 3, -1, 8, 3},
+         {{{0, 1, 2, 3, 4, 5, 6, 7}, 60}, {{8, 3}, 12}},
+         {0, 1, 2, 3, 4, 5, 6, 7, 3, -1, 0, 1}},
+        {"fans join like quads", true, {0, -1, 1, 0}, {{{0, 1}, 24}}, {0, -1, 1, 0}},
+    };
+    std::vector<std::shared_ptr<Texture>> pictures;
+    for (int i = 0; i < 9; ++i) {
+        pictures.push_back(Texture::Solid(static_cast<uint8_t>(i * 20), 0, 0));
+    }
     const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    UiDrawList list;
-    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
-    list.AddQuad(a.get(), corners, uvs, Vec4(1.0f));
-    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
-    list.AddQuad(b.get(), corners, uvs, Vec4(1.0f));
-    list.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
-    list.AddQuad(b.get(), corners, uvs, Vec4(1.0f));
-    ASSERT_EQ(list.commands.size(), 2u);
-    EXPECT_EQ(list.commands[0].texture, a.get());
-    EXPECT_EQ(list.commands[0].indexCount, 18u);
-    EXPECT_EQ(list.commands[1].texture, b.get());
-    EXPECT_EQ(list.commands[1].firstIndex, 18u);
-    EXPECT_EQ(list.commands[1].indexCount, 18u);
-    for (size_t quad = 0; quad < 6; ++quad) {
-        EXPECT_EQ(list.vertices[quad * 4].textured, quad % 2 == 0 ? 0.0f : 1.0f) << quad;
+    const std::vector<Vec2> rim = {{1, 0}, {1, 1}, {0, 1}}; // two triangles
+    const std::vector<Vec2> rimUvs = rim;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiDrawList list;
+        std::vector<size_t> firstVertex;
+        for (int draw : c.draws) {
+            firstVertex.push_back(list.vertices.size());
+            const Texture* texture = draw < 0 ? nullptr : pictures[static_cast<size_t>(draw)].get();
+            if (c.fans) {
+                list.AddFan(texture, Vec2(0.0f), Vec2(0.0f), rim, rimUvs, Vec4(1.0f));
+            } else {
+                list.AddQuad(texture, corners, uvs, Vec4(1.0f));
+            }
+        }
+        firstVertex.push_back(list.vertices.size());
+        ASSERT_EQ(list.commands.size(), c.commands.size());
+        uint32_t nextIndex = 0; // commands follow each other: nothing is drawn out of order
+        for (size_t i = 0; i < c.commands.size(); ++i) {
+            const UiCommand& command = list.commands[i];
+            const Expected& expected = c.commands[i];
+            EXPECT_EQ(command.firstIndex, nextIndex) << "command " << i;
+            EXPECT_EQ(command.indexCount, expected.indexCount) << "command " << i;
+            ASSERT_EQ(command.textureCount, expected.pictures.size()) << "command " << i;
+            for (size_t slot = 0; slot < expected.pictures.size(); ++slot) {
+                EXPECT_EQ(command.textures[slot],
+                          pictures[static_cast<size_t>(expected.pictures[slot])].get())
+                    << "command " << i << " slot " << slot;
+            }
+            nextIndex += command.indexCount;
+        }
+        EXPECT_EQ(nextIndex, list.indices.size());
+        for (size_t d = 0; d < c.draws.size(); ++d) {
+            for (size_t v = firstVertex[d]; v < firstVertex[d + 1]; ++v) {
+                EXPECT_EQ(list.vertices[v].slot, c.slots[d]) << "draw " << d << " vertex " << v;
+            }
+        }
     }
-    UiDrawList plain;
-    plain.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
-    plain.AddQuad(nullptr, corners, uvs, Vec4(1.0f));
-    ASSERT_EQ(plain.commands.size(), 1u);
-    EXPECT_EQ(plain.commands[0].texture, nullptr);
 }
 
 // Once the lists have grown to a scene's size, building its frames allocates nothing, whatever

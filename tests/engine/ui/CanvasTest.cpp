@@ -372,11 +372,12 @@ namespace {
 TEST_F(CanvasFixture, ChangedTextRedrawsIntoTheSamePicture) {
     auto& text = Element("Readout", {0, 0}, {300, 60}).AddComponent<Text>();
     text.text = "10";
-    const Texture* first = render.BuildFrame().ui.commands.at(0).texture;
+    const Texture* first = render.BuildFrame().ui.commands.at(0).textures[0];
     const uint64_t version = first->GetVersion();
-    EXPECT_EQ(render.BuildFrame().ui.commands.at(0).texture->GetVersion(), version); // unchanged: not redrawn
+    EXPECT_EQ(render.BuildFrame().ui.commands.at(0).textures[0]->GetVersion(),
+              version); // unchanged: not redrawn
     text.text = "剩余 9";
-    const Texture* second = render.BuildFrame().ui.commands.at(0).texture;
+    const Texture* second = render.BuildFrame().ui.commands.at(0).textures[0];
     EXPECT_EQ(second, first);
     EXPECT_GT(second->GetVersion(), version);
     text.text.clear();
