@@ -413,11 +413,15 @@ void AudioSystem::UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, fl
     }
 }
 
-bool AudioSystem::PlaceSource(AudioSource& source, const ListenerPose& listener) {
-    const bool anyActive = source.main_.active || std::any_of(source.shots_.begin(), source.shots_.end(),
-                                                              [](const AudioVoice& v) { return v.active; });
-    if (!anyActive) {
-        return false;
+bool AudioSystem::HasActiveVoice(const AudioSource& source) {
+    return source.main_.active || std::any_of(source.shots_.begin(), source.shots_.end(),
+                                              [](const AudioVoice& v) { return v.active; });
+}
+
+void AudioSystem::PlaceSource(AudioSource& source, const ListenerPose& listener) {
+    if (!HasActiveVoice(source)) {
+        source.mixGain_ = 0.0f;
+        return;
     }
     const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
     // Direction in the listener's frame (+Z ahead), blended from straight ahead (flat) to the
@@ -432,7 +436,6 @@ bool AudioSystem::PlaceSource(AudioSource& source, const ListenerPose& listener)
     const float gain = std::max(0.0f, source.volume) * (muted_ ? 0.0f : master_) * GroupVolume(source.group) *
                        glm::mix(1.0f, DistanceGain(distance), blend) * source.budgetGain_;
     source.mixGain_ = std::isfinite(gain) ? gain : 0.0f;
-    return true;
 }
 
 void AudioSystem::LimitMixedSources() {
@@ -467,10 +470,7 @@ void AudioSystem::RankVoices(const ListenerPose& listener, float unscaledDelta) 
     voiceRank_.clear();
     for (size_t i = 0; i < sources_.size(); ++i) {
         AudioSource& source = *sources_[i];
-        const bool sounding =
-            source.group == AudioGroup::Voices && !source.paused_ &&
-            (source.main_.active || std::any_of(source.shots_.begin(), source.shots_.end(),
-                                                [](const AudioVoice& v) { return v.active; }));
+        const bool sounding = source.group == AudioGroup::Voices && !source.paused_ && HasActiveVoice(source);
         if (!sounding) {
             source.budgetGain_ = source.budgetTarget_ = 1.0f;
             source.budgetSounding_ = false;
@@ -553,9 +553,7 @@ void AudioSystem::OnEndOfFrame() {
     const ListenerPose listener = ResolveListener();
     RankVoices(listener, unscaledDelta);
     for (AudioSource* source : sources_) {
-        if (!PlaceSource(*source, listener)) {
-            source->mixGain_ = 0.0f;
-        }
+        PlaceSource(*source, listener);
     }
     LimitMixedSources();
     mixedVoices_ = 0;

@@ -160,8 +160,9 @@ private:
     unsigned BufferFor(AudioClip& clip);
     void SweepBuffers();
     ListenerPose ResolveListener();
-    // Sets the source's gain and direction for this frame's mix; false when nothing of it plays.
-    bool PlaceSource(AudioSource& source, const ListenerPose& listener);
+    static bool HasActiveVoice(const AudioSource& source);
+    // Sets the source's gain and direction for this frame's mix (gain 0 when nothing of it plays).
+    void PlaceSource(AudioSource& source, const ListenerPose& listener);
     void LimitMixedSources();
     void UpdateSource(AudioSource& source, float unscaledDelta);
     void UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta);
