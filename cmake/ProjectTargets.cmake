@@ -43,11 +43,9 @@ function(paperchase_test_suite name dir)
     endif()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} paperchase_test_paths GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
     paperchase_warnings(${name})
-    # Tests find the sources (assets) and the built game through these.
-    target_compile_definitions(${name} PRIVATE PAPERCHASE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                                               PAPERCHASE_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # Also in the environment for code that prefers it (one entry: the discovery step can't
     # carry a list).
     if(ARG_RESOURCE_LOCK)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "tests/support/TestPaths.h"
 
 namespace e2e {
 
@@ -46,8 +47,7 @@ struct RunResult {
 };
 
 inline std::filesystem::path BinaryDir() {
-    const char* dir = std::getenv("PAPERCHASE_BINARY_DIR");
-    return dir ? dir : PAPERCHASE_BINARY_DIR;
+    return paperchase::test::BinaryDir();
 }
 
 // One folder per test process ("paperchase-e2e-<pid>" in the temp directory) holds every folder

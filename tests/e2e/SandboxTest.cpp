@@ -21,6 +21,7 @@
 #include "game/host/ADManager.h"
 #include "game/modes/CarUserControl.h"
 #include "game/modes/SandboxLevel.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct SandboxPlay : ::testing::Test {
         content::SetMapSceneDecorator(engine, content::AddSandbox);
         engine.GetScenes().AddToBuildList("menu", [](engine::Engine&, engine::Scene&) {});
         engine.GetScenes().AddToBuildList(
-            "sandbox", content::MapSceneBuilder::SceneForFile(std::filesystem::path(PAPERCHASE_SOURCE_DIR) /
+            "sandbox", content::MapSceneBuilder::SceneForFile(paperchase::test::SourceDir() /
                                                               "assets/maps/sandbox.glb"));
         engine.GetScenes().LoadScene(1);
         engine.FlushSceneRequests();

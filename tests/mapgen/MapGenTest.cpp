@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -31,8 +32,12 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+fs::path MapGenPath() {
+    return paperchase::test::BinaryDir() / "tools/mapgen/paperchase-mapgen";
+}
+
 fs::path CommittedMap(const std::string& name) {
-    return fs::path(PAPERCHASE_SOURCE_DIR) / "assets/maps" / name;
+    return paperchase::test::SourceDir() / "assets/maps" / name;
 }
 
 uint32_t Le32(const uint8_t* p) {
@@ -378,7 +383,7 @@ TEST(MapGenerator, RegeneratesTheCommittedBytes) {
             fs::remove_all(dir, ignored);
         }
     } cleanup{dir};
-    const std::string command = std::string("'") + PAPERCHASE_MAPGEN + "' '" + dir.string() + "' > /dev/null";
+    const std::string command = "'" + MapGenPath().string() + "' '" + dir.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* name : {"yellow_rooms.glb", "yard.glb"}) {
         const auto fresh = ReadBytes(dir / name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ TEST(SandboxMapGenerator, RegeneratesTheCommittedSandbox) {
             fs::remove_all(dir, ignored);
         }
     } cleanup{dir};
-    const std::string command = std::string("'") + PAPERCHASE_MAPGEN + "' '" + dir.string() + "' > /dev/null";
+    const std::string command = "'" + (paperchase::test::BinaryDir() / "tools/mapgen/paperchase-mapgen").string() + "' '" + dir.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto fresh = Bytes(dir / "sandbox.glb");
     ASSERT_FALSE(fresh.empty());
-    EXPECT_TRUE(fresh == Bytes(fs::path(PAPERCHASE_SOURCE_DIR) / "assets/maps/sandbox.glb"))
+    EXPECT_TRUE(fresh == Bytes(paperchase::test::SourceDir() / "assets/maps/sandbox.glb"))
         << "sandbox.glb differs from a fresh run: regenerate with paperchase-mapgen assets/maps and commit "
            "it";
 }

@@ -6,6 +6,7 @@
 
 #include "content/maps/MapLoader.h"
 #include "tests/game/maps/MapFiles.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using content::MapLoader;
 using content::MapMode;
 
 TEST(SandboxMap, IsASandboxWithASpawnAndBarrelsAndCratesToGrab) {
-    const auto file = std::filesystem::path(PAPERCHASE_SOURCE_DIR) / "assets/maps/sandbox.glb";
+    const auto file = paperchase::test::SourceDir() / "assets/maps/sandbox.glb";
     const content::MapLoadResult result = MapLoader::LoadFile(file);
     ASSERT_TRUE(result.Ok()) << result.error;
     const content::MapData& map = *result.map;
