@@ -13,6 +13,7 @@ struct NavMeshBuildResult {
     std::shared_ptr<NavMesh> mesh; // none when the build failed
     std::string error;             // why it failed
     double milliseconds = 0.0;     // wall-clock build time
+    float cellSize = 0.0f;         // metres across a ground cell, coarser than asked on a large map
 };
 
 // Voxelises world triangles with Recast and turns the walkable surface into a Detour nav mesh.
