@@ -110,15 +110,42 @@ bool NavigationSystem::Rebuild() {
     return BuildFrom(geometry, surface ? surface->settings : NavMeshBuildSettings{});
 }
 
+void NavigationSystem::SetCacheDirectory(std::filesystem::path directory, std::filesystem::path keyFile) {
+    cacheDirectory_ = std::move(directory);
+    if (keyFile != cacheKeyFile_) {
+        cacheKeyFile_ = std::move(keyFile);
+        cacheSecret_.reset();
+        cacheSecretTried_ = false;
+    }
+}
+
+std::optional<NavMeshCache> NavigationSystem::Cache() {
+    if (cacheDirectory_.empty() || cacheKeyFile_.empty()) {
+        return std::nullopt;
+    }
+    if (!cacheSecretTried_) {
+        cacheSecretTried_ = true;
+        std::string error;
+        cacheSecret_ = NavMeshCacheSecret::LoadOrCreate(cacheKeyFile_, error);
+        if (!cacheSecret_) {
+            EngineLog::Warning("Nav meshes are not kept between starts: {}", error);
+        }
+    }
+    if (!cacheSecret_) {
+        return std::nullopt;
+    }
+    return NavMeshCache(cacheDirectory_, *cacheSecret_);
+}
+
 bool NavigationSystem::InstallCached(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
-    if (cacheDirectory_.empty() || geometry.IsEmpty()) {
+    const std::optional<NavMeshCache> cache = geometry.IsEmpty() ? std::nullopt : Cache();
+    if (!cache) {
         return false;
     }
-    const NavMeshCache cache(cacheDirectory_);
     const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
-    NavMeshCache::Loaded loaded = cache.Load(key);
+    NavMeshCache::Loaded loaded = cache->Load(key);
     if (!loaded.problem.empty()) {
-        EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache.PathOf(key).string(),
+        EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache->PathOf(key).string(),
                            loaded.problem);
     }
     if (!loaded.mesh) {
@@ -137,8 +164,8 @@ bool NavigationSystem::InstallBuilt(NavMeshBuildResult result, const NavMeshBuil
         EngineLog::Error("Nav mesh for scene \"{}\" not built: {}", SceneName(), result.error);
         return false;
     }
-    if (!cacheDirectory_.empty()) {
-        if (std::string error; !NavMeshCache(cacheDirectory_).Store(key, *result.mesh, error)) {
+    if (const std::optional<NavMeshCache> cache = Cache()) {
+        if (std::string error; !cache->Store(key, *result.mesh, error)) {
             EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
         }
     }
@@ -154,7 +181,7 @@ bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshB
     if (InstallCached(geometry, settings)) {
         return true;
     }
-    const uint64_t key = cacheDirectory_.empty() ? 0 : NavMeshCache::KeyOf(geometry, settings);
+    const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
     return InstallBuilt(NavMeshBuilder::Build(geometry, settings), settings, key, geometry.TriangleCount());
 }
 
@@ -280,7 +307,7 @@ void NavigationSystem::OnSceneLoaded(Scene&) {
         return;
     }
     pendingSettings_ = settings;
-    pendingKey_ = cacheDirectory_.empty() ? 0 : NavMeshCache::KeyOf(geometry, settings);
+    pendingKey_ = NavMeshCache::KeyOf(geometry, settings);
     pendingTriangles_ = geometry.TriangleCount();
     pending_ = std::async(std::launch::async, [geometry = std::move(geometry), settings] {
         return NavMeshBuilder::Build(geometry, settings);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshGeometry.h"
 
 class dtCrowd;
@@ -47,10 +49,11 @@ public:
     // the previous mesh then stays.
     bool Rebuild();
     void RequestRebuild() { rebuildRequested_ = true; }
-    // Where built meshes are kept between runs (see NavMeshCache); empty: nowhere, every load
-    // builds. A build whose entry is there and sound is read instead; a refused entry is
-    // reported and built over.
-    void SetCacheDirectory(std::filesystem::path directory) { cacheDirectory_ = std::move(directory); }
+    // Where built meshes are kept between runs (see NavMeshCache), and the file of the key that
+    // seals them (see NavMeshCacheSecret; made on first use, kept outside the cache's folder);
+    // either empty: nowhere, every load builds. A build whose entry is there and sound is read
+    // instead; a refused entry is reported and built over.
+    void SetCacheDirectory(std::filesystem::path directory, std::filesystem::path keyFile);
     const std::filesystem::path& GetCacheDirectory() const { return cacheDirectory_; }
     // Window runs: a loading scene's mesh that the cache does not hold is built on a thread of
     // its own and installed at the first frame after it is done (agents stand until then), so
@@ -105,6 +108,8 @@ private:
     void IssueReplans();
     void WriteBack(NavMeshAgent& agent, float deltaSeconds);
     std::string SceneName() const;
+    // The cache and its key, the key read (or made) on first use; none without either.
+    std::optional<NavMeshCache> Cache();
 
     Engine& engine_;
     std::shared_ptr<NavMesh> mesh_;
@@ -120,6 +125,9 @@ private:
     bool rebuildRequested_ = false;
     bool autoBuildTried_ = false;
     std::filesystem::path cacheDirectory_;
+    std::filesystem::path cacheKeyFile_;
+    std::optional<NavMeshCacheSecret::Bytes> cacheSecret_;
+    bool cacheSecretTried_ = false;
     std::future<NavMeshBuildResult> pending_;
     NavMeshBuildSettings pendingSettings_;
     uint64_t pendingKey_ = 0;
