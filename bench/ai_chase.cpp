@@ -160,9 +160,7 @@ public:
         }
 
         // The identical bare crowd: same mesh, capacity, avoidance setups, places and parameters.
-        bare_ = dtAllocCrowd();
-        bare_->init(nav_->GetCrowdCapacity(), settings.agentRadius, &nav_->GetNavMesh()->Detour());
-        engine::NavigationSystem::ConfigureAvoidance(*bare_);
+        bare_ = nav_->MakeBareCrowd(nav_->GetCrowdCapacity(), settings.agentRadius);
         bareIndex_.assign(agents_.size(), -1);
         for (size_t k = 0; k < agents_.size(); ++k) {
             const dtCrowdAgent* mine = CrowdAgentOf(*agents_[k]);

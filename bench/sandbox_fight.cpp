@@ -356,9 +356,7 @@ public:
             bot->UpdateState();
         }
 
-        bare_ = dtAllocCrowd();
-        bare_->init(nav_->GetCrowdCapacity(), settings.agentRadius, &nav_->GetNavMesh()->Detour());
-        engine::NavigationSystem::ConfigureAvoidance(*bare_);
+        bare_ = nav_->MakeBareCrowd(nav_->GetCrowdCapacity(), settings.agentRadius);
         for (Tracked& tracked : tracked_) {
             const dtCrowdAgent* mine = CrowdAgentOf(*tracked.agent);
             if (!mine) {

@@ -256,6 +256,18 @@ bool NavigationSystem::MakeCrowd(int capacity) {
     return true;
 }
 
+dtCrowd* NavigationSystem::MakeBareCrowd(int capacity, float maxAgentRadius) const {
+    dtCrowd* crowd = mesh_ ? dtAllocCrowd() : nullptr;
+    if (crowd && !crowd->init(capacity, maxAgentRadius, &mesh_->Detour())) {
+        dtFreeCrowd(crowd);
+        return nullptr;
+    }
+    if (crowd) {
+        ConfigureAvoidance(*crowd);
+    }
+    return crowd;
+}
+
 bool NavigationSystem::Grow() {
     const int next = std::min(capacity_ * 2, settings_.maxAgents);
     if (next <= capacity_) {

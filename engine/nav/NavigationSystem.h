@@ -76,6 +76,9 @@ public:
     int GetPathRequestsLastFrame() const { return pathRequests_; }
     // The Detour crowd, for tools and benchmarks that compare against it; none without a mesh.
     dtCrowd* GetCrowd() const { return crowd_; }
+    // A crowd of the caller's own on this system's mesh (avoidance set up as ours), for
+    // benchmarks that compare against the bare library; freed with dtFreeCrowd. None without a mesh.
+    dtCrowd* MakeBareCrowd(int capacity, float maxAgentRadius) const;
     // The avoidance setups every crowd of this system uses.
     static void ConfigureAvoidance(dtCrowd& crowd);
 

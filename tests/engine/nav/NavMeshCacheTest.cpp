@@ -314,7 +314,7 @@ TEST_F(NavCache, MeshesBuiltInTilesWalkLikeOneBuiltWhole) {
     tiledSettings.tileSize = 32;
     const auto tiled = NavMeshBuilder::Build(geometry, tiledSettings);
     ASSERT_TRUE(whole.mesh && tiled.mesh) << whole.error << tiled.error;
-    EXPECT_GT(tiled.mesh->Detour().getMaxTiles(), 1);
+    EXPECT_GT(tiled.mesh->TileCount(), 1);
     const float wholeLength = PathAround(*whole.mesh);
     const float tiledLength = PathAround(*tiled.mesh);
     ASSERT_GT(wholeLength, 24.0f) << "round an end of the wall";
