@@ -20,6 +20,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -384,7 +385,8 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
 
     GameObject& geometry = engine.CreateObject("Map");
     // A map is walked in whatever plays on it: its nav mesh is built as it loads, default settings.
-    geometry.AddComponent<engine::NavMeshSurface>();
+    auto& surface = geometry.AddComponent<engine::NavMeshSurface>();
+    surface.source = map.file;
     engine::NavMeshGeometry walkable;
     MapTextures textures;
     MapSurfaces surfaces;
@@ -415,9 +417,11 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
     Vec3 spawnPosition = map.spawn ? map.spawn->position : Vec3(0.0f);
     const Quat spawnRotation = map.spawn ? Heading(map.spawn->rotation) : Quat(1, 0, 0, 0);
     if (walkPoints.empty() || !map.spawn) {
-        const auto* surface = engine.FindFirstActive<engine::NavMeshSurface>();
-        const engine::NavMeshBuildResult nav = engine::NavMeshBuilder::Build(
-            walkable, surface ? surface->settings : engine::NavMeshBuildSettings{});
+        // Built (or read from the cache) once: the scene gets this mesh when it loads.
+        auto prepared = std::make_shared<engine::NavMeshBuildResult>(
+            engine::NavigationSystem::Get(engine).PrepareSceneMesh(walkable, surface.settings));
+        surface.prepared = prepared;
+        const engine::NavMeshBuildResult& nav = *prepared;
         MapNavPoints derived;
         if (nav.mesh) {
             derived = MapNavPoints::Spread(*nav.mesh, kDerivedWalkPoints);

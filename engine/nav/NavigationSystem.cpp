@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -98,6 +99,10 @@ void NavigationSystem::GatherSceneGeometry(NavMeshGeometry& geometry) const {
     }
 }
 
+std::string NavigationSystem::SourceNote() const {
+    return sceneSource_.empty() ? std::string() : fmt::format(" ({})", sceneSource_);
+}
+
 std::string NavigationSystem::SceneName() const {
     const Scene* scene = engine_.GetScenes().GetActiveScene();
     return scene ? scene->GetName() : std::string("(none)");
@@ -161,7 +166,8 @@ bool NavigationSystem::InstallCached(const NavMeshGeometry& geometry, const NavM
 bool NavigationSystem::InstallBuilt(NavMeshBuildResult result, const NavMeshBuildSettings& settings,
                                     uint64_t key, size_t triangles) {
     if (!result.mesh) {
-        EngineLog::Error("Nav mesh for scene \"{}\" not built: {}", SceneName(), result.error);
+        EngineLog::Error("Nav mesh for scene \"{}\"{} not built: {}; agents stand", SceneName(), SourceNote(),
+                         result.error);
         return false;
     }
     if (const std::optional<NavMeshCache> cache = Cache()) {
@@ -183,6 +189,45 @@ bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshB
     }
     const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
     return InstallBuilt(NavMeshBuilder::Build(geometry, settings), settings, key, geometry.TriangleCount());
+}
+
+NavMeshBuildResult NavigationSystem::PrepareSceneMesh(const NavMeshGeometry& geometry,
+                                                      const NavMeshBuildSettings& settings) {
+    const std::optional<NavMeshCache> cache = geometry.IsEmpty() ? std::nullopt : Cache();
+    const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
+    if (cache) {
+        NavMeshCache::Loaded loaded = cache->Load(key);
+        if (!loaded.problem.empty()) {
+            EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache->PathOf(key).string(),
+                               loaded.problem);
+        }
+        if (loaded.mesh) {
+            NavMeshBuildResult result;
+            result.mesh = std::move(loaded.mesh);
+            result.triangles = geometry.TriangleCount();
+            return result;
+        }
+    }
+    NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
+    result.triangles = geometry.TriangleCount();
+    if (result.mesh && cache) {
+        if (std::string error; !cache->Store(key, *result.mesh, error)) {
+            EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
+        }
+    }
+    return result;
+}
+
+void NavigationSystem::InstallPrepared(const NavMeshSurface& surface) {
+    const NavMeshBuildResult& prepared = *surface.prepared;
+    if (!prepared.mesh) {
+        EngineLog::Error("Nav mesh for scene \"{}\"{} not built: {}; agents stand", SceneName(), SourceNote(),
+                         prepared.error);
+        return;
+    }
+    EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
+                    prepared.mesh->PolygonCount(), prepared.triangles);
+    Install(prepared.mesh, surface.settings);
 }
 
 void NavigationSystem::FinishPendingBuild() {
@@ -307,6 +352,12 @@ void NavigationSystem::OnSceneLoaded(Scene&) {
         return;
     }
     autoBuildTried_ = true;
+    AbandonPendingBuild();
+    sceneSource_ = surface ? surface->source : std::string();
+    if (surface && surface->prepared) {
+        InstallPrepared(*surface);
+        return;
+    }
     NavMeshGeometry geometry;
     GatherSceneGeometry(geometry);
     const NavMeshBuildSettings settings = surface ? surface->settings : NavMeshBuildSettings{};
@@ -314,7 +365,6 @@ void NavigationSystem::OnSceneLoaded(Scene&) {
         BuildFrom(geometry, settings);
         return;
     }
-    AbandonPendingBuild();
     if (InstallCached(geometry, settings)) {
         return;
     }
@@ -328,6 +378,7 @@ void NavigationSystem::OnSceneLoaded(Scene&) {
 
 void NavigationSystem::OnSceneUnloaded(Scene&) {
     AbandonPendingBuild();
+    sceneSource_.clear();
     DropCrowd();
     mesh_.reset();
     autoBuildTried_ = false;

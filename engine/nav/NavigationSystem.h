@@ -20,6 +20,7 @@ namespace engine {
 
 class Engine;
 class NavMeshAgent;
+class NavMeshSurface;
 
 // The scene's nav mesh and the crowd of agents walking on it.
 //
@@ -65,6 +66,11 @@ public:
     void FinishPendingBuild();
     // Builds from given triangles instead of the scene (tools, tests).
     bool BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+    // The mesh of these triangles, read from the cache or built (and kept there), not installed:
+    // for a scene being made that needs its floor before it loads. Handed to its NavMeshSurface
+    // (`prepared`), it is the one the scene gets, so the mesh is built once.
+    NavMeshBuildResult PrepareSceneMesh(const NavMeshGeometry& geometry,
+                                        const NavMeshBuildSettings& settings);
     void GatherSceneGeometry(NavMeshGeometry& geometry) const;
 
     const NavMesh* GetNavMesh() const { return mesh_.get(); }
@@ -111,6 +117,8 @@ private:
     void IssueReplans();
     void WriteBack(NavMeshAgent& agent, float deltaSeconds);
     std::string SceneName() const;
+    std::string SourceNote() const; // " (file)" of the loaded scene's floor, or nothing
+    void InstallPrepared(const NavMeshSurface& surface);
     // The cache and its key, the key read (or made) on first use; none without either.
     std::optional<NavMeshCache> Cache();
 
@@ -128,6 +136,7 @@ private:
     bool rebuildRequested_ = false;
     bool autoBuildTried_ = false;
     std::filesystem::path cacheDirectory_;
+    std::string sceneSource_; // NavMeshSurface::source of the loaded scene
     std::filesystem::path cacheKeyFile_;
     std::optional<NavMeshCacheSecret::Bytes> cacheSecret_;
     bool cacheSecretTried_ = false;
