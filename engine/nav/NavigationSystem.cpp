@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -216,6 +217,47 @@ NavMeshBuildResult NavigationSystem::PrepareSceneMesh(const NavMeshGeometry& geo
         }
     }
     return result;
+}
+
+void NavigationSystem::StartPreparingSceneMesh(NavMeshGeometry geometry,
+                                               const NavMeshBuildSettings& settings) {
+    if (preparing_.valid()) {
+        abandoned_.push_back(std::move(preparing_));
+    }
+    preparedReady_.reset();
+    preparingKey_ = NavMeshCache::KeyOf(geometry, settings);
+    if (const std::optional<NavMeshCache> cache = geometry.IsEmpty() ? std::nullopt : Cache()) {
+        NavMeshCache::Loaded loaded = cache->Load(preparingKey_);
+        if (!loaded.problem.empty()) {
+            EngineLog::Warning("Nav mesh cache entry {} {}; building it anew",
+                               cache->PathOf(preparingKey_).string(), loaded.problem);
+        }
+        if (loaded.mesh) {
+            auto result = std::make_shared<NavMeshBuildResult>();
+            result->mesh = std::move(loaded.mesh);
+            result->triangles = geometry.TriangleCount();
+            preparedReady_ = std::move(result);
+            return;
+        }
+    }
+    preparing_ = std::async(std::launch::async, [geometry = std::move(geometry), settings] {
+        NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
+        result.triangles = geometry.TriangleCount();
+        return result;
+    });
+}
+
+std::shared_ptr<const NavMeshBuildResult> NavigationSystem::TakePreparedSceneMesh() {
+    if (preparing_.valid() && preparing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        auto result = std::make_shared<NavMeshBuildResult>(preparing_.get());
+        if (const std::optional<NavMeshCache> cache = result->mesh ? Cache() : std::nullopt) {
+            if (std::string error; !cache->Store(preparingKey_, *result->mesh, error)) {
+                EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
+            }
+        }
+        preparedReady_ = std::move(result);
+    }
+    return std::exchange(preparedReady_, nullptr);
 }
 
 void NavigationSystem::InstallPrepared(const NavMeshSurface& surface) {

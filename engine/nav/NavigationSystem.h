@@ -71,6 +71,12 @@ public:
     // (`prepared`), it is the one the scene gets, so the mesh is built once.
     NavMeshBuildResult PrepareSceneMesh(const NavMeshGeometry& geometry,
                                         const NavMeshBuildSettings& settings);
+    // PrepareSceneMesh with the build on a thread of its own (the cache is read now, on this
+    // thread), for a window that keeps its frames going meanwhile. Poll TakePreparedSceneMesh:
+    // none while the build runs; once done, the result (kept in the cache when built), once.
+    // Starting again drops a preparation not taken.
+    void StartPreparingSceneMesh(NavMeshGeometry geometry, const NavMeshBuildSettings& settings);
+    std::shared_ptr<const NavMeshBuildResult> TakePreparedSceneMesh();
     void GatherSceneGeometry(NavMeshGeometry& geometry) const;
 
     const NavMesh* GetNavMesh() const { return mesh_.get(); }
@@ -144,6 +150,9 @@ private:
     NavMeshBuildSettings pendingSettings_;
     uint64_t pendingKey_ = 0;
     size_t pendingTriangles_ = 0;
+    std::future<NavMeshBuildResult> preparing_;
+    std::shared_ptr<const NavMeshBuildResult> preparedReady_;
+    uint64_t preparingKey_ = 0;
     // Builds for scenes gone before they finished; dropped once done (dropping a running one
     // would wait for it).
     std::vector<std::future<NavMeshBuildResult>> abandoned_;
