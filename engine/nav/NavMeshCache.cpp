@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -126,6 +127,17 @@ std::string CheckTile(const unsigned char* data, const dtNavMeshParams& params) 
         h.bvQuantFactor <= 0.0f || !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
         !std::isfinite(h.walkableClimb)) {
         return "has bounds that are not finite";
+    }
+    // The tile fills its slot of the layout: Detour finds tiles by where a query lies, and a
+    // layout whose slots are far smaller than its tiles would have it visit billions of them.
+    const float slack = 0.01f * std::max(params.tileWidth, params.tileHeight) + 0.01f;
+    const float slotX = params.orig[0] + static_cast<float>(h.x) * params.tileWidth;
+    const float slotZ = params.orig[2] + static_cast<float>(h.y) * params.tileHeight;
+    if (!(std::abs(h.bmin[0] - slotX) <= slack && std::abs(h.bmin[2] - slotZ) <= slack &&
+          h.bmax[0] - h.bmin[0] <= params.tileWidth + slack &&
+          h.bmax[2] - h.bmin[2] <= params.tileHeight + slack && h.bmin[0] <= h.bmax[0] &&
+          h.bmin[1] <= h.bmax[1] && h.bmin[2] <= h.bmax[2])) {
+        return "does not lie in its slot of the tile layout";
     }
     const auto align = [](size_t n) { return (n + 3) & ~size_t{3}; };
     const auto n = [](int count) { return static_cast<size_t>(count); };

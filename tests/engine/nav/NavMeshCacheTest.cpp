@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +17,9 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/EngineLog.h"
@@ -194,6 +197,8 @@ TEST_F(NavCache, SealedEntriesWithBadLayoutsOrTilesAreRefused) {
         {"a tile shorter than its header", field(firstTileSize, uint32_t{16}), "does not match"},
         {"a tile of another version", field(tile + offsetof(dtMeshHeader, version), int{99}), "version"},
         {"more polygons a tile than references hold", field(maxTiles + 4, int{1}), "counts"},
+        {"tiles a thousandth of their size", field(maxTiles - 8, 0.04f), "slot"},
+        {"a tile moved out of its slot", field(tile + offsetof(dtMeshHeader, x), int{3}), "slot"},
         {"no links", field(tile + offsetof(dtMeshHeader, maxLinkCount), int{0}), "does not match"},
         {"a vertex not a number", field(verts + 4, nan), "finite"},
         {"a polygon's corner past the vertices",
@@ -264,6 +269,44 @@ TEST_F(NavCache, TheNavigationSystemReadsASoundEntryAndBuildsOverARefusedOne) {
     log.Clear();
     EXPECT_TRUE(map.nav.BuildFrom(geometry, settings));
     EXPECT_TRUE(log.Contains("Nav mesh not kept for the next start"));
+}
+
+// A mesh prepared off the frame thread: taken once when done, kept in the cache, and read from
+// there at once the next time.
+TEST_F(NavCache, AMeshPreparedOffTheFrameThreadIsTakenOnceAndKept) {
+    navtest::NavMap map;
+    map.nav.SetCacheDirectory(dir, dir / "state" / "navmesh-cache.key");
+    EXPECT_FALSE(map.nav.TakePreparedSceneMesh()) << "nothing started";
+    map.nav.StartPreparingSceneMesh(geometry, settings);
+    std::shared_ptr<const engine::NavMeshBuildResult> taken;
+    for (int poll = 0; poll < 100000 && !taken; ++poll) {
+        taken = map.nav.TakePreparedSceneMesh();
+        if (!taken) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_TRUE(taken && taken->mesh) << (taken ? taken->error : "never done");
+    EXPECT_EQ(taken->triangles, geometry.TriangleCount());
+    EXPECT_FALSE(map.nav.TakePreparedSceneMesh()) << "once";
+    EXPECT_TRUE(fs::exists(cache.PathOf(key))) << "kept for the next start";
+
+    map.nav.StartPreparingSceneMesh(geometry, settings);
+    const auto cached = map.nav.TakePreparedSceneMesh();
+    ASSERT_TRUE(cached && cached->mesh) << "read from the cache as it starts";
+    EXPECT_EQ(cached->mesh->PolygonCount(), taken->mesh->PolygonCount());
+
+    // A failing build comes back as a failure, not as nothing.
+    map.nav.StartPreparingSceneMesh(NavMeshGeometry{}, settings);
+    std::shared_ptr<const engine::NavMeshBuildResult> failed;
+    for (int poll = 0; poll < 100000 && !failed; ++poll) {
+        failed = map.nav.TakePreparedSceneMesh();
+        if (!failed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->mesh);
+    EXPECT_NE(failed->error.find("no static geometry"), std::string::npos) << failed->error;
 }
 
 // The key: made once with only its owner able to read it, the same on every start after, and
