@@ -274,6 +274,10 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
     // Tiles of `tileSize` cells with a border of cells around each, so that regions and the
     // erosion by the agent's radius join up across tile edges.
     const int tileSize = s.tileSize > 0 ? std::max(s.tileSize, 8) : kDefaultTileCells;
+    if (static_cast<double>(tileSize) * tileSize > kMaxGridCells) {
+        return Fail(fmt::format("tiles of {} cells a side are more than a grid of {:.0f} cells", tileSize,
+                                kMaxGridCells));
+    }
     const int tilesX = (cfg.width + tileSize - 1) / tileSize;
     const int tilesZ = (cfg.height + tileSize - 1) / tileSize;
     const int tileBits = CeilLog2(static_cast<unsigned>(tilesX * tilesZ));

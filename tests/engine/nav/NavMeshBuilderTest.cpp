@@ -122,6 +122,8 @@ TEST(NavMeshBuilder, BadInputIsRefusedWithAReason) {
         {"more cells than the grid may have", huge, NavMeshBuildSettings{}, "cells even at"},
         {"more cells than a grid counts", endless, NavMeshBuildSettings{}, "cells of"},
         {"too narrow for an agent", Floor(0.6f), NavMeshBuildSettings{}, "no walkable floor"},
+        {"one tile larger than a grid may be", Floor(), settingsWith([](auto& s) { s.tileSize = 1 << 20; }),
+         "more than a grid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
