@@ -296,6 +296,19 @@ NavMeshCache::Loaded NavMeshCache::Decode(uint64_t key, const std::string& bytes
     params.tileHeight = in.Get<float>();
     params.maxTiles = in.Get<int>();
     params.maxPolys = in.Get<int>();
+    // Detour packs a tile and a polygon into 32-bit references next to at least 10 bits of salt;
+    // it computes the salt's width without a sign, so a layout wider than that goes unnoticed.
+    const auto bits = [](int count) {
+        int n = 0;
+        while (n < 31 && (1 << n) < count) {
+            ++n;
+        }
+        return n;
+    };
+    if (bits(params.maxTiles) + bits(params.maxPolys) > 22) {
+        return Refuse(fmt::format("has a tile layout Detour can't address ({} tiles of {} polygons)",
+                                  params.maxTiles, params.maxPolys));
+    }
     if (tiles == 0 || tiles > kMaxTiles || params.maxTiles < static_cast<int>(tiles) ||
         params.maxTiles > static_cast<int>(kMaxTiles) || params.maxPolys <= 0 || !Finite(params.orig, 3) ||
         !std::isfinite(params.tileWidth) || !std::isfinite(params.tileHeight) || params.tileWidth <= 0.0f ||
@@ -335,7 +348,11 @@ NavMeshCache::Loaded NavMeshCache::Decode(uint64_t key, const std::string& bytes
             dtFree(data);
             return Refuse("has a tile Detour refused");
         }
-        polygons += detour->getTileByRef(ref)->header->polyCount;
+        const dtMeshTile* added = detour->getTileByRef(ref);
+        if (!added) {
+            return Refuse("has a tile Detour can't address");
+        }
+        polygons += added->header->polyCount;
     }
     if (in.at != end) {
         return Refuse("has bytes after its last tile");

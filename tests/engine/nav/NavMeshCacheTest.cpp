@@ -193,6 +193,7 @@ TEST_F(NavCache, SealedEntriesWithBadLayoutsOrTilesAreRefused) {
         {"no tiles", field(tiles, uint32_t{0}), "tile layout"},
         {"more tiles than the layout holds", field(tiles, uint32_t{1u << 20}), "tile layout"},
         {"a layout of millions of tiles", field(maxTiles, int{1 << 21}), "tile layout"},
+        {"a layout wider than a reference", field(maxTiles, int{65296}), "can't address"},
         {"a tile longer than the entry", field(firstTileSize, uint32_t{1u << 24}), "past the end"},
         {"a tile shorter than its header", field(firstTileSize, uint32_t{16}), "does not match"},
         {"a tile of another version", field(tile + offsetof(dtMeshHeader, version), int{99}), "version"},
