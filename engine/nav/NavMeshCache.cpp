@@ -156,6 +156,23 @@ std::string CheckTile(const unsigned char* data, const dtNavMeshParams& params) 
     if (!Finite(verts, h.vertCount * 3) || !Finite(detailVerts, h.detailVertCount * 3)) {
         return "has a vertex that is not a finite number";
     }
+    // Inside the tile's bounds (and so its slot): Detour's nearest-edge search finds no edge at
+    // all, and reads through a null pointer, when every distance overflows.
+    const float rise = 0.01f * (h.bmax[1] - h.bmin[1]) + std::max(h.walkableHeight, 1.0f);
+    const auto inBounds = [&](const float* v) {
+        return v[0] >= h.bmin[0] - slack && v[0] <= h.bmax[0] + slack && v[2] >= h.bmin[2] - slack &&
+               v[2] <= h.bmax[2] + slack && v[1] >= h.bmin[1] - rise && v[1] <= h.bmax[1] + rise;
+    };
+    for (int i = 0; i < h.vertCount; ++i) {
+        if (!inBounds(verts + 3 * i)) {
+            return fmt::format("has vertex {} outside its bounds", i);
+        }
+    }
+    for (int i = 0; i < h.detailVertCount; ++i) {
+        if (!inBounds(detailVerts + 3 * i)) {
+            return fmt::format("has detail vertex {} outside its bounds", i);
+        }
+    }
     for (int p = 0; p < h.polyCount; ++p) {
         dtPoly poly;
         std::memcpy(&poly, &polys[p], sizeof poly);
@@ -166,15 +183,18 @@ std::string CheckTile(const unsigned char* data, const dtNavMeshParams& params) 
         }
         for (int k = 0; k < poly.vertCount; ++k) {
             const unsigned short neighbour = poly.neis[k];
-            const bool inside =
+            const bool known =
                 neighbour == 0 || (!(neighbour & DT_EXT_LINK) && neighbour <= h.polyCount) ||
                 ((neighbour & DT_EXT_LINK) && (neighbour & 0xff) < 8 && (neighbour & 0x7f00) == 0);
-            if (poly.verts[k] >= h.vertCount || !inside) {
+            if (poly.verts[k] >= h.vertCount || !known) {
                 return fmt::format("has polygon {} pointing outside the tile", p);
             }
         }
         dtPolyDetail detail;
         std::memcpy(&detail, &details[p], sizeof detail);
+        if (detail.triCount == 0) {
+            return fmt::format("has polygon {} without a height detail", p);
+        }
         if (static_cast<size_t>(detail.vertBase) + detail.vertCount > n(h.detailVertCount) ||
             static_cast<size_t>(detail.triBase) + detail.triCount > n(h.detailTriCount)) {
             return fmt::format("has polygon {} whose detail runs past the tile", p);
