@@ -295,7 +295,15 @@ void Character::FireOnce() {
     lastShotTime = Now();
     const float multiplier =
         aiming && equippedWeaponScope ? equippedWeaponScope->GetMultiplierSpread() : 1.0f;
-    equippedWeapon->Fire(multiplier);
+    // From the world camera: the shots leave from his eye along his look.
+    WeaponBehaviour::Shooter shooter;
+    shooter.body = &GetGameObject();
+    if (const engine::Camera* eye = cameraWorld.Get()) {
+        shooter.hasEye = true;
+        shooter.eye = eye->GetTransform().GetPosition();
+        shooter.aim = eye->GetTransform().GetRotation();
+    }
+    equippedWeapon->Fire(shooter, multiplier);
     if (characterAnimator) {
         characterAnimator->CrossFade("Fire", 0.05f, layerOverlay, 0.0f);
     }
