@@ -13,6 +13,7 @@
 #include "game/character/LowerWeapon.h"
 #include "game/character/MovementBehaviour.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/host/ADManager.h"
 #include "game/weapons/AttachmentBehaviours.h"
 #include "game/weapons/WeaponBehaviour.h"
@@ -51,7 +52,7 @@ void Character::OnCreate() {
 }
 
 void Character::OnFirstFrame() {
-    if (PlayerPrefs::GetInt(GetEngine(), "BuyFly", 0) == 1) {
+    if (PlayerPrefs::GetInt(GetEngine(), StoreKeys::kBuyFly, 0) == 1) {
         FlyEnergy = 1.0f;
     }
     grenadeCount = grenadeTotal;
