@@ -30,6 +30,7 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/Random.h"
 #include "engine/platform/DesktopHost.h"
+#include "engine/platform/HostProtocol.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/Bootstraper.h"
@@ -329,8 +330,8 @@ int main(int argc, char** argv) {
         if (auto* scriptedHost =
                 dynamic_cast<engine::DesktopHost*>(engine::PlatformServices::Get(engine).Host().GetHost())) {
             scriptedHost->SetAnswersFromScript([&engine] {
-                return engine.GetMessages().PendingCount(engine::DesktopHost::kBridgeObject,
-                                                         engine::DesktopHost::kRewardOperation);
+                return engine.GetMessages().PendingCount(engine::HostProtocol::kAdvertObject,
+                                                         engine::HostProtocol::kRewardOperation);
             });
         }
     }
