@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -14,10 +15,12 @@
 #include "content/weapons/WeaponFamily.h"
 #include "content/weapons/WeaponRoster.h"
 #include "engine/core/Engine.h"
+#include "game/ai/AiTuning.h"
 #include "game/ai/Allies.h"
 #include "game/ai/Humman.h"
 #include "game/ai/Nextbot.h"
 #include "game/core/Bootstraper.h"
+#include "game/core/TuningReader.h"
 #include "game/weapons/Magazine.h"
 #include "game/weapons/Scope.h"
 #include "game/weapons/Weapon.h"
@@ -108,24 +111,24 @@ json InForce() {
         {"families", families},
         {"roster", Roster()},
         {"nextbot",
-         {{"wakeUpDelay", F(Nextbot::kWakeUpDelay)},
-          {"walkPointReached", F(Nextbot::kWalkPointReached)},
-          {"giveUpDistance", F(Nextbot::kGiveUpDistance)},
-          {"strikeReach", F(Nextbot::kStrikeReach)},
-          {"strikeInterval", F(Nextbot::kStrikeInterval)},
-          {"hitsToSurvive", Nextbot::kHitsToSurvive}}},
+         {{"wakeUpDelay", F(Nextbot::Tuning().wakeUpDelay)},
+          {"walkPointReached", F(Nextbot::Tuning().walkPointReached)},
+          {"giveUpDistance", F(Nextbot::Tuning().giveUpDistance)},
+          {"strikeReach", F(Nextbot::Tuning().strikeReach)},
+          {"strikeInterval", F(Nextbot::Tuning().strikeInterval)},
+          {"hitsToSurvive", Nextbot::Tuning().hitsToSurvive}}},
         {"human",
-         {{"walkSpeed", F(Humman::kWalkSpeed)},
-          {"walkPlayback", F(Humman::kWalkPlayback)},
-          {"fleeSpeed", F(Humman::kFleeSpeed)},
-          {"fleePlayback", F(Humman::kFleePlayback)},
-          {"pointReached", F(Humman::kPointReached)},
-          {"runBeforeShooting", F(Humman::kRunBeforeShooting)},
-          {"deathSpawnHeight", F(Humman::kDeathSpawnHeight)}}},
+         {{"walkSpeed", F(Humman::Tuning().walkSpeed)},
+          {"walkPlayback", F(Humman::Tuning().walkPlayback)},
+          {"fleeSpeed", F(Humman::Tuning().fleeSpeed)},
+          {"fleePlayback", F(Humman::Tuning().fleePlayback)},
+          {"pointReached", F(Humman::Tuning().pointReached)},
+          {"runBeforeShooting", F(Humman::Tuning().runBeforeShooting)},
+          {"deathSpawnHeight", F(Humman::Tuning().deathSpawnHeight)}}},
         {"ally",
-         {{"strikeReach", F(Allies::kStrikeReach)},
-          {"strikeInterval", F(Allies::kStrikeInterval)},
-          {"hitsToSurvive", Allies::kHitsToSurvive}}},
+         {{"strikeReach", F(Allies::Tuning().strikeReach)},
+          {"strikeInterval", F(Allies::Tuning().strikeInterval)},
+          {"hitsToSurvive", Allies::Tuning().hitsToSurvive}}},
         {"feel",
          {{"plain", Feel(content::SceneKind::Plain)},
           {"chase", Feel(content::SceneKind::Chase)},
@@ -133,15 +136,65 @@ json InForce() {
     };
 }
 
-TEST(Tuning, TheValuesInForceAreTheOnesRecorded) {
-    const auto file = paperchase::test::SourceDir() / "tests/game/core/TuningInForce.json";
-    std::ifstream in(file);
-    ASSERT_TRUE(in) << file;
+std::string ReadSource(const char* relative) {
+    std::ifstream in(paperchase::test::SourceDir() / relative);
     std::stringstream text;
     text << in.rdbuf();
-    const json recorded = json::parse(text.str());
+    return text.str();
+}
+
+TEST(Tuning, TheValuesInForceAreTheOnesRecorded) {
+    const std::string text = ReadSource("tests/game/core/TuningInForce.json");
+    ASSERT_FALSE(text.empty());
+    const json recorded = json::parse(text);
     const json now = InForce();
     EXPECT_EQ(now, recorded) << "differences (recorded -> now): " << json::diff(recorded, now).dump(2);
+}
+
+// A bad asset is refused with the asset and the field named, never read as a default. The
+// cases change the shipped asset one way each.
+TEST(Tuning, ABadAssetIsRefusedNamingTheField) {
+    const std::string shipped = ReadSource("assets/tuning/ai.json");
+    ASSERT_NO_THROW(AiTuning::Parse("ai.json", shipped));
+    struct Case {
+        std::function<void(json&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](json& j) { j["nextbot"].erase("wakeUpDelay"); }, "ai.json: nextbot.wakeUpDelay: missing"},
+        {[](json& j) { j["human"]["runSpeed"] = 3.0; }, "ai.json: human.runSpeed: unknown field"},
+        {[](json& j) { j["boss"] = json::object(); }, "ai.json: boss: unknown field"},
+        {[](json& j) { j["ally"]["hitsToSurvive"] = 2.5; },
+         "ai.json: ally.hitsToSurvive: expected a whole number"},
+        {[](json& j) { j["nextbot"]["strikeReach"] = "3"; },
+         "ai.json: nextbot.strikeReach: expected a number"},
+        {[](json& j) { j["human"]["walkSpeed"] = -1.0; },
+         "ai.json: human.walkSpeed: -1 is outside 0 .. 1000"},
+        {[](json& j) { j["human"]["fleeSpeed"] = 1e300; }, "ai.json: human.fleeSpeed: 1e+300 is outside"},
+        {[](json& j) { j["ally"] = json::array(); }, "ai.json: ally: expected an object"},
+        {[](json& j) { j = json::array(); }, "ai.json: expected an object"},
+    };
+    for (const Case& c : cases) {
+        json changed = json::parse(shipped);
+        c.change(changed);
+        try {
+            AiTuning::Parse("ai.json", changed.dump());
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const TuningError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+    // Text that is not JSON at all: where it breaks.
+    for (const std::string& text :
+         {shipped.substr(0, shipped.size() / 2), std::string("{\"nextbot\": 1e999}"), std::string("\xff\xfe"),
+          std::string()}) {
+        try {
+            AiTuning::Parse("ai.json", text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const TuningError& error) {
+            EXPECT_NE(std::string(error.what()).find("ai.json:"), std::string::npos) << error.what();
+        }
+    }
 }
 
 } // namespace
