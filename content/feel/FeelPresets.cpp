@@ -9,8 +9,11 @@
 #include "content/weapons/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "game/core/TuningReader.h"
 #include "game/modes/Level.h"
 #include "game/modes/SandboxLevel.h"
+
+extern const char kFeelTuningDocument[];
 
 namespace content {
 
@@ -19,6 +22,7 @@ namespace {
 using namespace Vantor::Tessark;
 using engine::AnimationCurve;
 using engine::Vec3;
+using Vantor::Tessark::TuningReader;
 using Curves = std::vector<AnimationCurve>;
 
 // Where the arms' aiming clip holds the weapon's origin, below the eye (metres): the aiming
@@ -306,15 +310,33 @@ std::shared_ptr<const RecoilData> CameraRecoil(Kick kick, float weight) {
 
 } // namespace
 
+std::array<FeelTuning, kSceneKindCount> ReadFeelTunings(const std::string& asset, std::string_view text) {
+    TuningReader root = TuningReader::Parse(asset, text);
+    std::array<FeelTuning, kSceneKindCount> tunings{};
+    // By SceneKind.
+    const char* const kinds[kSceneKindCount] = {"plain", "chase", "sandbox"};
+    for (size_t i = 0; i < kSceneKindCount; ++i) {
+        TuningReader kind = root.Object(kinds[i]);
+        FeelTuning& t = tunings[i];
+        t.sway = kind.Float("sway", 0.0f, 10.0f);
+        t.landing = kind.Float("landing", 0.0f, 10.0f);
+        t.jump = kind.Float("jump", 0.0f, 10.0f);
+        t.running = kind.Float("running", 0.0f, 10.0f);
+        TuningReader spring = kind.Object("spring");
+        t.spring.damping = spring.Float("damping", 0.0f, 10000.0f);
+        t.spring.stiffness = spring.Float("stiffness", 0.0f, 100000.0f);
+        t.spring.mass = spring.Float("mass", 0.001f, 1000.0f); // divides
+        t.spring.speed = spring.Float("speed", 0.0f, 100.0f);
+        spring.End();
+        kind.End();
+    }
+    root.End();
+    return tunings;
+}
+
 const FeelTuning& FeelTuningOf(SceneKind kind) {
-    static const std::array<FeelTuning, kSceneKindCount> tunings = {{
-        // Plain scenes: the common base.
-        {.sway = 1.0f, .landing = 1.0f, .jump = 1.0f, .running = 1.4f, .spring = kSoft},
-        // A chase is urgent: heavier landings, more running, quicker weapon.
-        {.sway = 0.9f, .landing = 1.3f, .jump = 1.1f, .running = 1.7f, .spring = {13.0f, 150.0f, 1.0f, 1.0f}},
-        // The sandbox is for building: calmer and softer.
-        {.sway = 0.8f, .landing = 0.8f, .jump = 0.9f, .running = 1.2f, .spring = {10.0f, 90.0f, 1.0f, 1.0f}},
-    }};
+    static const std::array<FeelTuning, kSceneKindCount> tunings =
+        ReadFeelTunings("assets/tuning/feel.json", kFeelTuningDocument);
     return tunings[static_cast<size_t>(kind)];
 }
 

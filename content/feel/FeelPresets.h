@@ -2,8 +2,11 @@
 
 // The game's authored feel: a preset per kind of scene, and each weapon's item animation data.
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "content/weapons/WeaponFamily.h"
 #include "engine/core/Component.h"
@@ -32,7 +35,11 @@ struct FeelTuning {
 };
 inline constexpr size_t kSceneKindCount = 3;
 
+// As read at start from assets/tuning/feel.json (compiled into the game); a bad asset throws
+// Vantor::Tessark::TuningError (its test fails at build time).
 const FeelTuning& FeelTuningOf(SceneKind kind);
+// Reads a feel asset ("plain", "chase", "sandbox"); throws TuningError naming `asset` and the field.
+std::array<FeelTuning, kSceneKindCount> ReadFeelTunings(const std::string& asset, std::string_view text);
 // Made once from its tuning, shared by every player that uses them.
 std::shared_ptr<const Vantor::Tessark::FeelPreset> FeelPresetOf(SceneKind kind);
 

@@ -14,6 +14,7 @@
 #include "content/feel/FeelPresets.h"
 #include "content/weapons/WeaponFamily.h"
 #include "content/weapons/WeaponRoster.h"
+#include "content/weapons/WeaponTuning.h"
 #include "engine/core/Engine.h"
 #include "game/ai/AiTuning.h"
 #include "game/ai/Allies.h"
@@ -152,44 +153,87 @@ TEST(Tuning, TheValuesInForceAreTheOnesRecorded) {
 }
 
 // A bad asset is refused with the asset and the field named, never read as a default. The
-// cases change the shipped asset one way each.
+// cases change a shipped asset one way each.
 TEST(Tuning, ABadAssetIsRefusedNamingTheField) {
-    const std::string shipped = ReadSource("assets/tuning/ai.json");
-    ASSERT_NO_THROW(AiTuning::Parse("ai.json", shipped));
+    using Parser = std::function<void(const std::string&)>;
+    const Parser ai = [](const std::string& text) { AiTuning::Parse("ai.json", text); };
+    const Parser weapons = [](const std::string& text) {
+        content::WeaponTuning::Parse("weapons.json", text);
+    };
+    const Parser feel = [](const std::string& text) { content::ReadFeelTunings("feel.json", text); };
+    struct Asset {
+        const char* file;
+        Parser parse;
+    };
+    const Asset aiAsset{"assets/tuning/ai.json", ai};
+    const Asset weaponsAsset{"assets/tuning/weapons.json", weapons};
+    const Asset feelAsset{"assets/tuning/feel.json", feel};
+    for (const Asset* asset : {&aiAsset, &weaponsAsset, &feelAsset}) {
+        EXPECT_NO_THROW(asset->parse(ReadSource(asset->file))) << asset->file;
+    }
     struct Case {
+        const Asset& asset;
         std::function<void(json&)> change;
         const char* message;
     };
     const Case cases[] = {
-        {[](json& j) { j["nextbot"].erase("wakeUpDelay"); }, "ai.json: nextbot.wakeUpDelay: missing"},
-        {[](json& j) { j["human"]["runSpeed"] = 3.0; }, "ai.json: human.runSpeed: unknown field"},
-        {[](json& j) { j["boss"] = json::object(); }, "ai.json: boss: unknown field"},
-        {[](json& j) { j["ally"]["hitsToSurvive"] = 2.5; },
+        {aiAsset, [](json& j) { j["nextbot"].erase("wakeUpDelay"); },
+         "ai.json: nextbot.wakeUpDelay: missing"},
+        {aiAsset, [](json& j) { j["human"]["runSpeed"] = 3.0; }, "ai.json: human.runSpeed: unknown field"},
+        {aiAsset, [](json& j) { j["boss"] = json::object(); }, "ai.json: boss: unknown field"},
+        {aiAsset, [](json& j) { j["ally"]["hitsToSurvive"] = 2.5; },
          "ai.json: ally.hitsToSurvive: expected a whole number"},
-        {[](json& j) { j["nextbot"]["strikeReach"] = "3"; },
+        {aiAsset, [](json& j) { j["nextbot"]["strikeReach"] = "3"; },
          "ai.json: nextbot.strikeReach: expected a number"},
-        {[](json& j) { j["human"]["walkSpeed"] = -1.0; },
+        {aiAsset, [](json& j) { j["human"]["walkSpeed"] = -1.0; },
          "ai.json: human.walkSpeed: -1 is outside 0 .. 1000"},
-        {[](json& j) { j["human"]["fleeSpeed"] = 1e300; }, "ai.json: human.fleeSpeed: 1e+300 is outside"},
-        {[](json& j) { j["ally"] = json::array(); }, "ai.json: ally: expected an object"},
-        {[](json& j) { j = json::array(); }, "ai.json: expected an object"},
+        {aiAsset, [](json& j) { j["human"]["fleeSpeed"] = 1e300; },
+         "ai.json: human.fleeSpeed: 1e+300 is outside"},
+        {aiAsset, [](json& j) { j["ally"] = json::array(); }, "ai.json: ally: expected an object"},
+        {aiAsset, [](json& j) { j = json::array(); }, "ai.json: expected an object"},
+        {weaponsAsset, [](json& j) { j["families"].erase("Shotgun"); },
+         "weapons.json: families.Shotgun: missing"},
+        {weaponsAsset, [](json& j) { j["families"]["Crossbow"] = j["families"]["Pistol"]; },
+         "weapons.json: families.Crossbow: unknown field"},
+        {weaponsAsset, [](json& j) { j["families"]["Rifle"]["timings"]["fire"] = 0; },
+         "weapons.json: families.Rifle.timings.fire: 0 is outside"},
+        {weaponsAsset, [](json& j) { j["roster"][2]["family"] = "Crossbow"; },
+         "weapons.json: roster[2].family: \"Crossbow\" is not a weapon family"},
+        {weaponsAsset, [](json& j) { j["roster"][0]["magazines"] = json::array(); },
+         "weapons.json: roster[0].magazines: expected a list of whole numbers"},
+        {weaponsAsset,
+         [](json& j) {
+             j["roster"][0]["magazines"] = {12, -1};
+         },
+         "weapons.json: roster[0].magazines[1]: -1 is outside"},
+        {weaponsAsset, [](json& j) { j["roster"][4]["roundsPerMinutes"] = 0; },
+         "weapons.json: roster[4].roundsPerMinutes: 0 is outside"},
+        {weaponsAsset, [](json& j) { j["roster"].erase(j["roster"].size() - 1); },
+         "weapons.json: roster: expected 19 weapons, not 18"},
+        {weaponsAsset, [](json& j) { std::swap(j["roster"][13], j["roster"][12]); },
+         "weapons.json: roster: slot 13 must be the physics gun"},
+        {weaponsAsset, [](json& j) { j["roster"][1]["name"] = ""; }, "weapons.json: roster[1].name: empty"},
+        {feelAsset, [](json& j) { j["chase"]["spring"]["mass"] = 0; },
+         "feel.json: chase.spring.mass: 0 is outside"},
+        {feelAsset, [](json& j) { j.erase("sandbox"); }, "feel.json: sandbox: missing"},
     };
     for (const Case& c : cases) {
-        json changed = json::parse(shipped);
+        json changed = json::parse(ReadSource(c.asset.file));
         c.change(changed);
         try {
-            AiTuning::Parse("ai.json", changed.dump());
+            c.asset.parse(changed.dump());
             ADD_FAILURE() << "accepted: " << c.message;
         } catch (const TuningError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
     // Text that is not JSON at all: where it breaks.
+    const std::string shipped = ReadSource(aiAsset.file);
     for (const std::string& text :
          {shipped.substr(0, shipped.size() / 2), std::string("{\"nextbot\": 1e999}"), std::string("\xff\xfe"),
           std::string()}) {
         try {
-            AiTuning::Parse("ai.json", text);
+            ai(text);
             ADD_FAILURE() << "accepted: " << text;
         } catch (const TuningError& error) {
             EXPECT_NE(std::string(error.what()).find("ai.json:"), std::string::npos) << error.what();
