@@ -8,6 +8,74 @@
 
 namespace Vantor::Tessark {
 
+namespace {
+
+// Finds a key written twice in one object, which the JSON library would take silently (the last
+// one wins); the syntax itself is left to the parser.
+class DuplicateKeys : public nlohmann::json_sax<nlohmann::ordered_json> {
+public:
+    std::string duplicate; // "path.key" of the first one found
+
+    bool key(string_t& name) override {
+        if (!objects_.empty() && !objects_.back().insert(name).second && duplicate.empty()) {
+            duplicate = path_.empty() ? name : path_ + "." + name;
+        }
+        last_ = name;
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        Enter();
+        objects_.emplace_back();
+        return true;
+    }
+    bool end_object() override {
+        objects_.pop_back();
+        Leave();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        Enter();
+        objects_.emplace_back(); // arrays have no keys; kept level with the path
+        return true;
+    }
+    bool end_array() override {
+        objects_.pop_back();
+        Leave();
+        return true;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    void Enter() {
+        paths_.push_back(path_);
+        if (!objects_.empty() && !last_.empty()) {
+            path_ = path_.empty() ? last_ : path_ + "." + last_;
+        }
+        last_.clear();
+    }
+    void Leave() {
+        path_ = paths_.back();
+        paths_.pop_back();
+        last_.clear();
+    }
+
+    std::vector<std::set<std::string>> objects_;
+    std::vector<std::string> paths_;
+    std::string path_;
+    std::string last_;
+};
+
+} // namespace
+
 TuningReader TuningReader::Parse(const std::string& asset, std::string_view text) {
     std::string error;
     std::optional<nlohmann::ordered_json> parsed = engine::ParsePlayerOrderedJson(text, asset, error);
@@ -16,6 +84,11 @@ TuningReader TuningReader::Parse(const std::string& asset, std::string_view text
     }
     if (!parsed->is_object()) {
         throw TuningError(asset + ": expected an object");
+    }
+    DuplicateKeys duplicates;
+    nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &duplicates);
+    if (!duplicates.duplicate.empty()) {
+        throw TuningError(fmt::format("{}: {}: written twice", asset, duplicates.duplicate));
     }
     auto document = std::make_shared<const nlohmann::ordered_json>(std::move(*parsed));
     const nlohmann::ordered_json& root = *document;

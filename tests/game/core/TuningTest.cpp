@@ -227,6 +227,15 @@ TEST(Tuning, ABadAssetIsRefusedNamingTheField) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
+    // A field written twice would otherwise be read as its last value.
+    try {
+        ai(R"({"nextbot": {"wakeUpDelay": 5, "wakeUpDelay": 50}})");
+        ADD_FAILURE() << "accepted a field written twice";
+    } catch (const TuningError& error) {
+        EXPECT_NE(std::string(error.what()).find("ai.json: nextbot.wakeUpDelay: written twice"),
+                  std::string::npos)
+            << error.what();
+    }
     // Text that is not JSON at all: where it breaks.
     const std::string shipped = ReadSource(aiAsset.file);
     for (const std::string& text :
