@@ -199,9 +199,24 @@ void Level::ReviveHummanBot(AI& nextbot) {
 
 void Level::Revive(AI& character) {
     engine::GameObject* point = nullptr;
-    if (!MovePos.empty()) {
+    // A walk point another nextbot stands on would have the crowd push the two apart while they
+    // wait to wake; a few more draws find a free one on any map with more points than nextbots.
+    constexpr int kDraws = 8;
+    constexpr float kClearance = 2.0f; // metres
+    for (int draw = 0; draw < kDraws && !MovePos.empty(); ++draw) {
         point =
             MovePos[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(MovePos.size())))].Get();
+        if (!point) {
+            continue;
+        }
+        const engine::Vec3 at = point->GetTransform().GetPosition();
+        const bool taken = std::any_of(nextbots_.begin(), nextbots_.end(), [&](const engine::Ref<AI>& bot) {
+            return bot && bot.Get() != &character &&
+                   glm::distance(bot->GetTransform().GetPosition(), at) < kClearance;
+        });
+        if (!taken) {
+            break;
+        }
     }
     if (point) {
         character.GetTransform().SetPosition(point->GetTransform().GetPosition());
