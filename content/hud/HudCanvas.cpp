@@ -27,6 +27,7 @@
 #include "game/hud/TextReadouts.h"
 #include "game/interaction/Interactable.h"
 #include "game/interaction/InteractorBehaviour.h"
+#include "game/modes/GraceShield.h"
 #include "game/settings/SettingsState.h"
 
 namespace content {
@@ -430,6 +431,13 @@ void BuildHud(engine::GameObject& root) {
     fade.canvasGroup = &group;
     engine::Transform& canvas = root.GetTransform();
 
+    // Under everything else: the respawn's grace tints the whole view.
+    auto& shieldTint =
+        UiElement<engine::Image>(engine, "Grace Shield", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    shieldTint.GetGameObject().GetComponent<engine::RectTransform>()->SetStretch();
+    shieldTint.color = Vec4(0.45f, 0.8f, 1.0f, 0.0f);
+    shieldTint.raycastTarget = false;
+    shieldTint.GetGameObject().AddComponent<GraceShield>().tint = &shieldTint;
     BuildCrosshair(engine, canvas);
     BuildInteractionPrompt(engine, canvas);
     BuildWeaponBox(engine, canvas);
