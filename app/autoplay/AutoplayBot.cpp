@@ -56,7 +56,7 @@ constexpr float kTriggerHold = 0.05f;       // one press of the trigger
 constexpr float kTriggerGap = 0.12f;        // between presses of a single-shot weapon
 constexpr float kRespawnLook = 0.5f;        // unscaled seconds between looks for the respawn button
 constexpr float kRespawnRetry = 4.0f;       // and before pressing it again (an advert may come first)
-constexpr float kPortalClearance = 3.0f;    // metres: closer than this to a gate, the bot steps aside
+constexpr float kPortalClearance = 4.0f;    // metres: closer than this to a gate, the bot steps away
 constexpr float kMenuLook = 1.5f;           // unscaled seconds the menu is looked at before Start
 constexpr float kGameOverLook = 10.0f;      // and the game-over tally (and its advert) before Restart
 constexpr float kDefaultProjectileSpeed = 400.0f;
@@ -664,8 +664,14 @@ void AutoplayBot::PlayAlive(Vantor::Tessark::Character& character, float dt) {
         fireUpAt_ = now + kTriggerHold;
     }
 
-    // A gate to another map ahead: step round it rather than through (the round is here).
+    // A gate to another map: within its clearance every key that would take the bot nearer is
+    // let go and it steps away on both axes, whichever way it was going (walking, strafing,
+    // fleeing, landing from a flight): the round is on this map. With --autoplay-portals it
+    // walks through like a player exploring.
     for (const Vec3& portal : portals_) {
+        if (!avoidPortals_) {
+            break;
+        }
         Vec3 toPortal = portal - feet;
         toPortal.y = 0.0f;
         Vec3 ahead = view;
@@ -677,13 +683,11 @@ void AutoplayBot::PlayAlive(Vantor::Tessark::Character& character, float dt) {
         ahead = glm::normalize(ahead);
         const float along = glm::dot(toPortal, ahead);
         const float side = ahead.z * toPortal.x - ahead.x * toPortal.z; // > 0: the gate is to the right
-        if (along > 0.0f && forward) {
-            forward = run = false;
-            left = side > 0.0f;
-            right = !left;
-        } else if (back && along < 0.0f) {
-            back = false;
-        }
+        forward = along <= 0.0f;
+        back = along > 0.0f;
+        run = false;
+        right = side < 0.0f;
+        left = side >= 0.0f;
     }
 
     Hold(Forward, forward);

@@ -44,8 +44,12 @@ public:
 
     // Called before each frame runs: decides and presses this frame's controls.
     void BeforeFrame();
+    // False: the bot walks through gates to other maps as they come (soak runs); true (the
+    // default): it keeps to the map it was started on.
+    void SetAvoidPortals(bool avoid) { avoidPortals_ = avoid; }
 
 private:
+    bool avoidPortals_ = true;
     // The controls the bot holds; each is sent only when it changes.
     enum Control : int { Forward, Back, Left, Right, Run, Jump, Reload, NextWeapon, Fire, kControlCount };
 
