@@ -21,6 +21,14 @@ public:
     static constexpr float kPointReached = 2.0f;      // metres
     static constexpr float kRunBeforeShooting = 3.0f; // seconds into a flight
     static constexpr float kDeathSpawnHeight = 1.0f;  // metres above the human
+    // Two humans walking into each other head-on can stand face to face for ever, each waiting
+    // for the other to step aside. One that has moved less than kStuckDistance in kStuckSeconds
+    // steps kSidestep metres to its right for kSidestepSeconds, as people passing do; both
+    // stepping to their own right clears the way.
+    static constexpr float kStuckSeconds = 1.5f;    // seconds of game time
+    static constexpr float kStuckDistance = 0.5f;   // metres
+    static constexpr float kSidestep = 1.5f;        // metres
+    static constexpr float kSidestepSeconds = 1.0f; // seconds of game time
 
     float FleeTime = 0.0f; // game time of the last entry into Flee
     engine::Ref<engine::Animator> animator;
@@ -40,4 +48,10 @@ protected:
 private:
     void Shoot();
     bool AtWalkPoint() const;
+    // While walking or fleeing to a walk point: steps aside when it has not got anywhere.
+    void KeepGoing();
+
+    engine::Vec3 progressFrom_{0.0f}; // where it stood at the last progress check
+    float progressCheckAt_ = 0.0f;    // game time of the next check
+    float sidestepUntil_ = -1.0f;     // game time; a sidestep is under way before it
 };
