@@ -168,9 +168,11 @@ void BuildCrosshair(engine::Engine& engine, engine::Transform& canvas) {
 // count in white on the dark box.
 void BuildWeaponBox(engine::Engine& engine, engine::Transform& canvas) {
     engine::Image& box = Backing(engine, "Weapon", canvas, {1.0f, 0.0f}, {-16.0f, 16.0f}, {176.0f, 132.0f});
+    // All but opaque: the floor's lines showing through read as part of the weapon's picture.
+    box.color.a = 0.9f;
     auto& plate = UiElement<engine::Image>(engine, "Plate", box.GetTransform(), {0.5f, 1.0f}, {0.0f, -6.0f},
                                            {164.0f, 64.0f});
-    plate.color = Vec4(0.78f, 0.82f, 0.88f, 0.55f);
+    plate.color = Vec4(0.78f, 0.82f, 0.88f, 0.95f);
     plate.raycastTarget = false;
     engine::GameObject& object = engine.CreateObject("Weapon Picture", &box.GetTransform());
     object.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 1.0f}, {-4.0f, -14.0f}, {128.0f, 48.0f});
