@@ -136,7 +136,7 @@ status=0
 # 10 % and 50 objects (8 sound sources) of slack. The maps' footprints differ by up to 15 MB (and
 # 22 MB while the next one loads beside the menu), and the last quarter of a short run may be all
 # one map: 24 MB of memory. A round that leaves a megabyte still shows within two hours.
-soak_run chase 30 24576 1.10 50 8 --autoplay --seed 5 --seconds $((chase_minutes * 60)) || status=1
+soak_run chase 30 24576 1.10 50 8 --autoplay --autoplay-portals --seed 5 --seconds $((chase_minutes * 60)) || status=1
 # The sandbox's lines all come at one moment of its cycle, where the counts are the same from one
 # cycle to the next: 10 objects (2 sound sources) of slack, so that even one box (5 objects) left
 # by each cycle shows in 8 minutes.

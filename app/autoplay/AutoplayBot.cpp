@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/ai/AI.h"
 #include "game/character/Character.h"
 #include "game/character/MovementBehaviour.h"
@@ -56,9 +57,12 @@ constexpr float kTriggerHold = 0.05f;       // one press of the trigger
 constexpr float kTriggerGap = 0.12f;        // between presses of a single-shot weapon
 constexpr float kRespawnLook = 0.5f;        // unscaled seconds between looks for the respawn button
 constexpr float kRespawnRetry = 4.0f;       // and before pressing it again (an advert may come first)
-constexpr float kPortalClearance = 3.0f;    // metres: closer than this to a gate, the bot steps aside
-constexpr float kMenuLook = 1.5f;           // unscaled seconds the menu is looked at before Start
-constexpr float kGameOverLook = 10.0f;      // and the game-over tally (and its advert) before Restart
+constexpr float kEndlessAdvertLook = 5.0f;  // unscaled seconds an advert without an end is watched
+// The desktop host's advert overlay, a root object of its own that outlives scene changes.
+constexpr std::string_view kAdvertOverlay = "Desktop Host Advert";
+constexpr float kPortalClearance = 4.0f; // metres: closer than this to a gate, the bot steps away
+constexpr float kMenuLook = 1.5f;        // unscaled seconds the menu is looked at before Start
+constexpr float kGameOverLook = 10.0f;   // and the game-over tally (and its advert) before Restart
 constexpr float kDefaultProjectileSpeed = 400.0f;
 
 constexpr std::array<const char*, 9> kControlKeys{"w", "s", "a", "d", "leftShift", "space", "r", "x", ""};
@@ -233,6 +237,9 @@ void AutoplayBot::Rescan() {
             if (kinds & kLootKind) {
                 loot_.emplace_back(dynamic_cast<Loot*>(&component));
             }
+        }
+        if (!advert_ && object.GetTransform().GetParent() == nullptr && object.GetName() == kAdvertOverlay) {
+            advert_ = &object;
         }
     });
     if (findCharacter) {
@@ -417,6 +424,10 @@ engine::Vec2 AutoplayBot::TurnToward(Vec3 direction, Vec3 forward, float maxStep
 
 void AutoplayBot::BeforeFrame() {
     Rescan();
+    if (WatchAdvert()) {
+        ReleaseAll();
+        return;
+    }
     if (PressOnwards()) {
         ReleaseAll();
         return;
@@ -456,6 +467,33 @@ bool AutoplayBot::PressOnwards() {
         if (gameOver ? ClickButton("Restart") : (!loading && ClickButton("Start"))) {
             onwardsClickAt_ = now + kRespawnRetry;
         }
+    }
+    return true;
+}
+
+bool AutoplayBot::WatchAdvert() {
+    engine::GameObject* overlay = advert_.Get();
+    if (!overlay || !overlay->IsActiveInHierarchy()) {
+        advertSeenAt_ = 0.0;
+        return false;
+    }
+    const double now = engine_.GetTime().UnscaledTime();
+    if (advertSeenAt_ == 0.0) {
+        advertSeenAt_ = now;
+        advertCloseAt_ = now;
+    }
+    const engine::Transform* countdownAt = overlay->GetTransform().Find("Shade/Countdown");
+    const engine::Text* countdown =
+        countdownAt ? countdownAt->GetGameObject().GetComponent<engine::Text>() : nullptr;
+    const engine::Transform* close = overlay->GetTransform().Find("Shade/Close");
+    // A rewarded video says when its reward is earned; one with no end says only "Advert"; an
+    // interstitial has no countdown and goes by itself.
+    const std::string_view shown = countdown ? std::string_view(countdown->text) : std::string_view();
+    const bool earned = shown.starts_with("奖励已获得");
+    const bool endless = shown.starts_with("广告") && now - advertSeenAt_ >= kEndlessAdvertLook;
+    if (close && (earned || endless) && now >= advertCloseAt_) {
+        Send("ui", {"click", PathOf(close->GetGameObject())});
+        advertCloseAt_ = now + kRespawnLook;
     }
     return true;
 }
@@ -664,8 +702,14 @@ void AutoplayBot::PlayAlive(Vantor::Tessark::Character& character, float dt) {
         fireUpAt_ = now + kTriggerHold;
     }
 
-    // A gate to another map ahead: step round it rather than through (the round is here).
+    // A gate to another map: within its clearance every key that would take the bot nearer is
+    // let go and it steps away on both axes, whichever way it was going (walking, strafing,
+    // fleeing, landing from a flight): the round is on this map. With --autoplay-portals it
+    // walks through like a player exploring.
     for (const Vec3& portal : portals_) {
+        if (!avoidPortals_) {
+            break;
+        }
         Vec3 toPortal = portal - feet;
         toPortal.y = 0.0f;
         Vec3 ahead = view;
@@ -677,13 +721,11 @@ void AutoplayBot::PlayAlive(Vantor::Tessark::Character& character, float dt) {
         ahead = glm::normalize(ahead);
         const float along = glm::dot(toPortal, ahead);
         const float side = ahead.z * toPortal.x - ahead.x * toPortal.z; // > 0: the gate is to the right
-        if (along > 0.0f && forward) {
-            forward = run = false;
-            left = side > 0.0f;
-            right = !left;
-        } else if (back && along < 0.0f) {
-            back = false;
-        }
+        forward = along <= 0.0f;
+        back = along > 0.0f;
+        run = false;
+        right = side < 0.0f;
+        left = side >= 0.0f;
     }
 
     Hold(Forward, forward);

@@ -44,8 +44,12 @@ public:
 
     // Called before each frame runs: decides and presses this frame's controls.
     void BeforeFrame();
+    // False: the bot walks through gates to other maps as they come (soak runs); true (the
+    // default): it keeps to the map it was started on.
+    void SetAvoidPortals(bool avoid) { avoidPortals_ = avoid; }
 
 private:
+    bool avoidPortals_ = true;
     // The controls the bot holds; each is sent only when it changes.
     enum Control : int { Forward, Back, Left, Right, Run, Jump, Reload, NextWeapon, Fire, kControlCount };
 
@@ -74,6 +78,11 @@ private:
     // Presses the way on where a scene waits for it: the menu's Start, the game-over Restart.
     // True when such a screen is up (the bot then does nothing else this frame).
     bool PressOnwards();
+    // Watches an advert the desktop host put on screen as a person does: a rewarded video until
+    // its reward is earned, then its Close; an advert with no end a few seconds, then Close.
+    // True while one is up (the bot then does nothing else: clicks meant for the game would go
+    // under the advert, and a respawn pressed again asks for another video).
+    bool WatchAdvert();
     bool ClickButton(const char* name);
     void PlayAlive(Vantor::Tessark::Character& character, float dt);
     // The nearest live nextbot in sight of `eye` looking along `view`, or none; `threat` gets the nearest
@@ -133,8 +142,11 @@ private:
     double nextWeaponUpAt_ = 0.0;
     double dodgeSwitchAt_ = 0.0; // game time: change of strafe side while fighting
     bool dodgeRight_ = false;
-    double respawnClickAt_ = 0.0; // unscaled time: the next press of the respawn button
-    double onwardsClickAt_ = 0.0; // unscaled time: the next press of Start or Restart
+    double respawnClickAt_ = 0.0;            // unscaled time: the next press of the respawn button
+    double onwardsClickAt_ = 0.0;            // unscaled time: the next press of Start or Restart
+    engine::Ref<engine::GameObject> advert_; // the desktop host's advert overlay, once it exists
+    double advertSeenAt_ = 0.0;              // unscaled time the advert on screen was first seen
+    double advertCloseAt_ = 0.0;             // unscaled time: the next press of its Close
 };
 
 } // namespace autoplay

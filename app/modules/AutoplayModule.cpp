@@ -17,11 +17,14 @@ public:
 
     void AddOptions(CLI::App& cli) override {
         cli.add_flag("--autoplay", enabled_, "A bot plays the player (walks, shoots, flies off, respawns)");
+        cli.add_flag("--autoplay-portals", portals_,
+                     "The autoplay bot walks through gates to other maps (it keeps to its map otherwise)");
     }
 
     bool Start(AppContext& context) override {
         if (enabled_) {
             bot_ = std::make_unique<autoplay::AutoplayBot>(context.engine, context.options.seed);
+            bot_->SetAvoidPortals(!portals_);
             engine::EngineLog::Info("Autoplay: a bot plays the player");
         }
         return true;
@@ -37,6 +40,7 @@ public:
 
 private:
     bool enabled_ = false;
+    bool portals_ = false;
     std::unique_ptr<autoplay::AutoplayBot> bot_;
 };
 

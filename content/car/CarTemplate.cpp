@@ -2,8 +2,10 @@
 
 #include "content/car/CarChaseCamera.h"
 #include "content/car/CarParking.h"
+#include "content/car/CarSounds.h"
 #include "content/car/CarWheels.h"
 #include "content/weapons/WeaponModels.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputActionAsset.h"
@@ -13,6 +15,7 @@
 #include "engine/physics/WheeledVehicle.h"
 #include "engine/render/Camera.h"
 #include "game/input/IA_Player.h"
+#include "game/modes/CarSound.h"
 #include "game/modes/CarUserControl.h"
 
 namespace content {
@@ -162,6 +165,22 @@ void BuildCar(engine::GameObject& root) {
     auto& control = body.AddComponent<CarUserControl>();
     control.CatOut = &exit;
     control.CarCamear = &view;
+
+    // Heard from where it stands: the hum on the body, the crash from a child of its own so that
+    // a crash is not cut short when the hum stops.
+    auto& hum = body.AddComponent<engine::AudioSource>();
+    hum.clip = CarEngineSound();
+    hum.loop = true;
+    hum.spatialBlend = 1.0f;
+    engine::GameObject& crashObject = engine.CreateObject("Crash Sound", &body.GetTransform());
+    auto& crashSource = crashObject.AddComponent<engine::AudioSource>();
+    crashSource.spatialBlend = 1.0f;
+    auto& sound = body.AddComponent<CarSound>();
+    sound.car = &vehicle;
+    sound.control = &control;
+    sound.engineHum = &hum;
+    sound.crashSource = &crashSource;
+    sound.crash = CarCrashSound();
 
     // The car's keys (the arrows of the player's map, his own rebinding included) on the camera
     // object: they drive only while someone sits in the car, and getting out releases a held key.

@@ -27,6 +27,7 @@
 #include "game/hud/TextReadouts.h"
 #include "game/interaction/Interactable.h"
 #include "game/interaction/InteractorBehaviour.h"
+#include "game/modes/GraceShield.h"
 #include "game/settings/SettingsState.h"
 
 namespace content {
@@ -167,9 +168,11 @@ void BuildCrosshair(engine::Engine& engine, engine::Transform& canvas) {
 // count in white on the dark box.
 void BuildWeaponBox(engine::Engine& engine, engine::Transform& canvas) {
     engine::Image& box = Backing(engine, "Weapon", canvas, {1.0f, 0.0f}, {-16.0f, 16.0f}, {176.0f, 132.0f});
+    // All but opaque: the floor's lines showing through read as part of the weapon's picture.
+    box.color.a = 0.9f;
     auto& plate = UiElement<engine::Image>(engine, "Plate", box.GetTransform(), {0.5f, 1.0f}, {0.0f, -6.0f},
                                            {164.0f, 64.0f});
-    plate.color = Vec4(0.78f, 0.82f, 0.88f, 0.55f);
+    plate.color = Vec4(0.78f, 0.82f, 0.88f, 0.95f);
     plate.raycastTarget = false;
     engine::GameObject& object = engine.CreateObject("Weapon Picture", &box.GetTransform());
     object.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 1.0f}, {-4.0f, -14.0f}, {128.0f, 48.0f});
@@ -430,6 +433,13 @@ void BuildHud(engine::GameObject& root) {
     fade.canvasGroup = &group;
     engine::Transform& canvas = root.GetTransform();
 
+    // Under everything else: the respawn's grace tints the whole view.
+    auto& shieldTint =
+        UiElement<engine::Image>(engine, "Grace Shield", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    shieldTint.GetGameObject().GetComponent<engine::RectTransform>()->SetStretch();
+    shieldTint.color = Vec4(0.45f, 0.8f, 1.0f, 0.0f);
+    shieldTint.raycastTarget = false;
+    shieldTint.GetGameObject().AddComponent<GraceShield>().tint = &shieldTint;
     BuildCrosshair(engine, canvas);
     BuildInteractionPrompt(engine, canvas);
     BuildWeaponBox(engine, canvas);

@@ -51,10 +51,12 @@ void SetLayerRecursively(engine::GameObject& object, int layer) {
     }
 }
 
+// The knife in the left hand: a fist round the handle and the sleeve of the forearm behind it,
+// held low at the left with the blade pointing up and in, all of it inside the view.
 engine::GameObject& BuildKnife(engine::Engine& engine, engine::Transform& arms) {
     engine::GameObject& knife = engine.CreateObject("Knife", &arms);
-    knife.GetTransform().SetLocalPosition({-0.22f, -0.18f, 0.42f});
-    knife.GetTransform().SetLocalEulerAngles({-20.0f, 10.0f, 0.0f});
+    knife.GetTransform().SetLocalPosition({-0.19f, -0.13f, 0.48f});
+    knife.GetTransform().SetLocalEulerAngles({-35.0f, 18.0f, -12.0f});
     auto addPart = [&](const char* name, engine::Vec3 position, engine::Vec3 size, engine::Vec3 rgb) {
         engine::GameObject& part = engine.CreateObject(name, &knife.GetTransform());
         part.GetTransform().SetLocalPosition(position);
@@ -63,8 +65,17 @@ engine::GameObject& BuildKnife(engine::Engine& engine, engine::Transform& arms) 
         renderer.mesh = engine::Mesh::Box();
         renderer.material = SolidMaterial(rgb);
     };
-    addPart("Blade", {0.0f, 0.0f, 0.12f}, {0.012f, 0.035f, 0.2f}, {0.78f, 0.8f, 0.84f});
-    addPart("Handle", {0.0f, -0.005f, -0.02f}, {0.025f, 0.035f, 0.1f}, {0.12f, 0.1f, 0.09f});
+    constexpr engine::Vec3 kSkin{0.86f, 0.66f, 0.52f};
+    constexpr engine::Vec3 kSleeve{0.6f, 0.53f, 0.37f};
+    addPart("Blade", {0.0f, 0.0f, 0.13f}, {0.01f, 0.032f, 0.16f}, {0.78f, 0.8f, 0.84f});
+    addPart("Edge", {0.0f, -0.017f, 0.13f}, {0.006f, 0.006f, 0.15f}, {0.93f, 0.94f, 0.96f});
+    addPart("Guard", {0.0f, 0.0f, 0.045f}, {0.02f, 0.06f, 0.012f}, {0.3f, 0.3f, 0.32f});
+    addPart("Handle", {0.0f, -0.002f, 0.0f}, {0.022f, 0.03f, 0.085f}, {0.12f, 0.1f, 0.09f});
+    addPart("Pommel", {0.0f, -0.002f, -0.047f}, {0.026f, 0.034f, 0.012f}, {0.3f, 0.3f, 0.32f});
+    addPart("Fist", {0.004f, -0.006f, -0.002f}, {0.05f, 0.05f, 0.07f}, kSkin);
+    addPart("Thumb", {0.0f, 0.018f, 0.024f}, {0.026f, 0.02f, 0.03f}, kSkin * 0.96f);
+    addPart("Wrist", {0.004f, -0.01f, -0.06f}, {0.045f, 0.045f, 0.05f}, kSkin * 0.94f);
+    addPart("Sleeve", {0.004f, -0.015f, -0.2f}, {0.075f, 0.075f, 0.24f}, kSleeve);
     return knife;
 }
 

@@ -85,8 +85,19 @@ WeaponSprites MakeSprites(WeaponFamily family) {
         Canvas canvas(64, 24);
         const float zMin = kBodyRear - look.stockLength;
         const float zMax = BodyFront(look) + look.barrelLength;
-        const float scale = 62.0f / (zMax - zMin);
-        SideView view{canvas, zMin - 1.0f / scale, s.y * 0.5f + 0.03f, scale};
+        // Top: the sights above the body; bottom: the grip, or the magazine where it hangs lower.
+        const float yMax = s.y * 0.5f + 0.03f;
+        float yMin = -s.y * 0.5f - 0.08f;
+        if (look.magazineLength > 0.0f) {
+            yMin = std::min(yMin, MagazinePointOf(family).y - look.magazineLength);
+        }
+        // One scale for both axes, so that the picture keeps the weapon's proportions: a short
+        // pistol fits by its height (grip and magazine included) rather than by its length,
+        // which stretched its body over the whole picture and cut the grip off.
+        const float scale = std::min(62.0f / (zMax - zMin), 20.0f / (yMax - yMin));
+        const float marginX = (64.0f - (zMax - zMin) * scale) * 0.5f;
+        const float marginY = (24.0f - (yMax - yMin) * scale) * 0.5f;
+        SideView view{canvas, zMin - marginX / scale, yMax + marginY / scale, scale};
         if (look.stockLength > 0.01f) {
             view.Box({0.0f, -s.y * 0.1f, kBodyRear - look.stockLength * 0.5f},
                      {0.0f, s.y * 0.9f, look.stockLength}, look.accentColor);
@@ -126,6 +137,12 @@ WeaponSprites MakeSprites(WeaponFamily family) {
         const bool tube = look.magazineLength <= 0.0f;
         canvas.Fill(tube ? 1 : 3, tube ? 5 : 0, tube ? 11 : 9, tube ? 11 : 16, look.accentColor * 1.4f);
         sprites.magazine = canvas.Make(name + " Magazine");
+    }
+    if (!IsLongGun(family)) {
+        // A handgun's picture shows its grip and magazine, and its muzzle is a few pixels at its
+        // nose: layers laid out for a long gun's proportions would float beside it.
+        sprites.muzzle = nullptr;
+        sprites.magazine = nullptr;
     }
     return sprites;
 }

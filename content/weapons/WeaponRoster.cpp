@@ -20,6 +20,7 @@
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -246,6 +247,11 @@ const engine::Template& ProjectileTemplate() {
         "Projectile", [](engine::GameObject& root) {
             AddModelPart(root, "Tracer", UnitSphere(), engine::Vec3(0.0f), {0.02f, 0.02f, 0.08f},
                          {1.0f, 0.85f, 0.4f}, engine::Vec3(0.0f), true);
+            root.SetLayer(kProjectileLayer);
+            engine::PhysicsWorld& world = engine::PhysicsWorld::Get(root.GetEngine());
+            if (!world.GetIgnoreLayerCollision(kProjectileLayer, kProjectileLayer)) {
+                world.IgnoreLayerCollision(kProjectileLayer, kProjectileLayer); // re-files the layer: once
+            }
             root.AddComponent<engine::SphereCollider>().SetRadius(0.01f);
             auto& body = root.AddComponent<engine::Rigidbody>();
             body.SetMass(0.01f);

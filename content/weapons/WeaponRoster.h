@@ -19,6 +19,9 @@ const AudioClips& MeleeSounds();
 const AudioClips& GrenadeThrowSounds();
 // Templates the weapons and the character spawn; they live for the whole process.
 const engine::Template& ProjectileTemplate();
+// The layer shots fly on. Shots never meet each other: a shotgun's pellets start at one point, and
+// pellets touching pellets drove the physics' penetration solver to a quarter of a round.
+inline constexpr int kProjectileLayer = 11;
 const engine::Template& GrenadeTemplate();
 
 // Slots the rest of the game relies on.

@@ -16,10 +16,13 @@ class AudioSource : public Component {
 public:
     ~AudioSource() override;
 
-    Ref<AudioClip> clip;                    // what Play plays
-    float volume = 1.0f;                    // 0..1, applied to the clip and to every one-shot
-    bool loop = false;                      // Play repeats the clip until Stop or Pause
-    float spatialBlend = 0.0f;              // 0 flat .. 1 positional
+    Ref<AudioClip> clip;       // what Play plays
+    float volume = 1.0f;       // 0..1, applied to the clip and to every one-shot
+    bool loop = false;         // Play repeats the clip until Stop or Pause
+    float spatialBlend = 0.0f; // 0 flat .. 1 positional
+    // Playback rate of the main clip, 0.25 .. 4 (clamped): 2 plays it twice as fast and an
+    // octave higher, and it ends in half the time. One-shots always play at 1.
+    float pitch = 1.0f;
     bool playOnCreate = false;              // Play when the object becomes active (and at its first frame)
     AudioGroup group = AudioGroup::Effects; // whose volume setting applies (see AudioSystem)
 

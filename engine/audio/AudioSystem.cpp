@@ -307,6 +307,7 @@ void AudioSystem::StartVoice(AudioVoice& voice, AudioClip& clip, bool loop, floa
             return; // out of device voices: time-keeping only
         }
         voice.alSource = source;
+        voice.pitch = 1.0f; // a new mixer voice plays at its clip's rate
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     } else {
         alSourceStop(voice.alSource);
@@ -367,10 +368,12 @@ AudioSystem::ListenerPose AudioSystem::ResolveListener() {
     return pose;
 }
 
-void AudioSystem::UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta) {
+void AudioSystem::UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta,
+                              float pitch) {
     if (!voice.active) {
         return;
     }
+    pitch = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
     // The voice's own clock says when it ends, with a device, with either loopback rate or with
     // no mixer at all, so game logic waiting on a sound sees the same frames everywhere (the
     // mixer's own end moves by a resampled sample or a device's latency): a clip of L seconds
@@ -394,6 +397,10 @@ void AudioSystem::UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, fl
         const float alGain = std::max(0.0f, gain * voice.volumeScale);
         if (!voice.paused && alGain > 0.0f) {
             alSourcef(voice.alSource, AL_GAIN, alGain);
+            if (pitch != voice.pitch) {
+                alSourcef(voice.alSource, AL_PITCH, pitch);
+                voice.pitch = pitch;
+            }
             alSource3f(voice.alSource, AL_POSITION, alPosition.x, alPosition.y, alPosition.z);
             if (!voice.mixing) {
                 const double length = voice.clip ? voice.clip->GetLength() : 0.0;
@@ -409,7 +416,7 @@ void AudioSystem::UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, fl
         }
     }
     if (!voice.paused) {
-        voice.remaining -= unscaledDelta;
+        voice.remaining -= static_cast<double>(unscaledDelta) * pitch;
     }
 }
 
@@ -460,7 +467,7 @@ void AudioSystem::LimitMixedSources() {
 
 void AudioSystem::UpdateSource(AudioSource& source, float unscaledDelta) {
     const float gain = source.mixHeld_ ? 0.0f : source.mixGain_;
-    UpdateVoice(source.main_, gain, source.mixPosition_, unscaledDelta);
+    UpdateVoice(source.main_, gain, source.mixPosition_, unscaledDelta, source.pitch);
     for (AudioVoice& shot : source.shots_) {
         UpdateVoice(shot, gain, source.mixPosition_, unscaledDelta);
     }

@@ -37,9 +37,10 @@ struct AudioVoice {
     bool loop = false;
     bool active = false; // started and not yet seen to end or stopped
     bool paused = false;
-    bool starting = false; // starts at the end of the frame, once gain and position are set
-    bool mixing = false;   // the mixer's voice plays (it is held while the voice is not heard)
-    double remaining = 0.0;
+    bool starting = false;  // starts at the end of the frame, once gain and position are set
+    bool mixing = false;    // the mixer's voice plays (it is held while the voice is not heard)
+    double remaining = 0.0; // seconds of the clip not yet played, at its own rate
+    float pitch = 1.0f;     // playback rate the mixer was last given
 };
 
 // The audio engine: OpenAL Soft under the sources, the listener and the mix.
@@ -165,7 +166,7 @@ private:
     void PlaceSource(AudioSource& source, const ListenerPose& listener);
     void LimitMixedSources();
     void UpdateSource(AudioSource& source, float unscaledDelta);
-    void UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta);
+    void UpdateVoice(AudioVoice& voice, float gain, Vec3 alPosition, float unscaledDelta, float pitch = 1.0f);
     void RankVoices(const ListenerPose& listener, float unscaledDelta);
     void Render(float unscaledDelta);
 

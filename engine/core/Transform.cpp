@@ -32,7 +32,11 @@ Vec3 Transform::GetPosition() const {
 }
 
 Quat Transform::GetRotation() const {
-    return parent_ ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
+    if (!parent_) {
+        return localRotation_;
+    }
+    LocalToWorld(); // refreshes the cached rotation with the matrix
+    return worldRotation_;
 }
 
 Vec3 Transform::GetLossyScale() const {
@@ -58,6 +62,8 @@ const Mat4& Transform::LocalToWorld() const {
                      glm::scale(Mat4(1.0f), localScale_);
         if (parent_) {
             localToWorld_ = parent_->LocalToWorld() * local;
+            // The same product, in the same order, as walking the parents each time would give.
+            worldRotation_ = glm::normalize(parent_->GetRotation() * localRotation_);
             worldVersion_ = std::max(version_, parent_->worldVersion_); // the parent is clean now
         } else {
             localToWorld_ = local;

@@ -10,10 +10,10 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and scale of a scene object in its parent's space, and the hierarchy.
-// World values are derived on demand; the world matrix is cached and dirtied on change, for
-// this transform and every descendant. A dirty transform's descendants are all dirty too (a
-// world matrix is only made after its parent's), so marking stops at the first dirty one: a
-// hierarchy moved several times a frame is walked once.
+// World values are derived on demand; the world matrix and the world rotation are cached and
+// dirtied on change, for this transform and every descendant. A dirty transform's descendants
+// are all dirty too (a world matrix is only made after its parent's), so marking stops at the
+// first dirty one: a hierarchy moved several times a frame is walked once.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -89,6 +89,7 @@ private:
     Quat localRotation_{math::kIdentity};
     Vec3 localScale_{1.0f};
     mutable Mat4 localToWorld_{1.0f};
+    mutable Quat worldRotation_{math::kIdentity}; // with a parent: cached with localToWorld_
     mutable bool worldDirty_ = true;
     uint64_t version_ = 1;              // stamped by changes of this transform's own values or parent
     mutable uint64_t worldVersion_ = 1; // the newest stamp up the hierarchy, as of the cached matrix

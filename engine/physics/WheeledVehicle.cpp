@@ -193,6 +193,13 @@ void WheeledVehicle::Apply() {
             drive -= brake_ * reverseAcceleration * mass * fade;
         }
     }
+    // Coasting: the rolling resistance, and the engine's braking while nothing is pressed, as
+    // brake impulses too, so that they hold the car still once it stops instead of pushing it
+    // back (a car that bounced off a wall rolled backwards at 0.25 m/s for ever).
+    const bool coasting = accelerator_ <= 0.0f && brake_ <= 0.0f;
+    const float resistance =
+        std::max(0.0f, rollingResistance) + (coasting ? std::max(0.0f, engineBraking) : 0.0f);
+    brakeImpulse += resistance * mass * step / 4.0f;
     const float handImpulse = handBrake_ * handBrakeDeceleration * mass * step / 2.0f;
     if (drive != 0.0f || steering_ != 0.0f) {
         body_->WakeUp();

@@ -54,6 +54,10 @@ public:
     float topSpeed = 25.0f;             // m/s; engine force fades to 0 there
     float reverseTopSpeed = 6.0f;       // m/s
     float reverseThreshold = 0.5f;      // m/s: slower than this, the foot brake reverses
+    // What slows a car nobody drives: tyres and bearings always, the engine while the
+    // accelerator is let go. Let go at 7.6 m/s on flat ground, it stands within about 5 s.
+    float rollingResistance = 0.3f; // m/s^2
+    float engineBraking = 1.2f;     // m/s^2 with the accelerator and the foot brake let go
 
 protected:
     void OnActivate() override;

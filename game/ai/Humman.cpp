@@ -1,5 +1,7 @@
 #include "game/ai/Humman.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/EngineLog.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -86,7 +88,43 @@ bool Humman::AtWalkPoint() const {
     return NextPos && DistanceTo(*NextPos) <= Tuning().pointReached;
 }
 
+void Humman::KeepGoing() {
+    engine::NavMeshAgent* walker = agent.Get();
+    const engine::GameObject* point = NextPos.Get();
+    const float now = Now();
+    if (!walker || !point || AtWalkPoint()) {
+        progressFrom_ = Position();
+        progressCheckAt_ = now + kStuckSeconds;
+        return;
+    }
+    const engine::Vec3 target = point->GetTransform().GetPosition();
+    if (sidestepUntil_ >= 0.0f && now >= sidestepUntil_) {
+        sidestepUntil_ = -1.0f;
+        walker->SetDestination(target); // back on its way
+    }
+    if (now < progressCheckAt_) {
+        return;
+    }
+    engine::Vec3 moved = Position() - progressFrom_;
+    moved.y = 0.0f;
+    if (sidestepUntil_ < 0.0f && glm::length(moved) < kStuckDistance) {
+        engine::Vec3 heading = target - Position();
+        heading.y = 0.0f;
+        if (glm::length(heading) > 1e-3f) {
+            heading = glm::normalize(heading);
+            const engine::Vec3 right(heading.z, 0.0f, -heading.x); // +Z forward, +X right
+            walker->SetDestination(Position() + right * kSidestep + heading * (kSidestep * 0.3f));
+            sidestepUntil_ = now + kSidestepSeconds;
+        }
+    }
+    progressFrom_ = Position();
+    progressCheckAt_ = now + kStuckSeconds;
+}
+
 void Humman::UpdateCheckup() {
+    if (roleState == RoleState::Walk || roleState == RoleState::Flee) {
+        KeepGoing();
+    }
     switch (roleState) {
     case RoleState::None:
         roleState = RoleState::Idle;

@@ -17,6 +17,14 @@ class Humman : public AI {
 public:
     // Its constants (assets/tuning/ai.json).
     static const AiTuning::HumanTuning& Tuning() { return AiTuning::Get().human; }
+    // Two humans walking into each other head-on can stand face to face for ever, each waiting
+    // for the other to step aside. One that has moved less than kStuckDistance in kStuckSeconds
+    // steps kSidestep metres to its right for kSidestepSeconds, as people passing do; both
+    // stepping to their own right clears the way.
+    static constexpr float kStuckSeconds = 1.5f;    // seconds of game time
+    static constexpr float kStuckDistance = 0.5f;   // metres
+    static constexpr float kSidestep = 1.5f;        // metres
+    static constexpr float kSidestepSeconds = 1.0f; // seconds of game time
 
     float FleeTime = 0.0f; // game time of the last entry into Flee
     engine::Ref<engine::Animator> animator;
@@ -36,4 +44,10 @@ protected:
 private:
     void Shoot();
     bool AtWalkPoint() const;
+    // While walking or fleeing to a walk point: steps aside when it has not got anywhere.
+    void KeepGoing();
+
+    engine::Vec3 progressFrom_{0.0f}; // where it stood at the last progress check
+    float progressCheckAt_ = 0.0f;    // game time of the next check
+    float sidestepUntil_ = -1.0f;     // game time; a sidestep is under way before it
 };

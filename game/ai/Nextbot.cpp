@@ -37,8 +37,15 @@ void Nextbot::UpdateState() {
         IsAttack = true;
         CallPickEnemy.Invoke(*this);
         break;
-    case RoleState::SandboxNone:
     case RoleState::None:
+        // Waiting to wake (a spawn or a revive): it stands where it came back, instead of walking
+        // on towards the destination it had when it died.
+        if (engine::NavMeshAgent* walker = agent.Get()) {
+            walker->ResetPath();
+            walker->SetStopped(true);
+        }
+        break;
+    case RoleState::SandboxNone:
     case RoleState::Flee:
         break;
     }
@@ -48,6 +55,9 @@ void Nextbot::UpdateCheckup() {
     switch (roleState) {
     case RoleState::None:
         if (Now() - GameStartTime >= Tuning().wakeUpDelay) {
+            if (engine::NavMeshAgent* walker = agent.Get()) {
+                walker->SetStopped(false);
+            }
             IsAttack = true;
             roleState = RoleState::Idle;
             UpdateState();

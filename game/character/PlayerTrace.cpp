@@ -75,6 +75,8 @@ void PlayerTrace::OnCreate() {
         player["id"] = BotTrace::IdOf(*self);
         const Player* body = self->GetComponent<Player>();
         player["dead"] = body && body->IsDead;
+        // Seconds left of a respawn's grace, in which touching a nextbot does not kill him.
+        player["graceLeft"] = body ? body->GraceLeft() : 0.0f;
         // The arms' lean value, -1 left .. 1 right, that the leaning motions follow.
         const engine::Animator* arms = character->characterAnimator.Get();
         player["lean"] =

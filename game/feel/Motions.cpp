@@ -90,8 +90,11 @@ void JumpMotion::Tick() {
             time = t - length;
         }
     }
-    springLocation.UpdateEndValue(playedCurves ? playedCurves->Location(time) : kZero);
-    springRotation.UpdateEndValue(playedCurves ? playedCurves->Rotation(time) : kZero);
+    // The curves' multipliers carry the preset's scale (a chase's heavier jumps, aiming's half).
+    springLocation.UpdateEndValue(
+        playedCurves ? playedCurves->Location(time) * playedCurves->LocationMultiplier() : kZero);
+    springRotation.UpdateEndValue(
+        playedCurves ? playedCurves->Rotation(time) * playedCurves->RotationMultiplier() : kZero);
 }
 
 engine::Vec3 JumpMotion::GetLocation() {
@@ -122,8 +125,10 @@ void LandMotion::Tick() {
     }
     playedCurves = feel->GetState(characterAnimator.Get()).LandingCurves();
     const float time = static_cast<float>(now - landingTime);
-    springLocation.UpdateEndValue(playedCurves ? playedCurves->Location(time) : kZero);
-    springRotation.UpdateEndValue(playedCurves ? playedCurves->Rotation(time) : kZero);
+    springLocation.UpdateEndValue(
+        playedCurves ? playedCurves->Location(time) * playedCurves->LocationMultiplier() : kZero);
+    springRotation.UpdateEndValue(
+        playedCurves ? playedCurves->Rotation(time) * playedCurves->RotationMultiplier() : kZero);
 }
 
 engine::Vec3 LandMotion::GetLocation() {

@@ -1,59 +1,95 @@
 #include "game/feel/Spring.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantor::Tessark {
 
-Spring::SubSteps Spring::Split(float dt, float stepSize) {
-    if (!std::isfinite(dt) || dt <= kMinDelta || !(stepSize > 0.0f)) {
-        return {};
-    }
-    if (dt <= stepSize) {
-        const float first = dt - kMinDelta;
-        if (first >= kMinDelta) {
-            // ceil(dt / first) is 2 here: one sub-step of `first` and the remainder.
-            return {2, first, dt - first};
+namespace {
+
+struct AxisState {
+    float x;
+    float v;
+};
+
+// One axis of m x'' = -k (x - end) - c x' advanced by `h` seconds in closed form, so that the
+// result does not depend on how a stretch of time is cut into frames.
+AxisState Advance(AxisState s, float end, float c, float k, float m, float h) {
+    const double y0 = static_cast<double>(s.x) - end; // offset from the target
+    const double v0 = s.v;
+    const double t = h;
+    const double alpha = c / (2.0 * m); // 1/s
+    const double omega2 = static_cast<double>(k) / m;
+    const double discriminant = alpha * alpha - omega2;
+    double y = 0.0;
+    double v = 0.0;
+    if (k <= 0.0f) {
+        // No spring, only damping (or nothing at all): the velocity decays.
+        if (c > 0.0f) {
+            const double rate = c / static_cast<double>(m);
+            const double decay = std::exp(-rate * t);
+            y = y0 + v0 * (1.0 - decay) / rate;
+            v = v0 * decay;
+        } else {
+            y = y0 + v0 * t;
+            v = v0;
         }
-        // 1 ms < dt < 2 ms: the plain count would be 3 or more; the same two pieces, reordered.
-        return {2, kMinDelta, dt - kMinDelta};
+    } else if (std::fabs(discriminant) <= 1e-9 * omega2) {
+        // Critically damped.
+        const double b = v0 + alpha * y0;
+        const double decay = std::exp(-alpha * t);
+        y = (y0 + b * t) * decay;
+        v = (b - alpha * (y0 + b * t)) * decay;
+    } else if (discriminant < 0.0) {
+        // Underdamped: a decaying oscillation.
+        const double omega = std::sqrt(-discriminant);
+        const double b = (v0 + alpha * y0) / omega;
+        const double decay = std::exp(-alpha * t);
+        const double cosine = std::cos(omega * t);
+        const double sine = std::sin(omega * t);
+        y = decay * (y0 * cosine + b * sine);
+        v = decay * ((omega * b - alpha * y0) * cosine - (alpha * b + omega * y0) * sine);
+    } else {
+        // Overdamped: two decaying exponentials.
+        const double root = std::sqrt(discriminant);
+        const double r1 = -alpha + root;
+        const double r2 = -alpha - root;
+        const double c1 = (v0 - r2 * y0) / (r1 - r2);
+        const double c2 = y0 - c1;
+        const double e1 = std::exp(r1 * t);
+        const double e2 = std::exp(r2 * t);
+        y = c1 * e1 + c2 * e2;
+        v = c1 * r1 * e1 + c2 * r2 * e2;
     }
-    const float simulated = std::fmin(dt, stepSize * static_cast<float>(kMaxSubSteps));
-    const int count = static_cast<int>(std::ceil(simulated / stepSize));
-    const float last = simulated - stepSize * static_cast<float>(count - 1);
-    // Rounding can leave a last piece of (almost) nothing; fold it into the one before.
-    if (last <= 1e-6f && count > 1) {
-        return {count - 1, stepSize, stepSize + last};
-    }
-    return {count, stepSize, last};
+    return {static_cast<float>(y + end), static_cast<float>(v)};
 }
+
+} // namespace
 
 engine::Vec3 Spring::Evaluate(float deltaTime) {
     if (isFirstEvaluate) {
         currentValue = start;
         currentVelocity = initialVelocity;
-        currentAcceleration = engine::Vec3(0.0f);
         isFirstEvaluate = false;
     }
-    const SubSteps steps = Split(deltaTime * settings.speed, stepSize);
-    if (steps.count == 0 || !(settings.mass > 0.0f)) {
+    float dt = deltaTime * settings.speed;
+    if (!std::isfinite(dt) || !(dt > 0.0f) || !(settings.mass > 0.0f) || !std::isfinite(settings.damping) ||
+        !std::isfinite(settings.stiffness) || settings.damping < 0.0f) {
         return currentValue;
     }
-    engine::Vec3 x = currentValue;
-    engine::Vec3 v = currentVelocity;
-    engine::Vec3 a = currentAcceleration;
-    const float c = settings.damping;
-    const float k = settings.stiffness;
-    const float inverseMass = 1.0f / settings.mass;
-    for (int i = 0; i < steps.count; ++i) {
-        const float h = i == steps.count - 1 ? steps.last : steps.size;
-        x += v * h + a * (h * h * 0.5f);
-        const engine::Vec3 next = (-c * v - k * (x - end)) * inverseMass;
-        v += (a + next) * (h * 0.5f);
-        a = next;
+    dt += carriedTime;
+    if (dt <= kMinDelta) {
+        carriedTime = dt;
+        return currentValue;
     }
-    currentValue = x;
-    currentVelocity = v;
-    currentAcceleration = a;
+    carriedTime = 0.0f;
+    const float simulated = std::min(dt, kMaxSimulated);
+    for (int axis = 0; axis < 3; ++axis) {
+        const AxisState next = Advance({currentValue[axis], currentVelocity[axis]}, end[axis],
+                                       settings.damping, settings.stiffness, settings.mass, simulated);
+        currentValue[axis] = next.x;
+        currentVelocity[axis] = next.v;
+    }
     return currentValue;
 }
 

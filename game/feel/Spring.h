@@ -16,22 +16,22 @@ struct SpringSettings {
 
 // A damped spring on a three-component value, one per animated channel. The owner moves the
 // target each frame (UpdateEndValue) and reads the value back once (Evaluate), which advances
-// it by the frame time in velocity-Verlet sub-steps of at most `stepSize`, so that it moves the
-// same at any frame rate. The axes are independent.
+// it by the frame time in closed form, so that it moves the same at any frame rate. The axes are
+// independent.
 //
-// Frame times the sub-stepping cannot use well are bounded:
-// - dt (frame time x speed) of 1 ms or less, zero (paused), negative or not finite: no motion.
-// - 1 ms < dt <= stepSize: the first sub-step is dt - 1 ms and the last takes the remaining 1 ms,
-//   never more than two sub-steps (the plain count ceil(dt / (dt - 1 ms)) grows without bound as
-//   dt nears 1 ms).
-// - dt > kMaxSubSteps x stepSize (about one second): only that much is simulated; the rest of a
-//   long stall is dropped, like the engine's own frame-time cap, instead of running thousands of
-//   sub-steps in one frame.
+// Frame times are bounded:
+// - zero (paused), negative or not finite: no motion.
+// - dt (frame time x speed) of 1 ms or less: no motion yet; the time is carried to the next
+//   frames until more than 1 ms has gathered (a window running at hundreds of frames a second
+//   moves the spring as one at 60 does, and the owner still sees a value that changes in steps
+//   of at least 1 ms).
+// - dt over about one second: only that much is simulated; the rest of a long stall is dropped,
+//   like the engine's own frame-time cap.
+// A negative damping, a mass of zero or less and settings that are not finite move nothing.
 class Spring {
 public:
-    static constexpr float kDefaultStepSize = 1.0f / 61.0f; // seconds
-    static constexpr float kMinDelta = 0.001f;              // seconds; at or below: no motion
-    static constexpr int kMaxSubSteps = 64;
+    static constexpr float kMinDelta = 0.001f;            // seconds; at or below: carried, no motion yet
+    static constexpr float kMaxSimulated = 64.0f / 61.0f; // seconds simulated of one long frame
 
     Spring() = default;
     explicit Spring(const SpringSettings& settings) : settings(settings) {}
@@ -49,15 +49,6 @@ public:
     engine::Vec3 GetCurrentValue() const { return currentValue; }
     engine::Vec3 GetCurrentVelocity() const { return currentVelocity; }
 
-    // How `Evaluate` splits a scaled frame time: `count` sub-steps, all `size` long but the last,
-    // which is `last` long. Zero count: no motion.
-    struct SubSteps {
-        int count = 0;
-        float size = 0.0f;
-        float last = 0.0f;
-    };
-    static SubSteps Split(float dt, float stepSize);
-
 private:
     SpringSettings settings{16.0f, 169.0f, 1.0f, 1.0f};
     engine::Vec3 initialVelocity{0.0f};
@@ -65,8 +56,7 @@ private:
     engine::Vec3 end{0.0f};
     engine::Vec3 currentValue{0.0f};
     engine::Vec3 currentVelocity{0.0f};
-    engine::Vec3 currentAcceleration{0.0f};
-    float stepSize = kDefaultStepSize;
+    float carriedTime = 0.0f; // seconds (scaled) of short frames not simulated yet, at most 1 ms
     bool isFirstEvaluate = true;
 };
 

@@ -1,7 +1,9 @@
 #include "game/modes/Level.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -18,6 +20,7 @@
 #include "game/character/Character.h"
 #include "game/host/ADManager.h"
 #include "game/modes/LevelTrace.h"
+#include "game/modes/Player.h"
 
 namespace {
 
@@ -187,9 +190,24 @@ void Level::ReviveHummanBot(AI& nextbot) {
 
 void Level::Revive(AI& character) {
     engine::GameObject* point = nullptr;
-    if (!MovePos.empty()) {
+    // A walk point another nextbot stands on would have the crowd push the two apart while they
+    // wait to wake; a few more draws find a free one on any map with more points than nextbots.
+    constexpr int kDraws = 8;
+    constexpr float kClearance = 2.0f; // metres
+    for (int draw = 0; draw < kDraws && !MovePos.empty(); ++draw) {
         point =
             MovePos[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(MovePos.size())))].Get();
+        if (!point) {
+            continue;
+        }
+        const engine::Vec3 at = point->GetTransform().GetPosition();
+        const bool taken = std::any_of(nextbots_.begin(), nextbots_.end(), [&](const engine::Ref<AI>& bot) {
+            return bot && bot.Get() != &character &&
+                   glm::distance(bot->GetTransform().GetPosition(), at) < kClearance;
+        });
+        if (!taken) {
+            break;
+        }
     }
     if (point) {
         character.GetTransform().SetPosition(point->GetTransform().GetPosition());
@@ -219,6 +237,9 @@ void Level::PlayerSpawan() {
         if (const engine::GameObject* point = level->RespawnPoint()) {
             body.GetTransform().SetPosition(point->GetTransform().GetPosition());
         }
+        if (Player* onFoot = character->GetComponent<Player>()) {
+            onFoot->GraceFor(Player::kRespawnGrace);
+        }
         body.SetActive(true); // the body clears its dead flag
         Show(level->RespawnPanl, false);
     });
@@ -228,26 +249,35 @@ engine::GameObject* Level::RespawnPoint() {
     if (MovePos.empty()) {
         return nullptr;
     }
-    std::vector<engine::GameObject*> safe;
+    // Awake nextbots that can kill: the ones still waking up or dead cannot yet.
+    std::vector<engine::Vec3> dangers;
+    for (const engine::Ref<AI>& bot : nextbots_) {
+        if (bot && bot->IsAttack && !bot->IsDead && bot->GetGameObject().IsActiveInHierarchy()) {
+            dangers.push_back(bot->GetTransform().GetPosition());
+        }
+    }
+    if (dangers.empty()) {
+        return MovePos[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(MovePos.size())))].Get();
+    }
+    // The walk point whose nearest danger is farthest away: a nextbot runs 7 m/s, so anything
+    // near enough to see the player arrive reaches him within the grace.
+    engine::GameObject* best = nullptr;
+    float bestDistance = -1.0f;
     for (const engine::Ref<engine::GameObject>& point : MovePos) {
         if (!point) {
             continue;
         }
         const engine::Vec3 at = point->GetTransform().GetPosition();
-        bool threatened = false;
-        for (const engine::Ref<AI>& bot : nextbots_) {
-            threatened =
-                threatened || (bot && bot->IsAttack &&
-                               glm::distance(bot->GetTransform().GetPosition(), at) < kSafeRespawnDistance);
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const engine::Vec3& danger : dangers) {
+            nearest = std::min(nearest, glm::distance(danger, at));
         }
-        if (!threatened) {
-            safe.push_back(point.Get());
+        if (nearest > bestDistance) {
+            bestDistance = nearest;
+            best = point.Get();
         }
     }
-    if (!safe.empty()) {
-        return safe[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(safe.size())))];
-    }
-    return MovePos[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(MovePos.size())))].Get();
+    return best;
 }
 
 void Level::ShoWYS() {

@@ -64,11 +64,10 @@ public:
     // character's death, so it is alive again before the killing call returns.
     void ReviveNextBot(AI& nextbot);
     void ReviveHummanBot(AI& nextbot);
-    // Respawn button: asks for a rewarded video; the player comes back when it pays out, at a
-    // random walk point with no dangerous nextbot within kSafeRespawnDistance (any walk point
-    // when every one has one), so that he does not die again the moment he is back.
+    // Respawn button: asks for a rewarded video; the player comes back when it pays out, at the
+    // walk point farthest from every awake dangerous nextbot (a random one while none is awake),
+    // with Player::kRespawnGrace seconds in which no touch kills him.
     void PlayerSpawan();
-    static constexpr float kSafeRespawnDistance = 6.0f; // metres
     void ShoWYS();
     // Restart button: normal speed, then the running scene again.
     void LoadScene();

@@ -1,5 +1,7 @@
 #include "game/modes/Player.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
@@ -39,6 +41,10 @@ void Player::OnContactBegin(const engine::Collision& collision) {
 
 void Player::GraceFor(float seconds) {
     graceUntil_ = GetTime().GameTime() + static_cast<double>(seconds);
+}
+
+float Player::GraceLeft() const {
+    return static_cast<float>(std::max(0.0, graceUntil_ - GetTime().GameTime()));
 }
 
 void Player::PlayerDead() {

@@ -25,7 +25,7 @@ public:
     engine::Ref<CarUserControl> CurrCar; // the car whose entry zone was touched last
     engine::Ref<engine::GameObject> CarInButton;
 
-    static constexpr float kRespawnGrace = 2.0f; // seconds of game time the sandbox's respawn gives
+    static constexpr float kRespawnGrace = 2.0f; // seconds of game time a respawn gives
 
     // The death sequence.
     void PlayerDead();
@@ -33,6 +33,8 @@ public:
     // onto a spawn point where the nextbot that killed him still stands must not kill him again
     // at once, again and again for every advert watched.
     void GraceFor(float seconds);
+    // Seconds of game time of grace left; 0 when none.
+    float GraceLeft() const;
     void ShowDeadPanl();
 
     std::string_view KindName() const override { return "player"; }

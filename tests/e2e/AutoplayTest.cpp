@@ -168,4 +168,24 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
     EXPECT_TRUE(first.out == second.out) << "two runs of one seed differ";
 }
 
+// The yellow rooms' gate to the yard stands behind the start: seeds that walked the bot through
+// it within seconds keep it in the yellow rooms, unless it is asked to take gates.
+TEST(Autoplay, KeepsToTheMapItStartedOnUnlessAskedToTakeGates) {
+    for (const char* seed : {"2", "5", "6"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        const auto dir = e2e::TempDir(std::string("gates-") + seed);
+        const std::string common =
+            std::string("--headless --scene yellow_rooms --seconds 20 --autoplay --seed ") + seed +
+            " --trace - --data-dir " + dir.string();
+        const auto staying = e2e::RunGame(common);
+        ASSERT_EQ(staying.exitCode, 0) << staying.err;
+        for (const json& frame : staying.traceLines()) {
+            ASSERT_EQ(frame["scene"]["name"], "yellow_rooms") << "at " << frame["time"];
+        }
+        const auto exploring = e2e::RunGame(common + " --autoplay-portals");
+        ASSERT_EQ(exploring.exitCode, 0) << exploring.err;
+        EXPECT_EQ(exploring.traceLines().back()["scene"]["name"], "yard") << "it walks through the gate";
+    }
+}
+
 } // namespace

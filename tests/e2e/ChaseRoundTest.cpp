@@ -1,11 +1,17 @@
 // A whole chase round on each built-in map, played by the autoplay bot: the countdown, the
-// 250 s clock, nextbots defeated, and the game-over frame with the exact tally, the frozen time
-// and the advert call.
+// 250 s clock, nextbots defeated, the game-over frame with the exact tally, the frozen time and
+// the advert call, and nothing that comes back (a revived nextbot, the respawned player) coming
+// back into a fight it cannot escape.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,55 @@ struct Round {
 
 class ChaseRound : public ::testing::TestWithParam<Round> {};
 
+// What a player and the nextbots meet when they come back: a revived nextbot stands where it
+// came back until it wakes, and a respawned player is not killed at once.
+struct SafeReturns {
+    int wakeUps = 0;
+    double longestWakeWalk = 0.0;          // metres
+    std::vector<double> livesAfterRespawn; // seconds from a respawn to the next death
+    std::map<int, std::pair<std::string, std::array<double, 3>>> previous; // by bot id
+    std::map<int, double> walked;                                          // metres, while waking
+    std::optional<bool> wasDead;
+    std::optional<double> respawnedAt;
+
+    void Read(const json& frame) {
+        const double time = frame["time"].get<double>();
+        if (frame.contains("player")) {
+            const bool dead = frame["player"]["dead"].get<bool>();
+            if (wasDead == true && !dead) {
+                respawnedAt = time;
+            } else if (wasDead == false && dead && respawnedAt) {
+                livesAfterRespawn.push_back(time - *respawnedAt);
+                respawnedAt.reset();
+            }
+            wasDead = dead;
+        }
+        for (const json& bot : frame.value("bots", json::array())) {
+            if (bot["kind"] != "nextbot") {
+                continue;
+            }
+            const int id = bot["id"].get<int>();
+            const std::string state = bot["state"].get<std::string>();
+            const std::array<double, 3> pos{bot["pos"][0].get<double>(), bot["pos"][1].get<double>(),
+                                            bot["pos"][2].get<double>()};
+            const auto seen = previous.find(id);
+            if (seen != previous.end() && seen->second.first == "None") {
+                if (state == "None") {
+                    const auto& p = seen->second.second;
+                    const double step = std::hypot(pos[0] - p[0], pos[1] - p[1], pos[2] - p[2]);
+                    // A revive moves it to a walk point in one frame: it walks from there.
+                    walked[id] = step > 2.0 ? 0.0 : walked[id] + step;
+                } else if (walked.count(id) != 0) {
+                    ++wakeUps;
+                    longestWakeWalk = std::max(longestWakeWalk, walked[id]);
+                    walked.erase(id);
+                }
+            }
+            previous[id] = {state, pos};
+        }
+    }
+};
+
 TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     const Round round = GetParam();
     const auto dir = e2e::TempDir(std::string("round-") + round.name);
@@ -37,15 +92,22 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     json last;
     int gameOverFrames = 0;
     bool sawCountdown = false;
+    SafeReturns returns;
     while (std::getline(in, line)) {
-        // Over 15,000 frames: only the ones that matter are parsed.
         sawCountdown = sawCountdown || line.find("\"countdownText\":\"5\"") != std::string::npos;
-        if (line.find("\"gameOver\":true") != std::string::npos) {
-            last = json::parse(line);
+        const json frame = json::parse(line);
+        returns.Read(frame);
+        if (frame["level"].value("gameOver", false)) {
+            last = frame;
             if (gameOverFrames++ == 0) {
                 gameOverFrame = last;
             }
         }
+    }
+    EXPECT_GT(returns.wakeUps, 0) << "nextbots were revived and woke";
+    EXPECT_LT(returns.longestWakeWalk, 1.0) << "metres a revived nextbot moved before it woke";
+    for (const double life : returns.livesAfterRespawn) {
+        EXPECT_GE(life, 3.0) << "seconds the player lived after a respawn";
     }
     ASSERT_TRUE(sawCountdown) << "the round began with the countdown";
     ASSERT_GT(gameOverFrames, 0) << "the round ended within 262 s";

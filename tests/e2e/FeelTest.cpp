@@ -98,4 +98,27 @@ TEST(Feel, WalkingLandingFiringAndLeaningMoveTheViewAndTheWeaponThenSettle) {
     }
 }
 
+// A window running uncapped has most of its frames under 1 ms: the view must lean as far as at
+// 60 frames a second, not stay still.
+TEST(Feel, AHeldLeanReachesTheSameRollAtAnyFrameTime) {
+    const e2e::ScopedTempDir temp("feel-dt");
+    const std::filesystem::path& dir = temp.path();
+    std::ofstream(dir / "input.txt") << "0.5 key down q\n2.5 key up q\n";
+    std::vector<double> rolls;
+    for (const char* dt : {"0.0166667", "0.0009", "0.0005", "0.05"}) {
+        SCOPED_TRACE(dt);
+        const auto run = e2e::RunGame(std::string("--headless --scene testmap --seed 3 --seconds 2.4 --dt ") +
+                                      dt + " --input " + (dir / "input.txt").string() +
+                                      " --trace - --data-dir " + dir.string());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto frames = run.traceLines();
+        ASSERT_FALSE(frames.empty());
+        rolls.push_back(frames.back()["player"]["cameraOffsetEuler"][2].get<double>());
+    }
+    ASSERT_GT(rolls[0], 5.0) << "the lean rolls the view at 60 frames a second";
+    for (size_t i = 1; i < rolls.size(); ++i) {
+        EXPECT_NEAR(rolls[i], rolls[0], 0.05 * rolls[0]) << "run " << i;
+    }
+}
+
 } // namespace

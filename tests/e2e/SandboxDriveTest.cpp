@@ -120,6 +120,17 @@ TEST(SandboxDrive, ScriptedFightThenThePaidCarDrivenAndLeftAtItsExit) {
     for (double t = 18.0; t < 20.5; t += 0.5) {
         EXPECT_GT(at(t)["car"]["speed"].get<float>(), 0.0f) << "at " << t << " s";
     }
+    // The engine is heard from the moment he sits in it.
+    bool engineStarted = false;
+    for (const json& frame : frames) {
+        const double t = frame["unscaledTime"].get<double>();
+        if (t >= 16.9 && t <= 18.0 && frame.contains("audio")) {
+            for (const json& clip : frame["audio"]["started"]) {
+                engineStarted = engineStarted || clip == "Car Engine";
+            }
+        }
+    }
+    EXPECT_TRUE(engineStarted) << "the engine's hum starts when he gets in";
     const json& driven = at(20.45);
     EXPECT_GT(driven["car"]["throttle"].get<float>(), 0.0f);
     EXPECT_GT(glm::distance(Vec(driven["car"]["pos"]), start), 10.0f) << "3 s of throttle went far";

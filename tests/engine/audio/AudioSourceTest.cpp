@@ -82,6 +82,31 @@ TEST_F(Mix, ClipIsHeardWhilePlayingAndSilentAfterItEnds) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// A car's engine follows its speed by the pitch: the clip plays faster and higher, and its end
+// (which game logic waits on) comes sooner by the same factor.
+TEST_F(Mix, PitchScalesTheRateTheFrequencyAndTheLength) {
+    for (const float pitch : {0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(pitch);
+        auto clip = ToneClip(0.4f);
+        AudioSource& source = MakeSource();
+        source.clip = clip.get();
+        source.pitch = pitch;
+        source.Play();
+        engine.RunFrame(kFrame);
+        engine.RunFrame(kFrame);
+        // Zero crossings of the left channel in one frame: 2 × 440 Hz × pitch / 60.
+        const auto& block = audio.LastRenderedBlock();
+        int crossings = 0;
+        for (size_t i = 2; i + 1 < block.size(); i += 2) {
+            crossings += (block[i] >= 0.0f) != (block[i - 2] >= 0.0f);
+        }
+        EXPECT_NEAR(crossings, 2.0f * 440.0f * pitch / 60.0f, 2.0f);
+        const int frames = 2 + RunUntil([&] { return !source.IsPlaying(); });
+        EXPECT_NEAR(frames, 0.4f / pitch * 60.0f, 2.0f);
+        source.GetGameObject().SetActive(false);
+    }
+}
+
 TEST_F(Mix, PauseHoldsAndUnPauseGoesOn) {
     auto clip = ToneClip(0.5f);
     AudioSource& source = MakeSource();

@@ -141,6 +141,11 @@ TEST(Transform, ChangesReachTheLeafWhateverWasReadBefore) {
         EXPECT_NEAR(leaf.GetPosition().x, 2.0f, 1e-5f);
         EXPECT_NEAR(leaf.GetPosition().z, 2.0f, 1e-5f);
         EXPECT_EQ(leaf.GetVersion(), version) << "reading the pose is no change";
+        // The world rotation is cached too: a turn of the mover turns the leaf, read or not.
+        (c.readBefore == Mid ? mid : leaf).GetRotation();
+        mover.SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+        EXPECT_GT(std::abs(leaf.Forward().x), 0.999f);
+        EXPECT_NEAR(glm::dot(leaf.Forward(), mover.Forward()), 1.0f, 1e-5f);
         // Moved under a new parent, the leaf takes the new parent's changes as well.
         engine::Transform& other = engine.CreateObject("other").GetTransform();
         leaf.SetParent(&other, false);

@@ -76,6 +76,45 @@ TEST_F(VehicleTest, AcceleratesForwardBrakesToAStopAndReverses) {
     EXPECT_LT(Position().z, stopZ - 2.0f);
 }
 
+// Let go, a car slows by itself and stands: at cruising speed, and rolling slowly backwards as
+// it does after bouncing off a wall.
+struct Coast {
+    const char* name;
+    float drive; // seconds of full throttle first
+    float push;  // then m/s along its forward axis, set on the body
+};
+
+struct Coasting : VehicleTest, ::testing::WithParamInterface<Coast> {};
+
+TEST_P(Coasting, LetGoItComesToRestWithinAFewSeconds) {
+    const Coast c = GetParam();
+    Drive(0.0f, 0.0f, 1.0f);
+    Drive(0.0f, 1.0f, c.drive);
+    if (c.push != 0.0f) {
+        car->GetComponent<engine::Rigidbody>()->SetVelocity(Vec3(0.0f, 0.0f, c.push));
+    }
+    EXPECT_GT(std::abs(car->GetForwardSpeed()), c.drive > 0.0f ? 5.0f : 0.2f);
+    float restedAfter = -1.0f;
+    for (int i = 0; i < 600 && restedAfter < 0.0f; ++i) {
+        car->Move(0.0f, 0.0f, 0.0f, 0.0f);
+        engine.RunFrame(0.02f);
+        if (std::abs(car->GetForwardSpeed()) < 0.1f) {
+            restedAfter = static_cast<float>(i) * 0.02f;
+        }
+    }
+    ASSERT_GE(restedAfter, 0.0f) << "still rolling after 12 s";
+    EXPECT_LT(restedAfter, 8.0f);
+    Drive(0.0f, 0.0f, 2.0f);
+    EXPECT_LT(std::abs(car->GetForwardSpeed()), 0.1f) << "and stays at rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicle, Coasting,
+                         ::testing::Values(Coast{"LetGoAtCruisingSpeed", 1.6f, 0.0f},
+                                           Coast{"RollingBackAfterACrash", 0.0f, -0.25f}),
+                         [](const ::testing::TestParamInfo<Coast>& param) {
+                             return std::string(param.param.name);
+                         });
+
 TEST_F(VehicleTest, ParkedCarStillDrivesAfterItsBodyIsReshaped) {
     Drive(0.0f, 0.0f, 4.0f); // long enough for a body to fall asleep
     car->GetGameObject().AddComponent<engine::SphereCollider>().SetCenter(Vec3(0.0f, 0.5f, 0.0f));

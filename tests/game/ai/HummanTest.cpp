@@ -171,4 +171,26 @@ TEST(Humman, BulletsBlastsAndShotsDoNothingToAHuman) {
     EXPECT_EQ(human.roleState, RoleState::Walk);
 }
 
+// Two humans walking head-on towards each other's walk point, in a line: neither may stand and
+// wait for the other to go first.
+TEST(Humman, TwoHumansFaceToFaceGetPastEachOther) {
+    Yard yard;
+    engine::GameObject& north = yard.WalkPoint({0, 0, 20});
+    engine::GameObject& south = yard.WalkPoint({0, 0, -20});
+    Humman& a = yard.MakeHuman({0, 0, -2}, "Human A");
+    Humman& b = yard.MakeHuman({0, 0, 2}, "Human B");
+    yard.ChaseSpawn(a, true);
+    yard.ChaseSpawn(b, true);
+    yard.Frames(1);
+    a.NextPos = &north;
+    a.agent->SetDestination(north.GetTransform().GetPosition());
+    b.NextPos = &south;
+    b.agent->SetDestination(south.GetTransform().GetPosition());
+    const bool passed = yard.RunUntil(8.0f, [&] {
+        return a.GetTransform().GetPosition().z > 3.0f && b.GetTransform().GetPosition().z < -3.0f;
+    });
+    EXPECT_TRUE(passed) << "A at " << a.GetTransform().GetPosition().z << ", B at "
+                        << b.GetTransform().GetPosition().z;
+}
+
 } // namespace

@@ -74,6 +74,34 @@ TEST(Motions, LandingPlaysFromTheMomentOfLandingOnlyAndJumpingGivesWayToFalling)
     EXPECT_NEAR(rig.Location().y, 0.0f, 1e-3f);
 }
 
+// The deepest dip of the item within half a second of landing, with the built-in preset of `kind`.
+float LandingDip(content::SceneKind kind, bool aiming) {
+    Rig rig;
+    rig.feel->SetPreset(content::FeelPresetOf(kind));
+    rig.Add<LandMotion>(MotionType::Item);
+    rig.arms->SetBool("Aim", aiming);
+    rig.movement->grounded = false;
+    rig.Frames(30);
+    rig.movement->grounded = true;
+    float deepest = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+        rig.Frames(1);
+        deepest = std::min(deepest, rig.Location().y);
+    }
+    return deepest;
+}
+
+// What docs/feel.md promises of the presets: a chase's landings are heavier than a plain scene's,
+// and aiming halves a landing.
+TEST(Motions, PresetsScaleTheLandingChaseHeavierAimingHalved) {
+    const float plain = LandingDip(content::SceneKind::Plain, false);
+    const float chase = LandingDip(content::SceneKind::Chase, false);
+    const float chaseAiming = LandingDip(content::SceneKind::Chase, true);
+    ASSERT_LT(plain, -0.005f) << "a landing dips the weapon";
+    EXPECT_NEAR(chase / plain, 1.3f, 0.05f);
+    EXPECT_NEAR(chaseAiming / chase, 0.5f, 0.05f);
+}
+
 TEST(Motions, WalkingOffAnEdgeFallsFromTheTakeOff) {
     Rig rig;
     FeelState state;

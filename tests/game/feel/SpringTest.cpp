@@ -1,62 +1,18 @@
-// The damped spring: how a frame is cut into sub-steps, its motion against the closed form, and
-// the frame times that must not move it or run away.
+// The damped spring: its motion against the closed form at any frame time, and the frame times
+// that must not move it or run away.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "game/feel/Spring.h"
 
 namespace {
 
 using namespace Vantor::Tessark;
-
-constexpr float kStep = Spring::kDefaultStepSize;
-
-float Total(const Spring::SubSteps& steps) {
-    return steps.count == 0 ? 0.0f : steps.size * static_cast<float>(steps.count - 1) + steps.last;
-}
-
-TEST(SpringSubSteps, EveryFrameTimeIsCutIntoFewPositiveStepsThatAddUp) {
-    struct Case {
-        const char* what;
-        float dt;
-        int count;     // expected sub-steps
-        float size;    // expected full sub-step
-        float covered; // expected simulated time
-    };
-    const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {
-        {"60 fps: one full step and a sliver", 1.0f / 60.0f, 2, kStep, 1.0f / 60.0f},
-        {"below a step: dt - 1 ms and 1 ms", 0.01f, 2, 0.009f, 0.01f},
-        {"30 fps", 1.0f / 30.0f, 3, kStep, 1.0f / 30.0f},
-        {"just above 1 ms: still two pieces", 0.0015f, 2, 0.001f, 0.0015f},
-        {"2 ms", 0.002f, 2, 0.001f, 0.002f},
-        {"exactly one step", kStep, 2, kStep - 0.001f, kStep},
-        {"a long stall: one second at most", 1000.0f, Spring::kMaxSubSteps, kStep,
-         kStep * static_cast<float>(Spring::kMaxSubSteps)},
-        {"paused", 0.0f, 0, 0.0f, 0.0f},
-        {"below 1 ms", 0.0005f, 0, 0.0f, 0.0f},
-        {"exactly 1 ms", 0.001f, 0, 0.0f, 0.0f},
-        {"negative", -0.02f, 0, 0.0f, 0.0f},
-        {"not a number", std::nanf(""), 0, 0.0f, 0.0f},
-        {"infinite", inf, 0, 0.0f, 0.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Spring::SubSteps steps = Spring::Split(c.dt, kStep);
-        EXPECT_EQ(steps.count, c.count);
-        if (steps.count == 0) {
-            continue;
-        }
-        EXPECT_NEAR(steps.size, c.size, 1e-6f);
-        EXPECT_GT(steps.last, 0.0f);
-        EXPECT_LE(steps.last, kStep + 1e-6f) << "no piece longer than a step";
-        EXPECT_NEAR(Total(steps), c.covered, 1e-5f);
-    }
-}
 
 // Peak of the step response of an underdamped spring from rest: 1 + exp(-zeta pi / sqrt(1 - zeta^2)).
 float ClosedFormPeak(float damping, float stiffness) {
@@ -129,11 +85,14 @@ TEST(SpringMotion, PausedFramesHoldTheValueAndTheFirstEvaluationStartsFromZero) 
     const engine::Vec3 moving = spring.Evaluate(SpringSettings::Default(), 1.0f / 60.0f);
     EXPECT_GT(moving.x, 0.0f);
     EXPECT_LT(moving.x, 1.0f) << "one frame covers a small part of the way";
-    for (const float still : {0.0f, 0.0005f, 0.001f, -1.0f}) {
+    for (const float still : {0.0f, -1.0f, std::nanf("")}) {
         EXPECT_EQ(spring.Evaluate(SpringSettings::Default(), still), moving) << still;
     }
+    EXPECT_EQ(spring.Evaluate(SpringSettings::Default(), 0.0006f), moving) << "a short frame waits";
+    const engine::Vec3 later = spring.Evaluate(SpringSettings::Default(), 0.0006f);
+    EXPECT_NE(later, moving) << "and moves the spring once its time and the next's pass 1 ms";
     const SpringSettings stopped{15.0f, 150.0f, 1.0f, 0.0f};
-    EXPECT_EQ(spring.Evaluate(stopped, 1.0f / 60.0f), moving) << "speed 0 stops it too";
+    EXPECT_EQ(spring.Evaluate(stopped, 1.0f / 60.0f), later) << "speed 0 stops it too";
 }
 
 TEST(SpringMotion, AHugeFrameSettlesWithoutRunningAway) {
@@ -146,6 +105,36 @@ TEST(SpringMotion, AHugeFrameSettlesWithoutRunningAway) {
     EXPECT_NEAR(value.x, 1.0f, 0.01f);
     EXPECT_NEAR(value.y, 2.0f, 0.01f);
     EXPECT_NEAR(value.z, -3.0f, 0.01f);
+}
+
+// A held lean is a step of the spring's target: read at the same moments, its curve must not
+// depend on how the time between them was cut into frames, down to frames far under 1 ms.
+TEST(SpringMotion, TheSameCurveAtAnyFrameTime) {
+    const float frameTimes[] = {0.0005f, 0.0009f, 0.001f, 1.0f / 60.0f, 1.0f / 20.0f};
+    constexpr float kSampleEvery = 0.05f; // seconds; a multiple of every frame time above
+    constexpr int kSamples = 20;
+    std::vector<std::vector<float>> curves;
+    for (const float frame : frameTimes) {
+        Spring spring;
+        spring.UpdateEndValue({1.0f, 0.0f, 0.0f});
+        std::vector<float> curve;
+        const int framesPerSample = static_cast<int>(std::lround(kSampleEvery / frame));
+        for (int sample = 0; sample < kSamples; ++sample) {
+            engine::Vec3 value(0.0f);
+            for (int i = 0; i < framesPerSample; ++i) {
+                value = spring.Evaluate(SpringSettings::Default(), frame);
+            }
+            curve.push_back(value.x);
+        }
+        curves.push_back(curve);
+    }
+    const std::vector<float>& reference = curves[3]; // 60 fps
+    for (size_t c = 0; c < curves.size(); ++c) {
+        for (int sample = 0; sample < kSamples; ++sample) {
+            EXPECT_NEAR(curves[c][sample], reference[sample], 0.05f * std::fabs(reference[sample]) + 1e-3f)
+                << "frames of " << frameTimes[c] << " s, at " << (sample + 1) * kSampleEvery << " s";
+        }
+    }
 }
 
 TEST(SpringMotion, DoubleSpeedCoversTheSameMotionInHalfTheTime) {

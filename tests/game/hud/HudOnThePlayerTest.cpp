@@ -3,16 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "content/hud/HudCanvas.h"
 #include "content/player/PlayerTemplate.h"
+#include "content/weapons/WeaponFamily.h"
+#include "content/weapons/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputActionContext.h"
 #include "engine/input/InputActionMap.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/character/Character.h"
 #include "game/character/InventoryBehaviour.h"
@@ -140,6 +147,68 @@ TEST(KeyNames, AnActionListsItsKeysOnceEachAndCompositesTogether) {
     EXPECT_EQ(Vantor::Tessark::Interface::ActionKeys(map, "Move"), "Up Down");
     EXPECT_EQ(Vantor::Tessark::Interface::ActionKeys(map, "Crouch"), "C / Left Ctrl");
     EXPECT_EQ(Vantor::Tessark::Interface::ActionKeys(map, "Nothing"), "");
+}
+
+// Each weapon's picture in the weapon box keeps its proportions: its silhouette stands clear of
+// the picture's top and bottom rows (a pistol fitted by its length alone was cut off at both and
+// read as a stretched box), and the box behind it is all but opaque.
+TEST_F(HudOnThePlayer, WeaponPicturesKeepTheirShapeOnAnOpaqueBox) {
+    for (size_t i = 0; i < content::kWeaponFamilyCount; ++i) {
+        const auto family = static_cast<content::WeaponFamily>(i);
+        SCOPED_TRACE(content::FamilyName(family));
+        const auto& body = content::SpritesOf(family).body;
+        ASSERT_TRUE(body);
+        const auto opaqueIn = [&](int row) {
+            for (int x = 0; x < body->width; ++x) {
+                if (body->pixels[static_cast<size_t>((row * body->width + x) * 4 + 3)] > 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_FALSE(opaqueIn(0)) << "cut off at the top";
+        EXPECT_FALSE(opaqueIn(body->height - 1)) << "cut off at the bottom";
+    }
+    engine::Transform* box = player->GetTransform().Find("HUD/Weapon");
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->GetGameObject().GetComponent<engine::Image>()->color.a, 0.9f);
+}
+
+// The knife comes into the weapon camera's view from the lower left, held in a hand: every part
+// of it inside a 16:9 picture, none past its edges.
+TEST_F(HudOnThePlayer, TheKnifeIsHeldInAHandInsideTheView) {
+    const std::function<engine::Transform*(engine::Transform&)> find = [&](engine::Transform& at) {
+        if (at.GetGameObject().GetName() == "Knife") {
+            return &at;
+        }
+        for (engine::Transform* child : at.GetChildren()) {
+            if (engine::Transform* found = find(*child)) {
+                return found;
+            }
+        }
+        return static_cast<engine::Transform*>(nullptr);
+    };
+    engine::Transform* knife = find(player->GetTransform());
+    ASSERT_NE(knife, nullptr);
+    EXPECT_NE(knife->Find("Fist"), nullptr) << "a hand holds it";
+    const engine::Camera* camera = Character().GetCameraDepth().Get();
+    ASSERT_NE(camera, nullptr);
+    const engine::Mat4 clip = camera->ProjectionMatrix(16.0f / 9.0f) * camera->ViewMatrix();
+    for (engine::Transform* part : knife->GetChildren()) {
+        const std::string& name = part->GetGameObject().GetName();
+        if (name == "Sleeve" || name == "Wrist") {
+            continue; // the forearm runs out of the picture, as arms do
+        }
+        SCOPED_TRACE(name);
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vec3 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                     (corner & 4) ? 0.5f : -0.5f);
+            const engine::Vec4 at = clip * engine::Vec4(part->TransformPoint(local), 1.0f);
+            ASSERT_GT(at.w, 0.0f) << "in front of the eye";
+            EXPECT_LE(std::abs(at.x / at.w), 1.0f);
+            EXPECT_LE(std::abs(at.y / at.w), 1.0f);
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "content/car/CarTemplate.h"
 #include "content/car/CarWheels.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheeledVehicle.h"
 #include "engine/render/Camera.h"
+#include "game/modes/CarSound.h"
 #include "game/modes/CarUserControl.h"
 #include "game/modes/Player.h"
 
@@ -287,17 +289,48 @@ TEST_F(Driving, TheArrowKeysDriveWhileTheCarsCameraIsOn) {
     EXPECT_EQ(control->Light, 0.0f);
 }
 
-TEST_F(Driving, WithBothAxesAtZeroTheCarCoasts) {
+TEST_F(Driving, WithBothAxesAtZeroTheCarCoastsToAStop) {
     Send(&CarUserControl::OnThrottle, "Throttle", kPerformed);
     Seconds(2.0f);
     Send(&CarUserControl::OnThrottle, "Throttle", kCanceled);
     const float released = vehicle->GetForwardSpeed();
     Seconds(1.0f);
     const float later = vehicle->GetForwardSpeed();
-    // Nothing drives it on: the speed does not grow (it may stay all but level: the wheels roll
-    // without resistance, and on arm64 the last digits come out a hair higher).
-    EXPECT_LT(later, released + 0.01f) << "no torque";
-    EXPECT_GT(later, released * 0.7f) << "and no brake: it rolls on";
+    EXPECT_LT(later, released - 0.5f) << "rolling resistance and the engine slow it";
+    EXPECT_GT(later, released * 0.7f) << "gently: no brake";
+    Seconds(11.0f);
+    EXPECT_LT(std::abs(vehicle->GetForwardSpeed()), 0.1f) << "at rest within 12 s of letting go";
+}
+
+// The engine's hum follows the speed while someone drives; hitting a wall is heard.
+TEST_F(Driving, TheEngineRisesWithTheSpeedAndAWallIsHeard) {
+    auto* sound = body->GetComponent<CarSound>();
+    ASSERT_NE(sound, nullptr);
+    engine::AudioSource* hum = sound->engineHum.Get();
+    ASSERT_NE(hum, nullptr);
+    EXPECT_FALSE(hum->IsPlaying()) << "parked with nobody in it: silent";
+    control->CarCamear->SetActive(true);
+    Seconds(0.1f);
+    ASSERT_TRUE(hum->IsPlaying()) << "running once someone sits in it";
+    const float idle = hum->pitch;
+    {
+        engine::Engine::BuildBatch batch(engine);
+        engine::GameObject& wall = engine.CreateObject("Wall");
+        wall.GetTransform().SetPosition(Position() + Vec3(0.0f, 1.0f, 30.0f));
+        wall.AddComponent<engine::BoxCollider>().SetSize({20.0f, 4.0f, 1.0f});
+    }
+    Send(&CarUserControl::OnThrottle, "Throttle", kPerformed);
+    Seconds(2.0f);
+    EXPECT_GT(hum->pitch, idle + 0.3f) << "faster, higher";
+    engine::AudioSource* crash = sound->crashSource.Get();
+    ASSERT_NE(crash, nullptr);
+    bool crashed = false;
+    for (int i = 0; i < 200 && !crashed; ++i) {
+        engine.RunFrame(kStep);
+        crashed = crash->IsPlaying();
+    }
+    EXPECT_TRUE(crashed) << "the wall 30 m ahead is hit and heard; the car is at " << Position().z
+                         << " going " << vehicle->GetForwardSpeed();
 }
 
 TEST_F(Driving, ThePlayersBodySeesTheEntryZone) {

@@ -368,6 +368,33 @@ TEST_F(ArmsClips, ActionsEndWithTheirEvents) {
     }
 }
 
+// A shotgun's pellets all start at the camera: they must fly through each other untouched.
+TEST(Projectile, PelletsFiredFromOnePointDoNotTouchEachOther) {
+    engine::Engine engine;
+    Vantor::Tessark::Bootstraper::Initialize(engine);
+    constexpr int kPellets = 12;
+    std::vector<engine::Rigidbody*> bodies;
+    std::vector<engine::Vec3> fired;
+    for (int i = 0; i < kPellets; ++i) {
+        engine::GameObject& pellet =
+            engine.Instantiate(content::ProjectileTemplate(), engine::Vec3(0.0f, 1.5f, 0.0f),
+                               engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        auto* body = pellet.GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        const float angle = 0.02f * static_cast<float>(i - kPellets / 2);
+        fired.push_back(engine::Vec3(std::sin(angle), 0.0f, std::cos(angle)) * 80.0f);
+        body->SetVelocity(fired.back());
+        bodies.push_back(body);
+    }
+    engine.RunFrame(0.02f);
+    engine.RunFrame(0.02f);
+    for (int i = 0; i < kPellets; ++i) {
+        const engine::Vec3 now = bodies[static_cast<size_t>(i)]->GetVelocity();
+        EXPECT_NEAR(now.x, fired[static_cast<size_t>(i)].x, 1e-3f) << "pellet " << i;
+        EXPECT_NEAR(now.z, fired[static_cast<size_t>(i)].z, 1e-3f) << "pellet " << i;
+    }
+}
+
 TEST(Grenade, ExplodesAfterItsFuseAndPushesBodiesInReach) {
     engine::Engine engine;
     engine::LogCapture log;
