@@ -147,7 +147,8 @@ TEST(SkinsWindow, APictureDroppedOnTheSandboxIsInTheSpawnMenuOnANextbotAndInTheN
         EXPECT_GT(OwnFaceShare(menu), 0.3f);
         const e2e::Picture bot(dir / "nextbot.png");
         ASSERT_TRUE(bot.Loaded());
-        EXPECT_GT(Magenta(bot, kWidth * 44 / 100, kHeight * 50 / 100, kWidth * 56 / 100, kHeight * 60 / 100),
+        // Below the crosshair's ring, whose size follows its spring: the face's middle.
+        EXPECT_GT(Magenta(bot, kWidth * 44 / 100, kHeight * 53 / 100, kWidth * 56 / 100, kHeight * 60 / 100),
                   0.5f)
             << "the nextbot in front of the player wears the face";
     }
