@@ -9,6 +9,7 @@
 
 #include "content/maps/MapLoader.h"
 #include "tests/game/maps/MapFiles.h"
+#include "tests/support/EncodedPictures.h"
 
 namespace {
 
@@ -148,6 +149,14 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
          "image 0 refers to"},
         {"a huge picture", [] { return Edited([](Glb& glb) { AddPicture(glb, PngHeader(9000, 9000)); }); },
          "9000x9000 pixels, outside 1..4096"},
+        {"a JPEG whose frame hides behind a fake one",
+         [] {
+             return Edited([](Glb& glb) {
+                 const std::string jpeg = testpictures::JpegWithHiddenFrame(30000, 30000);
+                 AddPicture(glb, std::vector<uint8_t>(jpeg.begin(), jpeg.end()));
+             });
+         },
+         "30000x30000 pixels, outside 1..4096"},
         {"a picture that is none",
          [] {
              return Edited([](Glb& glb) {

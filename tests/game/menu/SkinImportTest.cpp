@@ -26,6 +26,7 @@
 #include "game/ai/NextSkin.h"
 #include "game/skins/SkinLibrary.h"
 #include "game/skins/SkinPicture.h"
+#include "tests/support/EncodedPictures.h"
 
 namespace {
 
@@ -122,6 +123,8 @@ TEST_F(SkinImport, BadFilesAreRefusedWithTheirReasonAndNothingImportedIsLost) {
         {"cut2.png", good.substr(0, good.size() / 2), "damaged"},
         {"huge.png", huge, "larger than 16 MB"},
         {"wide.png", wide, "8192x64 pixels is more than 4096"},
+        {"hidden.jpg", testpictures::JpegWithHiddenFrame(30000, 30000),
+         "30000x30000 pixels is more than 4096"},
         {"text.png", "just some text, not a picture\n", "not a PNG, JPG or WebP"},
         {"empty.png", "", "empty"},
         {"lonely.wav", Wav(100), "a sound without a picture"},
