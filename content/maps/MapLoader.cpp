@@ -444,6 +444,13 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
         }
     }
     // Triangles, strips and fans become a triangle list; the mirror turns the winding round.
+    // Reserved as counted for the map's memory budget, so that growth doesn't double it.
+    if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
+        out.indices.reserve(indices.size() / 3 * 3);
+    } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP ||
+               primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+        out.indices.reserve(indices.size() >= 2 ? (indices.size() - 2) * 3 : 0);
+    }
     const auto add = [&out](uint32_t a, uint32_t b, uint32_t c) {
         if (a != b && b != c && a != c) {
             out.indices.insert(out.indices.end(), {a, c, b});
@@ -899,6 +906,99 @@ MapMeshNode ReadMeshNode(const tinygltf::Model& model, size_t index, const Mat4&
     return out;
 }
 
+// ---------------------------------------------------------------------------------------------
+// What a map costs in memory
+
+// Bytes a map will take once read and built, counted from its headers and counts before anything
+// is copied, expanded or decoded: pictures and primitives may share one buffer view or accessor,
+// so a small file can name the same legal picture or mesh many times over.
+struct MapCost {
+    uint64_t pictures = 0; // decoded RGBA, and the encoded bytes kept until then
+    uint64_t meshes = 0;   // the loader's vertices and triangle lists, and its list of indices on the way
+    uint64_t placed = 0;   // the scene build's world-space copy of each placed mesh
+
+    // What the scene build makes of each placed vertex and index: a vertex to draw (position,
+    // normal, uv, colour) and a collider point; a drawn and a collider index.
+    static constexpr uint64_t kPlacedVertexBytes =
+        sizeof(Vec3) * 2 + sizeof(Vec2) + sizeof(Vec4) + sizeof(Vec3);
+    static constexpr uint64_t kPlacedIndexBytes = 2 * sizeof(uint32_t);
+
+    uint64_t Total() const { return pictures + meshes + placed; }
+    void Check(const std::string& at) const {
+        if (Total() <= MapLoader::kMaxMemoryBytes) {
+            return;
+        }
+        const auto mb = [](uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; };
+        Refuse("it would take " + mb(Total()) + " in memory (pictures " + mb(pictures) + ", meshes " +
+               mb(meshes) + ", placed meshes " + mb(placed) + "), more than the " +
+               mb(MapLoader::kMaxMemoryBytes) + " a map may take" + (at.empty() ? "" : " (at " + at + ")"));
+    }
+};
+
+// The elements of accessor `index`, if it is one the loader would go on to read; 0 for one it
+// refuses (that refusal comes with its own reason, later).
+uint64_t CountIfReadable(const tinygltf::Model& model, int index, size_t maxCount) {
+    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
+        return 0;
+    }
+    const size_t count = model.accessors[static_cast<size_t>(index)].count;
+    return count <= maxCount ? count : 0;
+}
+
+uint64_t PrimitiveBytes(const tinygltf::Model& model, const tinygltf::Primitive& primitive) {
+    const auto attribute = [&](const char* name) {
+        const auto it = primitive.attributes.find(name);
+        return it == primitive.attributes.end() ? -1 : it->second;
+    };
+    const uint64_t vertices = CountIfReadable(model, attribute("POSITION"), MapLoader::kMaxVertices);
+    uint64_t perVertex = sizeof(Vec3) * 2; // positions, and normals read or made
+    if (attribute("TEXCOORD_0") >= 0) {
+        perVertex += sizeof(Vec2);
+    }
+    if (attribute("COLOR_0") >= 0) {
+        perVertex += sizeof(Vec4);
+    }
+    const uint64_t listed =
+        primitive.indices >= 0 ? CountIfReadable(model, primitive.indices, MapLoader::kMaxIndices) : vertices;
+    uint64_t triangles = 0;
+    if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
+        triangles = listed / 3;
+    } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP ||
+               primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+        triangles = listed >= 2 ? listed - 2 : 0;
+    }
+    return vertices * perVertex + (listed + triangles * 3) * sizeof(uint32_t);
+}
+
+MapCost CountBeforeReading(const tinygltf::Model& model) {
+    MapCost cost;
+    for (const tinygltf::Image& image : model.images) {
+        if (image.bufferView < 0 || static_cast<size_t>(image.bufferView) >= model.bufferViews.size()) {
+            continue;
+        }
+        std::string_view bytes;
+        try {
+            bytes = ViewBytes(model, image.bufferView, "");
+        } catch (const Refused&) {
+            continue; // refused with its reason when the picture is read
+        }
+        bool png = false;
+        int width = 0, height = 0;
+        if (bytes.size() > MapLoader::kMaxPictureBytes ||
+            !engine::Texture::ReadEncodedSize(bytes, png, width, height) || width <= 0 || height <= 0 ||
+            width > MapLoader::kMaxPictureSide || height > MapLoader::kMaxPictureSide) {
+            continue;
+        }
+        cost.pictures += bytes.size() + uint64_t(width) * uint64_t(height) * 4u;
+    }
+    for (const tinygltf::Mesh& mesh : model.meshes) {
+        for (const tinygltf::Primitive& primitive : mesh.primitives) {
+            cost.meshes += PrimitiveBytes(model, primitive);
+        }
+    }
+    return cost;
+}
+
 MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
     MapData map;
     map.file = name;
@@ -907,6 +1007,8 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
             Refuse("a buffer refers to data outside the file");
         }
     }
+    MapCost cost = CountBeforeReading(model);
+    cost.Check("");
     for (size_t i = 0; i < model.images.size(); ++i) {
         map.images.push_back(ReadImage(model, i));
     }
@@ -1011,11 +1113,14 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
             for (const MapPrimitive& primitive : mesh.primitives) {
                 placedVertices += primitive.positions.size();
                 placedIndices += primitive.indices.size();
+                cost.placed += primitive.positions.size() * MapCost::kPlacedVertexBytes +
+                               primitive.indices.size() * MapCost::kPlacedIndexBytes;
             }
             if (placedVertices > MapLoader::kMaxVertices || placedIndices > MapLoader::kMaxIndices) {
                 Refuse("the placed meshes hold more than " + std::to_string(MapLoader::kMaxVertices) +
                        " vertices or " + std::to_string(MapLoader::kMaxIndices) + " indices (at " + at + ")");
             }
+            cost.Check(at);
             if (!mesh.primitives.empty()) {
                 for (int corner = 0; corner < 8; ++corner) {
                     const Vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,

@@ -10,6 +10,7 @@
 // at fault.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ public:
     static constexpr size_t kMaxIndices = 6000000;  // likewise
     static constexpr size_t kMaxPictureBytes = size_t{16} << 20;
     static constexpr int kMaxPictureSide = 4096; // pixels
+    // What a map may take in memory once read and built: decoded pictures, expanded vertices and
+    // indices, and the placed meshes' copies, counted before any of it is made.
+    static constexpr uint64_t kMaxMemoryBytes = uint64_t{512} << 20;
 
     // Reads `file` (a regular file only). `file`'s path names it in messages.
     static MapLoadResult LoadFile(const std::filesystem::path& file);
