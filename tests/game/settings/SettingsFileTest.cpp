@@ -69,6 +69,8 @@ TEST_F(SettingsFolder, ABrokenOrForeignFileIsReportedKeptAsideAndTheDefaultsServ
         {"a huge whole number", text("{\"quality\": 123456789012345678901234567890}"),
          "is beyond any setting"},
         {"beyond a double", text("{\"fieldOfView\": 1e999}"), "not valid JSON"},
+        {"text after a NUL", text(std::string("{\"quality\": 2}\0{\"quality\": 9}", 29)),
+         ":1:15: not valid JSON: a NUL byte"},
         {"a later version", text("{\"version\": 7, \"quality\": 2}"), "version 7 is not one this game reads"},
         {"a folder", [](SettingsFolder& f) { fs::create_directories(f.file / "inside"); },
          ": is a folder, not a file"},
