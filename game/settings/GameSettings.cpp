@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -20,6 +22,7 @@ namespace {
 constexpr double kBeyondAnySetting = 1e6;
 constexpr int kFileVersion = 1;
 constexpr size_t kMaxFileBytes = 64 * 1024; // ours is a few hundred bytes
+constexpr int kMaxAsideNames = 999;         // ".bad" to ".bad-999"
 
 // Where `"key":` first stands in the text, as "LINE:COLUMN" (1-based); "1:1" if not found.
 std::string PositionOfKey(std::string_view text, std::string_view key) {
@@ -224,18 +227,29 @@ bool IsKnownKey(std::string_view key) {
 
 } // namespace
 
-std::filesystem::path AsideName(const std::filesystem::path& file) {
-    std::error_code error;
-    std::filesystem::path aside = file;
-    aside += ".bad";
-    for (int n = 2;
-         std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found &&
-         n < 1000;
-         ++n) {
-        aside = file;
-        aside += ".bad-" + std::to_string(n);
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        std::filesystem::path aside = file;
+        aside += n == 1 ? std::string(".bad") : ".bad-" + std::to_string(n);
+        // Never over another file, even one that appears between a look and the move.
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return aside;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return std::nullopt; // a read-only folder, the file gone
+        }
+        // A file system without the no-replace move: look, then move.
+        std::error_code error;
+        if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found) {
+            continue;
+        }
+        std::filesystem::rename(file, aside, error);
+        return error ? std::nullopt : std::optional(aside);
     }
-    return aside;
+    return std::nullopt;
 }
 
 std::string_view CrosshairColourName(CrosshairColour colour) {
@@ -327,12 +341,9 @@ SettingsLoad LoadSettingsFile(const std::filesystem::path& file) {
     if (out.outcome != SettingsLoad::Outcome::Unusable) {
         return out;
     }
-    const std::filesystem::path aside = AsideName(file);
-    std::error_code error;
-    std::filesystem::rename(file, aside, error);
-    if (!error) {
+    if (const std::optional<std::filesystem::path> aside = MoveAside(file)) {
         out.outcome = SettingsLoad::Outcome::KeptAside;
-        out.keptAs = aside;
+        out.keptAs = *aside;
     }
     return out;
 }

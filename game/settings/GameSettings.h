@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,8 +94,9 @@ std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettin
 // Writes `text` to `file` the same way (the player's own input map uses it too).
 std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view text);
 
-// A free name beside `file` for an unusable one: ".bad", then ".bad-2", ".bad-3", ...
-std::filesystem::path AsideName(const std::filesystem::path& file);
+// Moves an unusable `file` to the first free name beside it: ".bad", then ".bad-2" ... ".bad-999",
+// never over another file. None when every name is taken or the move fails: the file stays.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file);
 
 // Clamps every value into its range; each change is described in `warnings` if given.
 GameSettings ClampSettings(GameSettings settings, std::vector<std::string>* warnings = nullptr);

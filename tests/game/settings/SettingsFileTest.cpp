@@ -113,6 +113,18 @@ TEST_F(SettingsFolder, EarlierBadFilesAreNotOverwritten) {
     EXPECT_EQ(Read(folder / "settings.json.bad"), "{");
 }
 
+TEST_F(SettingsFolder, WithEveryAsideNameTakenTheBadFileStaysAndNothingIsOverwritten) {
+    std::ofstream(folder / "settings.json.bad") << "bad 1";
+    for (int n = 2; n <= 999; ++n) {
+        std::ofstream(folder / ("settings.json.bad-" + std::to_string(n))) << "bad " << n;
+    }
+    Write("{");
+    const SettingsLoad load = LoadSettingsFile(file);
+    EXPECT_EQ(load.outcome, SettingsLoad::Outcome::Unusable) << "not saved over during the run";
+    EXPECT_EQ(Read(file), "{");
+    EXPECT_EQ(Read(folder / "settings.json.bad-999"), "bad 999");
+}
+
 TEST_F(SettingsFolder, AFileThatCannotBeMovedAsideIsLeftAlone) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root renames in a read-only folder";
