@@ -131,6 +131,7 @@ InputOverridesLoad ParseInputOverrides(std::string_view text, const std::string&
 
 InputOverridesLoad LoadInputOverridesFile(const std::filesystem::path& file,
                                           const engine::InputActionAsset& asset) {
+    RemoveStaleTemporaries(file);
     const engine::PlayerFileRead read = engine::ReadPlayerFile(file, kMaxFileBytes);
     InputOverridesLoad out;
     if (read.status == engine::PlayerFileRead::Status::Missing) {

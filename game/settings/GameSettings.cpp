@@ -1,6 +1,7 @@
 #include "game/settings/GameSettings.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -252,6 +253,31 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     return std::nullopt;
 }
 
+void RemoveStaleTemporaries(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::string prefix = file.filename().string() + ".tmp-";
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string pid = name.substr(prefix.size());
+        if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue; // not a name the game gives
+        }
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) {
+            continue;
+        }
+        // A game still running may be saving into it right now.
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) {
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
 std::string_view CrosshairColourName(CrosshairColour colour) {
     const auto index = static_cast<size_t>(colour);
     return index < std::size(kCrosshairColourNames) ? kCrosshairColourNames[index] : kCrosshairColourNames[0];
@@ -327,6 +353,7 @@ SettingsLoad ParseSettings(std::string_view text, const std::string& source) {
 }
 
 SettingsLoad LoadSettingsFile(const std::filesystem::path& file) {
+    RemoveStaleTemporaries(file);
     const engine::PlayerFileRead read = engine::ReadPlayerFile(file, kMaxFileBytes);
     SettingsLoad out;
     if (read.status == engine::PlayerFileRead::Status::Missing) {

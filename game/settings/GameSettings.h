@@ -98,6 +98,10 @@ std::string WriteFileAtomically(const std::filesystem::path& file, std::string_v
 // never over another file. None when every name is taken or the move fails: the file stays.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file);
 
+// Removes what WriteFileAtomically left beside `file` when its game was killed mid-save:
+// "FILE.tmp-<pid>" regular files of processes that no longer run. Nothing else is touched.
+void RemoveStaleTemporaries(const std::filesystem::path& file);
+
 // Clamps every value into its range; each change is described in `warnings` if given.
 GameSettings ClampSettings(GameSettings settings, std::vector<std::string>* warnings = nullptr);
 

@@ -125,6 +125,29 @@ TEST_F(SettingsFolder, WithEveryAsideNameTakenTheBadFileStaysAndNothingIsOverwri
     EXPECT_EQ(Read(folder / "settings.json.bad-999"), "bad 999");
 }
 
+// A save killed between writing its temporary file and the rename leaves the temporary behind.
+TEST_F(SettingsFolder, TheGamesStaleTemporariesAreRemovedAtStartAndNothingElse) {
+    const fs::path gone = folder / "settings.json.tmp-999999999"; // beyond any process number
+    const fs::path running = folder / ("settings.json.tmp-" + std::to_string(::getpid()));
+    const fs::path players[] = {folder / "settings.json.tmp-notes", folder / "settings.json.tmp-12.bak",
+                                folder / "other.json.tmp-999999999"};
+    for (const fs::path& path : {gone, running}) {
+        std::ofstream(path) << "{\"quality\": 1";
+    }
+    for (const fs::path& path : players) {
+        std::ofstream(path) << "mine";
+    }
+    fs::create_directory(folder / "settings.json.tmp-999999998"); // not a file the game writes
+    Write("{\"quality\": 2}");
+    EXPECT_EQ(LoadSettingsFile(file).settings.quality, 2);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(running)) << "a game still running may be saving into it";
+    for (const fs::path& path : players) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "settings.json.tmp-999999998"));
+}
+
 TEST_F(SettingsFolder, AFileThatCannotBeMovedAsideIsLeftAlone) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root renames in a read-only folder";
