@@ -24,6 +24,7 @@ constexpr double kBeyondAnySetting = 1e6;
 constexpr int kFileVersion = 1;
 constexpr size_t kMaxFileBytes = 64 * 1024; // ours is a few hundred bytes
 constexpr int kMaxAsideNames = 999;         // ".bad" to ".bad-999"
+constexpr int kMaxLinkHops = 40;            // as the kernel allows
 
 // Where `"key":` first stands in the text, as "LINE:COLUMN" (1-based); "1:1" if not found.
 std::string PositionOfKey(std::string_view text, std::string_view key) {
@@ -226,6 +227,27 @@ bool IsKnownKey(std::string_view key) {
     return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
 }
 
+// Where `file` leads through symbolic links (itself when it is none, or missing). A player who
+// keeps the file elsewhere and links to it keeps the link: the file it leads to is the one
+// replaced, as an editor would, and its temporaries lie beside that one.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& file, std::error_code& error) {
+    std::filesystem::path at = file;
+    for (int hops = 0;
+         std::filesystem::symlink_status(at, error).type() == std::filesystem::file_type::symlink; ++hops) {
+        if (hops == kMaxLinkHops) {
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return std::nullopt;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error) {
+            return std::nullopt;
+        }
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    error.clear();
+    return at;
+}
+
 } // namespace
 
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
@@ -253,8 +275,9 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     return std::nullopt;
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& file) {
+void RemoveStaleTemporaries(const std::filesystem::path& linked) {
     std::error_code error;
+    const std::filesystem::path file = FollowLinks(linked, error).value_or(linked);
     const std::string prefix = file.filename().string() + ".tmp-";
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -415,8 +438,13 @@ std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettin
     return WriteFileAtomically(file, SettingsToJson(settings));
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view text) {
+std::string WriteFileAtomically(const std::filesystem::path& linked, std::string_view text) {
     std::error_code error;
+    const std::optional<std::filesystem::path> followed = FollowLinks(linked, error);
+    if (!followed) {
+        return fmt::format("{}: cannot follow the link: {}", linked.string(), error.message());
+    }
+    const std::filesystem::path& file = *followed;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
         if (error) {

@@ -88,7 +88,8 @@ SettingsLoad ParseSettings(std::string_view text, const std::string& source);
 std::string SettingsToJson(const GameSettings& settings);
 
 // Writes the file atomically: a temporary file in the same folder, flushed to disk, renamed
-// over the old one; the folder is made if missing. "" on success, else what went wrong.
+// over the old one; the folder is made if missing. A symbolic link stays: the file it leads to
+// is replaced. "" on success, else what went wrong.
 std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettings& settings);
 
 // Writes `text` to `file` the same way (the player's own input map uses it too).

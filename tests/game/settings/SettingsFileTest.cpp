@@ -148,6 +148,32 @@ TEST_F(SettingsFolder, TheGamesStaleTemporariesAreRemovedAtStartAndNothingElse) 
     EXPECT_TRUE(fs::is_directory(folder / "settings.json.tmp-999999998"));
 }
 
+// A player who keeps the file elsewhere and links to it keeps the link.
+TEST_F(SettingsFolder, SavingWritesThroughALinkAndKeepsIt) {
+    GameSettings settings;
+    settings.quality = 4;
+    fs::create_directories(folder / "dotfiles");
+    std::ofstream(folder / "dotfiles" / "paperchase.json") << "{\"quality\": 1}";
+    fs::create_symlink("dotfiles/paperchase.json", folder / "middle.json");
+    fs::create_symlink("middle.json", file); // two links, relative ones
+    ASSERT_EQ(SaveSettingsFile(file, settings), "");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_symlink(folder / "middle.json"));
+    EXPECT_EQ(Read(folder / "dotfiles" / "paperchase.json"), SettingsToJson(settings));
+    EXPECT_EQ(LoadSettingsFile(file).settings.quality, 4);
+
+    // A link to a file not made yet makes it; a loop of links is an error, and nothing is written.
+    const fs::path dangling = folder / "dangling.json";
+    fs::create_symlink("dotfiles/later.json", dangling);
+    ASSERT_EQ(SaveSettingsFile(dangling, settings), "");
+    EXPECT_EQ(Read(folder / "dotfiles" / "later.json"), SettingsToJson(settings));
+    fs::create_symlink("loop-b.json", folder / "loop-a.json");
+    fs::create_symlink("loop-a.json", folder / "loop-b.json");
+    const std::string error = SaveSettingsFile(folder / "loop-a.json", settings);
+    EXPECT_NE(error.find("cannot follow the link"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_symlink(folder / "loop-a.json"));
+}
+
 TEST_F(SettingsFolder, AFileThatCannotBeMovedAsideIsLeftAlone) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root renames in a read-only folder";
