@@ -212,9 +212,14 @@ TEST_F(SkinImport, TheFolderIsReadAgainAfterARestartAndRemovingDeletesTheFiles) 
     ASSERT_TRUE(Library().Import(Drop("one.png", EncodedPicture(32, 32))).added);
     Drop("two.wav", Wav(500));
     ASSERT_TRUE(Library().Import(Drop("two.png", EncodedPicture(32, 32))).added);
-    // Put in by hand: a bad one is reported and left alone, a leftover temporary file goes.
+    // Put in by hand: a bad one is reported and left alone. A temporary file left by a game that
+    // no longer runs goes; one of a game still running, and the player's own hidden files, stay.
     std::ofstream(folder / "broken.png") << "not really";
-    std::ofstream(folder / ".import-three.png") << "half";
+    const std::string running = ".paperchase-import-" + std::to_string(::getpid()) + "-four.png";
+    for (const std::string name :
+         {".paperchase-import-999999999-three.png", running.c_str(), ".import-mine.png"}) {
+        std::ofstream(folder / name) << "half";
+    }
     Library().SetPerRound(3);
 
     Library().SetFolder(folder); // as the next run starts
@@ -224,7 +229,9 @@ TEST_F(SkinImport, TheFolderIsReadAgainAfterARestartAndRemovingDeletesTheFiles) 
     EXPECT_EQ(Library().PerRound(), 3);
     EXPECT_NE(Library().Notices().back().find("broken.png"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder / "broken.png"));
-    EXPECT_FALSE(fs::exists(folder / ".import-three.png"));
+    EXPECT_FALSE(fs::exists(folder / ".paperchase-import-999999999-three.png"));
+    EXPECT_TRUE(fs::exists(folder / running));
+    EXPECT_TRUE(fs::exists(folder / ".import-mine.png"));
 
     std::string message;
     ASSERT_TRUE(Library().Remove("two", message)) << message;
