@@ -929,9 +929,12 @@ struct MapCost {
             return;
         }
         const auto mb = [](uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; };
-        Refuse("it would take " + mb(Total()) + " in memory (pictures " + mb(pictures) + ", meshes " +
-               mb(meshes) + ", placed meshes " + mb(placed) + "), more than the " +
-               mb(MapLoader::kMaxMemoryBytes) + " a map may take" + (at.empty() ? "" : " (at " + at + ")"));
+        // Counting stops at the first picture or placed mesh past the budget: what the rest
+        // would add is not read.
+        Refuse("it would take " + std::string(at.empty() ? "" : "at least ") + mb(Total()) +
+               " in memory (pictures " + mb(pictures) + ", meshes " + mb(meshes) + ", placed meshes " +
+               mb(placed) + "), more than the " + mb(MapLoader::kMaxMemoryBytes) + " a map may take" +
+               (at.empty() ? "" : " (counted as far as " + at + ")"));
     }
 };
 
@@ -970,9 +973,12 @@ uint64_t PrimitiveBytes(const tinygltf::Model& model, const tinygltf::Primitive&
     return vertices * perVertex + (listed + triangles * 3) * sizeof(uint32_t);
 }
 
+// Refuses as soon as the count passes the budget, so that reading the pictures' headers costs
+// no more than the budget's worth of bytes however many pictures name the same ones.
 MapCost CountBeforeReading(const tinygltf::Model& model) {
     MapCost cost;
-    for (const tinygltf::Image& image : model.images) {
+    for (size_t i = 0; i < model.images.size(); ++i) {
+        const tinygltf::Image& image = model.images[i];
         if (image.bufferView < 0 || static_cast<size_t>(image.bufferView) >= model.bufferViews.size()) {
             continue;
         }
@@ -982,6 +988,8 @@ MapCost CountBeforeReading(const tinygltf::Model& model) {
         } catch (const Refused&) {
             continue; // refused with its reason when the picture is read
         }
+        cost.pictures += sizeof(MapImage) + bytes.size();
+        cost.Check("image " + std::to_string(i));
         bool png = false;
         int width = 0, height = 0;
         if (bytes.size() > MapLoader::kMaxPictureBytes ||
@@ -989,13 +997,15 @@ MapCost CountBeforeReading(const tinygltf::Model& model) {
             width > MapLoader::kMaxPictureSide || height > MapLoader::kMaxPictureSide) {
             continue;
         }
-        cost.pictures += bytes.size() + uint64_t(width) * uint64_t(height) * 4u;
+        cost.pictures += uint64_t(width) * uint64_t(height) * 4u;
+        cost.Check("image " + std::to_string(i));
     }
     for (const tinygltf::Mesh& mesh : model.meshes) {
         for (const tinygltf::Primitive& primitive : mesh.primitives) {
-            cost.meshes += PrimitiveBytes(model, primitive);
+            cost.meshes += sizeof(MapPrimitive) + PrimitiveBytes(model, primitive);
         }
     }
+    cost.Check("");
     return cost;
 }
 
@@ -1008,7 +1018,6 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
         }
     }
     MapCost cost = CountBeforeReading(model);
-    cost.Check("");
     for (size_t i = 0; i < model.images.size(); ++i) {
         map.images.push_back(ReadImage(model, i));
     }

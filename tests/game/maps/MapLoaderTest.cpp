@@ -317,8 +317,8 @@ TEST(MapLoader, AMapThatWouldTakeMoreThanItsMemoryIsRefusedWithTheNumbers) {
         {"seven 4096² pictures on one view", WithPictures(7, 4096), ""},
         // 72 KB of file for 2.7 GB of pixels before.
         {"forty 4096² pictures on one view", WithPictures(40, 4096),
-         "it would take 2561 MB in memory (pictures 2561 MB, meshes 1 MB, placed meshes 0 MB), more than the "
-         "512 MB a map may take"},
+         "it would take at least 513 MB in memory (pictures 513 MB, meshes 0 MB, placed meshes 0 MB), more "
+         "than the 512 MB a map may take (counted as far as image 7)"},
         {"a few primitives on one accessor", WithSharedPrimitives(4, 100000), ""},
         // 1.2 MB of file, each primitive 24 bytes a vertex and 8 an index once expanded.
         {"two hundred primitives on one accessor", WithSharedPrimitives(200, 100000), "meshes 611 MB"},
@@ -337,7 +337,7 @@ TEST(MapLoader, AMapThatWouldTakeMoreThanItsMemoryIsRefusedWithTheNumbers) {
              }
              return glb;
          }(),
-         "MB), more than the 512 MB a map may take (at node"},
+         "MB), more than the 512 MB a map may take (counted as far as node"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
