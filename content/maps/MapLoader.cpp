@@ -115,48 +115,118 @@ Chunks CheckContainer(std::string_view bytes) {
     return Chunks{bytes.substr(20, static_cast<size_t>(jsonLength))};
 }
 
-// The JSON must parse, nest no deeper than the cap (the library reads extras recursively), and
-// name no other file and no data URI.
-void CheckJson(std::string_view text) {
-    bool tooDeep = false;
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text.begin(), text.end(),
-                                     [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-                                         if (depth > MapLoader::kMaxJsonDepth) {
-                                             tooDeep = true;
-                                             return false;
-                                         }
-                                         return true;
-                                     });
-    } catch (const nlohmann::json::parse_error& error) {
-        Refuse("the JSON part is not valid JSON at byte " + std::to_string(error.byte));
+// The JSON checked in one pass over its text, before the glTF library reads it: it must parse,
+// nest no deeper than the cap (the library reads extras recursively), hold no more values than
+// the cap and no top-level list longer than its cap (the library builds a tree of all of them and
+// a record for each entry of a list: four million empty materials took 9 GB there), name no
+// other file and no data URI, and have at most kMaxNodes nodes. One pass with no tree of its own: the JSON
+// library's tree building with a filter rescans a list at the end of each of its objects, which made a list
+// of 400,000 entries take a minute.
+class JsonCheck : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool null() override { return Value(""); }
+    bool boolean(bool) override { return Value(""); }
+    bool number_integer(number_integer_t) override { return Value(""); }
+    bool number_unsigned(number_unsigned_t) override { return Value(""); }
+    bool number_float(number_float_t, const string_t&) override { return Value(""); }
+    bool string(string_t& text) override { return Value(text); }
+    bool binary(binary_t&) override { return Value(""); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool key(string_t& name) override {
+        levels_.back().key = name;
+        return true;
     }
-    if (tooDeep) {
-        Refuse("the JSON part nests deeper than " + std::to_string(MapLoader::kMaxJsonDepth) + " levels");
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        const auto* syntax = dynamic_cast<const nlohmann::json::parse_error*>(&error);
+        refusal_ = "the JSON part is not valid JSON at byte " + std::to_string(syntax ? syntax->byte : 0);
+        return false;
     }
-    if (!root.is_object()) {
-        Refuse("the JSON part is not an object");
-    }
-    for (const char* kind : {"buffers", "images"}) {
-        const auto list = root.find(kind);
-        if (list == root.end() || !list->is_array()) {
-            continue;
+
+    const std::string& Refusal() const { return refusal_; }
+    bool NotAnObject() const { return notObject_; }
+
+private:
+    struct Level {
+        bool object = false;
+        std::string key;     // an object's key being read
+        std::string named;   // the key this container stands under in its parent
+        size_t elements = 0; // an array's, so far
+    };
+
+    // Counts a value and looks at where it stands: a "uri" in an entry of the top-level
+    // "buffers" or "images" list.
+    bool Value(const std::string& text) {
+        if (++values_ > MapLoader::kMaxJsonValues) {
+            return Fail("the JSON part holds more than " + std::to_string(MapLoader::kMaxJsonValues) +
+                        " values");
         }
-        for (size_t i = 0; i < list->size(); ++i) {
-            const nlohmann::json& item = (*list)[i];
-            if (item.is_object() && item.contains("uri")) {
-                const std::string uri = item["uri"].is_string() ? item["uri"].get<std::string>() : "";
-                const std::string what = std::string(kind) == "buffers" ? "buffer" : "image";
-                Refuse(what + " " + std::to_string(i) + " refers to \"" + Printable(uri, 40) +
-                       "\"; a map keeps all its data inside the .glb");
+        if (levels_.empty()) {
+            notObject_ = true; // told once the text has parsed: a syntax error comes first
+            return true;
+        }
+        Level& here = levels_.back();
+        if (!here.object) {
+            if (++here.elements > MapLoader::kMaxListEntries && levels_.size() == 2 &&
+                here.named != "nodes") {
+                return Fail("more than " + std::to_string(MapLoader::kMaxListEntries) + " " +
+                            Printable(here.named) + ", the most a map may have");
             }
+        } else if (here.key == "uri" && levels_.size() == 3 &&
+                   (levels_[1].named == "buffers" || levels_[1].named == "images")) {
+            const std::string what = levels_[1].named == "buffers" ? "buffer" : "image";
+            return Fail(what + " " + std::to_string(levels_[1].elements - 1) + " refers to \"" +
+                        Printable(text, 40) + "\"; a map keeps all its data inside the .glb");
         }
+        return true;
     }
-    const auto nodes = root.find("nodes");
-    if (nodes != root.end() && nodes->is_array() && nodes->size() > MapLoader::kMaxNodes) {
-        Refuse(std::to_string(nodes->size()) + " nodes, more than the " +
-               std::to_string(MapLoader::kMaxNodes) + " a map may have");
+    bool Open(bool object) {
+        if (!levels_.empty() && !Value("")) {
+            return false;
+        }
+        if (levels_.empty() && !object) {
+            notObject_ = true;
+        }
+        if (levels_.size() >= static_cast<size_t>(MapLoader::kMaxJsonDepth)) {
+            return Fail("the JSON part nests deeper than " + std::to_string(MapLoader::kMaxJsonDepth) +
+                        " levels");
+        }
+        Level level;
+        level.object = object;
+        level.named = levels_.empty() || !levels_.back().object ? "" : levels_.back().key;
+        levels_.push_back(std::move(level));
+        return true;
+    }
+    bool Close() {
+        const Level closed = std::move(levels_.back());
+        levels_.pop_back();
+        if (levels_.size() == 1 && closed.named == "nodes" && !closed.object &&
+            closed.elements > MapLoader::kMaxNodes) {
+            return Fail(std::to_string(closed.elements) + " nodes, more than the " +
+                        std::to_string(MapLoader::kMaxNodes) + " a map may have");
+        }
+        return true;
+    }
+    bool Fail(std::string reason) {
+        refusal_ = std::move(reason);
+        return false;
+    }
+
+    std::vector<Level> levels_;
+    size_t values_ = 0;
+    std::string refusal_;
+    bool notObject_ = false;
+};
+
+void CheckJson(std::string_view text) {
+    JsonCheck check;
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &check)) {
+        Refuse(check.Refusal().empty() ? "the JSON part is not valid JSON" : check.Refusal());
+    }
+    if (check.NotAnObject()) {
+        Refuse("the JSON part is not an object");
     }
 }
 

@@ -30,10 +30,12 @@ class MapLoader {
 public:
     static constexpr size_t kMaxFileBytes = size_t{64} << 20;
     static constexpr size_t kMaxNodes = 16384;
-    static constexpr int kMaxNodeDepth = 64;        // levels of the node tree
-    static constexpr int kMaxJsonDepth = 64;        // nesting of the file's JSON
-    static constexpr size_t kMaxVertices = 2000000; // over the placed meshes of a map
-    static constexpr size_t kMaxIndices = 6000000;  // likewise
+    static constexpr int kMaxNodeDepth = 64;          // levels of the node tree
+    static constexpr int kMaxJsonDepth = 64;          // nesting of the file's JSON
+    static constexpr size_t kMaxJsonValues = 2000000; // numbers, strings, lists... in the JSON
+    static constexpr size_t kMaxListEntries = 65536;  // in each list of the JSON's top level but nodes
+    static constexpr size_t kMaxVertices = 2000000;   // over the placed meshes of a map
+    static constexpr size_t kMaxIndices = 6000000;    // likewise
     static constexpr size_t kMaxPictureBytes = size_t{16} << 20;
     static constexpr int kMaxPictureSide = 4096; // pixels
     // What a map may take in memory once read and built: decoded pictures, expanded vertices and

@@ -88,6 +88,24 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
              });
          },
          "nests deeper than 64"},
+        // The glTF library makes a record of each entry (an empty material took 2 KB there).
+        {"a list of too many entries",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["materials"] = json::array();
+                 for (size_t i = 0; i <= MapLoader::kMaxListEntries; ++i) {
+                     glb.doc["materials"].push_back(json::object());
+                 }
+             });
+         },
+         "more than 65536 materials, the most a map may have"},
+        {"too many values",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["nodes"][0]["extras"] = {{"zeros", json::array_t(MapLoader::kMaxJsonValues, 0)}};
+             });
+         },
+         "the JSON part holds more than 2000000 values"},
         {"an index past the vertices",
          [] {
              return Edited([](Glb& glb) {
