@@ -29,9 +29,11 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/Random.h"
 #include "engine/platform/DesktopHost.h"
+#include "engine/platform/HostProtocol.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/Bootstraper.h"
+#include "game/core/TuningReader.h"
 #include "game/host/HostTrace.h"
 #include "game/rebind/InputOverrides.h"
 #include "game/settings/SettingsState.h"
@@ -347,8 +349,8 @@ int main(int argc, char** argv) {
         if (auto* scriptedHost =
                 dynamic_cast<engine::DesktopHost*>(engine::PlatformServices::Get(engine).Host().GetHost())) {
             scriptedHost->SetAnswersFromScript([&engine] {
-                return engine.GetMessages().PendingCount(engine::DesktopHost::kBridgeObject,
-                                                         engine::DesktopHost::kRewardOperation);
+                return engine.GetMessages().PendingCount(engine::HostProtocol::kAdvertObject,
+                                                         engine::HostProtocol::kRewardOperation);
             });
         }
     }
@@ -382,7 +384,13 @@ int main(int argc, char** argv) {
     RebindState::Get(engine).Load(options.configDir.empty() ? std::filesystem::path{}
                                                             : options.configDir / "input-overrides.json");
 
-    content::RegisterContent(engine);
+    try {
+        content::RegisterContent(engine);
+    } catch (const Vantor::Tessark::TuningError& error) {
+        // A tuning asset compiled in is broken: a build that its tests would have refused.
+        std::cerr << "paperchase: " << error.what() << "\n";
+        return 1;
+    }
     const int firstScene = ResolveScene(engine.GetScenes(), options.scene);
     if (firstScene < 0) {
         std::cerr << "paperchase: no scene \"" << options.scene

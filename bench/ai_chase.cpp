@@ -105,8 +105,7 @@ public:
             error_ = "nav mesh build failed";
             return;
         }
-        // The level first: nextbots find it when they are created. Walk points in the open
-        // squares between the pillars.
+        // The level hands the nextbots its walk points, in the open squares between the pillars.
         level_ = &engine_.CreateObject("Level").AddComponent<Level>();
         for (float x = -31.0f; x < kHalfMap; x += 16.0f) {
             for (float z = -31.0f; z < kHalfMap; z += 16.0f) {
@@ -142,15 +141,15 @@ public:
         for (size_t i = 0; i < bots_.size(); ++i) {
             Nextbot& bot = *bots_[i];
             if (mode_ == Mode::ChaseLevel) {
-                Level* owner = level_;
-                bot.CallReviveNextBot += [owner](AI& dead) { owner->ReviveNextBot(dead); };
-                bot.roleState = RoleState::None;
-                bot.UpdateState();
+                bot.EnterPlay(
+                    {level_, RoleState::None, AICallbacks::Bind(*level_, &Level::ReviveNextBot), {}});
             } else {
+                // The picker is in place before Attack's entry action asks it for a target.
                 Runner* prey = runners_[i % runners_.size()];
-                bot.CallPickEnemy += [prey](AI& hunter) { hunter.Tager = &prey->GetGameObject(); };
-                bot.roleState = RoleState::Attack;
-                bot.UpdateState();
+                bot.EnterPlay({level_, std::nullopt, {}, [prey](AI& hunter) {
+                                   hunter.Tager = &prey->GetGameObject();
+                               }});
+                bot.ChangeState(RoleState::Attack);
             }
         }
         engine_.RunFrame(kFrame); // everyone joins the crowd
@@ -160,9 +159,7 @@ public:
         }
 
         // The identical bare crowd: same mesh, capacity, avoidance setups, places and parameters.
-        bare_ = dtAllocCrowd();
-        bare_->init(nav_->GetCrowdCapacity(), settings.agentRadius, &nav_->GetNavMesh()->Detour());
-        engine::NavigationSystem::ConfigureAvoidance(*bare_);
+        bare_ = nav_->MakeBareCrowd(nav_->GetCrowdCapacity(), settings.agentRadius);
         bareIndex_.assign(agents_.size(), -1);
         for (size_t k = 0; k < agents_.size(); ++k) {
             const dtCrowdAgent* mine = CrowdAgentOf(*agents_[k]);

@@ -86,9 +86,7 @@ void BM_ChasingCrowd(benchmark::State& state) {
     }
 
     // The identical bare crowd: same mesh, capacity, avoidance setups, places and parameters.
-    dtCrowd* bare = dtAllocCrowd();
-    bare->init(nav.GetCrowdCapacity(), settings.agentRadius, &nav.GetNavMesh()->Detour());
-    engine::NavigationSystem::ConfigureAvoidance(*bare);
+    dtCrowd* bare = nav.MakeBareCrowd(nav.GetCrowdCapacity(), settings.agentRadius);
     std::vector<int> bareIndex;
     for (int i = 0; i < nav.GetCrowdCapacity(); ++i) {
         const dtCrowdAgent* ours = nav.GetCrowd()->getAgent(i);

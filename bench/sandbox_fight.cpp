@@ -317,13 +317,11 @@ public:
                 content::NextbotTemplate(), Place(i, nextbots, +1.0f), engine::math::kIdentity);
             object.GetComponent<NextBotInfo>()->nextSkin = content::NextbotSkin(i);
             Nextbot& bot = *object.GetComponent<Nextbot>();
-            bot.roleState = RoleState::SandboxNone;
-            bot.UpdateState();
-            bot.CallReviveNextBot += [this](AI& dead) { Remove(nextBots_, dead); };
-            bot.CallPickEnemy += [this](AI& hunter) {
-                ++picks_;
-                hunter.Tager = allies_.empty() ? player_ : &allies_.front()->GetGameObject();
-            };
+            bot.EnterPlay({nullptr, RoleState::SandboxNone, [this](AI& dead) { Remove(nextBots_, dead); },
+                           [this](AI& hunter) {
+                               ++picks_;
+                               hunter.Tager = allies_.empty() ? player_ : &allies_.front()->GetGameObject();
+                           }});
             nextBots_.push_back(&bot);
             Track(object);
         }
@@ -331,13 +329,13 @@ public:
             engine::GameObject& object = engine_.Instantiate(
                 content::AllyTemplate(i % 2), Place(i, allies, -1.0f), engine::math::kIdentity);
             Allies& ally = *object.GetComponent<Allies>();
-            ally.CallReviveNextBot += [this](AI& dead) { Remove(allies_, dead); };
-            ally.CallPickEnemy += [this](AI& hunter) {
-                ++picks_;
-                if (!nextBots_.empty()) {
-                    hunter.Tager = &nextBots_.front()->GetGameObject();
-                }
-            };
+            ally.EnterPlay({nullptr, std::nullopt, [this](AI& dead) { Remove(allies_, dead); },
+                            [this](AI& hunter) {
+                                ++picks_;
+                                if (!nextBots_.empty()) {
+                                    hunter.Tager = &nextBots_.front()->GetGameObject();
+                                }
+                            }});
             allies_.push_back(&ally);
             Track(object);
         }
@@ -356,9 +354,7 @@ public:
             bot->UpdateState();
         }
 
-        bare_ = dtAllocCrowd();
-        bare_->init(nav_->GetCrowdCapacity(), settings.agentRadius, &nav_->GetNavMesh()->Detour());
-        engine::NavigationSystem::ConfigureAvoidance(*bare_);
+        bare_ = nav_->MakeBareCrowd(nav_->GetCrowdCapacity(), settings.agentRadius);
         for (Tracked& tracked : tracked_) {
             const dtCrowdAgent* mine = CrowdAgentOf(*tracked.agent);
             if (!mine) {

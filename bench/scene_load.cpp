@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "content/Content.h"
@@ -66,7 +67,9 @@ int main(int argc, char** argv) {
     engine::PlatformServices::Get(engine);
     engine::NavigationSystem& nav = engine::NavigationSystem::Get(engine);
     if (!cache.empty()) {
-        nav.SetCacheDirectory(cache);
+        // The bench's own key, beside (not in) the cache folder it is given.
+        const std::filesystem::path folder(cache);
+        nav.SetCacheDirectory(folder, folder.parent_path() / (folder.filename().string() + ".key"));
     }
     content::RegisterContent(engine);
     const int index = engine.GetScenes().GetBuildIndex(map);

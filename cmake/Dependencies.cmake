@@ -42,3 +42,6 @@ if(NOT TARGET paperchase::tinygltf)
     add_library(paperchase::tinygltf INTERFACE IMPORTED)
     target_link_libraries(paperchase::tinygltf INTERFACE TinyGLTF::TinyGLTF)
 endif()
+
+# Nav mesh cache entries are sealed with HMAC-SHA256 under a key of the installation's own.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)

@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/bots/BotLooksScene.h"
+#include "content/feel/FeelPresets.h"
 #include "content/level/ChaseLevel.h"
 #include "content/level/ChaseTestScene.h"
 #include "content/maps/BuiltInMaps.h"
@@ -12,7 +13,9 @@
 #include "content/scenes/FrameTestScene.h"
 #include "content/scenes/ShowcaseScene.h"
 #include "content/scenes/TestMapScene.h"
+#include "content/weapons/WeaponTuning.h"
 #include "engine/core/Engine.h"
+#include "game/ai/AiTuning.h"
 
 namespace content {
 
@@ -45,6 +48,11 @@ void AddMapGame(engine::Engine& engine, const MapData& map, MapSceneParts& parts
 } // namespace
 
 void RegisterContent(engine::Engine& engine) {
+    // The tuning assets are read now rather than at their first use in a scene: the game ships
+    // them, so a bad one is a broken build and stops the start (TuningError), never a round.
+    AiTuning::Get();
+    WeaponTuning::Get();
+    FeelTuningOf(SceneKind::Plain);
     engine::SceneManager& scenes = engine.GetScenes();
     SetMapSceneDecorator(engine, AddMapGame);
     // 0 is the menu, where a plain run starts and the levels' menu buttons lead; 1 is the

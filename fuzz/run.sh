@@ -23,7 +23,8 @@ elif [ "${1:-}" = "--runs" ]; then
     shift 2
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_action_map fuzz_input_script fuzz_map_loader fuzz_picture fuzz_host_dispatch fuzz_settings)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_action_map fuzz_input_script fuzz_map_loader fuzz_map_scene fuzz_nav_cache
+    fuzz_picture fuzz_host_dispatch fuzz_settings)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ is not installed; skipped"
@@ -52,6 +53,7 @@ for target in "${targets[@]}"; do
     seeds=("$root/fuzz/corpus/$name")
     [ "$name" = action_map ] && seeds+=("$root/assets/input")
     [ "$name" = map_loader ] && seeds+=("$root/assets/maps")
+    [ "$name" = map_scene ] && seeds+=("$root/fuzz/corpus/map_loader")
     [ "$corpus" = repeatable ] && rm -rf "$build/$corpus/$name"
     mkdir -p "$build/$corpus/$name"
     echo "fuzz: $target ${limit[*]}"

@@ -9,6 +9,10 @@
 #include "content/maps/MapWarmUp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavigationSystem.h"
+#include "game/menu/MenuManager.h"
 
 namespace {
 
@@ -54,16 +58,45 @@ public:
         if (!map_) {
             return;
         }
+        std::shared_ptr<const engine::NavMeshBuildResult> prepared;
+        if (!context.options.headless && content::MapSceneBuilder::NeedsNavMesh(*map_)) {
+            // A map that places its points on its nav mesh needs it as it is made. In a window
+            // that build runs on a thread of its own while the first scene's frames go on under
+            // its loading screen; the map is made in the frame after it is done.
+            engine::NavigationSystem& nav = engine::NavigationSystem::Get(context.engine);
+            if (!preparing_) {
+                preparing_ = true;
+                nav.StartPreparingSceneMesh(content::MapSceneBuilder::WalkableGeometry(*map_),
+                                            engine::NavMeshBuildSettings{});
+            }
+            prepared = nav.TakePreparedSceneMesh();
+            if (!prepared) {
+                ShowLoadingScreen(context.engine);
+                return;
+            }
+        }
         // The build list is complete by the first frame; the map goes after it, and is built
         // before that frame runs.
         engine::SceneManager& scenes = context.engine.GetScenes();
-        const int index = scenes.AddToBuildList("map", content::MapSceneBuilder::SceneFor(std::move(map_)));
+        const int index = scenes.AddToBuildList(
+            "map", content::MapSceneBuilder::SceneFor(std::move(map_), std::move(prepared)));
         scenes.LoadScene(index);
         context.engine.FlushSceneRequests();
     }
 
 private:
+    // The menu's loading screen, so that the frames before the map say it is coming.
+    static void ShowLoadingScreen(engine::Engine& engine) {
+        if (const auto* menu = engine.FindFirstActive<MenuManager>()) {
+            if (engine::GameObject* screen = menu->loadingScreen.Get();
+                screen && !screen->IsActiveInHierarchy()) {
+                screen->SetActive(true);
+            }
+        }
+    }
+
     std::string file_;
+    bool preparing_ = false;
     std::shared_ptr<const content::MapData> map_;
     std::string refused_;
 };

@@ -17,9 +17,11 @@ public:
     bool Start(AppContext& context) override {
         engine::NavigationSystem& nav = engine::NavigationSystem::Get(context.engine);
         // Built meshes are kept under the data folder (the store's), so that the next start of
-        // the same map reads its mesh instead of building it.
-        if (!context.options.dataDir.empty()) {
-            nav.SetCacheDirectory(context.options.dataDir / "cache" / "navmesh");
+        // the same map reads its mesh instead of building it; the key that seals them is kept
+        // in the state folder, apart from the data a player may share or be sent.
+        if (!context.options.dataDir.empty() && !context.options.stateDir.empty()) {
+            nav.SetCacheDirectory(context.options.dataDir / "cache" / "navmesh",
+                                  context.options.stateDir / "navmesh-cache.key");
         }
         // A window's frames are measured, not reproduced: there a map's first build need not
         // hold up the frame it loads in.

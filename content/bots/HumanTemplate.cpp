@@ -53,7 +53,7 @@ void BuildHuman(engine::GameObject& root, const HumanLook& look, const engine::T
     capsule.SetCenter({0.0f, kHumanHeight / 2.0f, 0.0f});
 
     auto& agent = root.AddComponent<engine::NavMeshAgent>();
-    agent.speed = Humman::kWalkSpeed;
+    agent.speed = Humman::Tuning().walkSpeed;
     agent.acceleration = kHumanAcceleration;
     agent.angularSpeed = 360.0f;
     agent.radius = kHumanRadius + 0.05f;

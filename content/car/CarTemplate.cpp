@@ -163,12 +163,10 @@ void BuildCar(engine::GameObject& root) {
     control.CatOut = &exit;
     control.CarCamear = &view;
 
-    // The car's keys (the arrows of the player's map) on the camera object: they drive only
-    // while someone sits in the car, and getting out releases a held key. A copy of the map of
-    // its own, because switching the player off switches his map off with him.
+    // The car's keys (the arrows of the player's map, his own rebinding included) on the camera
+    // object: they drive only while someone sits in the car, and getting out releases a held key.
     auto& keys = view.AddComponent<engine::PlayerInput>();
-    const auto shared = IA_Player::PlayerAsset(engine);
-    keys.actions = engine::InputActionAsset::FromJson(shared->ToJson(), "car keys").asset;
+    keys.actions = IA_Player::PlayerAsset(engine);
     for (const char* action : {"Throttle", "Break", "Right", "Light"}) {
         keys.Connect(action, control, &CarUserControl::OnThrottle);
     }

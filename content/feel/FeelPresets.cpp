@@ -9,8 +9,11 @@
 #include "content/weapons/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "game/core/TuningReader.h"
 #include "game/modes/Level.h"
 #include "game/modes/SandboxLevel.h"
+
+extern const char kFeelTuningDocument[];
 
 namespace content {
 
@@ -19,6 +22,7 @@ namespace {
 using namespace Vantor::Tessark;
 using engine::AnimationCurve;
 using engine::Vec3;
+using Vantor::Tessark::TuningReader;
 using Curves = std::vector<AnimationCurve>;
 
 // Where the arms' aiming clip holds the weapon's origin, below the eye (metres): the aiming
@@ -75,15 +79,6 @@ ACurvesRef MakeCurves(Curves location, Curves rotation, SpringSettings locationS
 constexpr SpringSettings kFirm{22.0f, 260.0f, 1.0f, 1.0f};
 constexpr SpringSettings kSoft{11.0f, 110.0f, 1.0f, 1.0f};
 constexpr SpringSettings kKick{18.0f, 320.0f, 1.0f, 1.0f};
-
-// How one kind of scene feels, as factors on a common base.
-struct Tuning {
-    float sway = 1.0f;     // look and movement sway of the weapon
-    float landing = 1.0f;  // the landing dip of view and weapon
-    float jump = 1.0f;     // take-off and falling
-    float running = 1.0f;  // extra of everything while running
-    SpringSettings spring; // of the weapon's sway
-};
 
 SwayDirection Direction(Curves location, Curves rotation, float multiplier) {
     SwayDirection direction;
@@ -153,7 +148,7 @@ ACurvesRef CameraLand(float scale) {
                       Three(Pulse(0.09f, 3.0f, 0.5f), Zero(), Zero()), kFirm, kFirm, scale);
 }
 
-FeelState ItemState(const Tuning& t, float scale, Vec3 offset, Vec3 rotation) {
+FeelState ItemState(const FeelTuning& t, float scale, Vec3 offset, Vec3 rotation) {
     FeelState state;
     state.offset = Offset(offset, rotation);
     state.swayData = ItemSway(t.sway * scale, t.spring);
@@ -163,7 +158,7 @@ FeelState ItemState(const Tuning& t, float scale, Vec3 offset, Vec3 rotation) {
     return state;
 }
 
-FeelState CameraState(const Tuning& t, float scale) {
+FeelState CameraState(const FeelTuning& t, float scale) {
     FeelState state;
     state.offset = Offset(Vec3(0.0f), Vec3(0.0f));
     state.swayData = CameraSway(scale);
@@ -173,7 +168,7 @@ FeelState CameraState(const Tuning& t, float scale) {
     return state;
 }
 
-std::shared_ptr<const FeelPreset> MakePreset(const Tuning& t) {
+std::shared_ptr<const FeelPreset> MakePreset(const FeelTuning& t) {
     auto item = std::make_shared<Feel>();
     item->standing = ItemState(t, 1.0f, Vec3(0.0f), Vec3(0.0f));
     item->crouching = ItemState(t, 0.8f, {-0.01f, 0.01f, -0.01f}, {0.0f, 0.0f, -4.0f});
@@ -315,22 +310,41 @@ std::shared_ptr<const RecoilData> CameraRecoil(Kick kick, float weight) {
 
 } // namespace
 
+std::array<FeelTuning, kSceneKindCount> ReadFeelTunings(const std::string& asset, std::string_view text) {
+    TuningReader root = TuningReader::Parse(asset, text);
+    std::array<FeelTuning, kSceneKindCount> tunings{};
+    // By SceneKind.
+    const char* const kinds[kSceneKindCount] = {"plain", "chase", "sandbox"};
+    for (size_t i = 0; i < kSceneKindCount; ++i) {
+        TuningReader kind = root.Object(kinds[i]);
+        FeelTuning& t = tunings[i];
+        t.sway = kind.Float("sway", 0.0f, 10.0f);
+        t.landing = kind.Float("landing", 0.0f, 10.0f);
+        t.jump = kind.Float("jump", 0.0f, 10.0f);
+        t.running = kind.Float("running", 0.0f, 10.0f);
+        TuningReader spring = kind.Object("spring");
+        t.spring.damping = spring.Float("damping", 0.0f, 10000.0f);
+        t.spring.stiffness = spring.Float("stiffness", 0.0f, 100000.0f);
+        t.spring.mass = spring.Float("mass", 0.001f, 1000.0f); // divides
+        t.spring.speed = spring.Float("speed", 0.0f, 100.0f);
+        spring.End();
+        kind.End();
+    }
+    root.End();
+    return tunings;
+}
+
+const FeelTuning& FeelTuningOf(SceneKind kind) {
+    static const std::array<FeelTuning, kSceneKindCount> tunings =
+        ReadFeelTunings("assets/tuning/feel.json", kFeelTuningDocument);
+    return tunings[static_cast<size_t>(kind)];
+}
+
 std::shared_ptr<const FeelPreset> FeelPresetOf(SceneKind kind) {
-    static const std::array<std::shared_ptr<const FeelPreset>, 3> presets = {
-        // Plain scenes: the common base.
-        MakePreset({.sway = 1.0f, .landing = 1.0f, .jump = 1.0f, .running = 1.4f, .spring = kSoft}),
-        // A chase is urgent: heavier landings, more running, quicker weapon.
-        MakePreset({.sway = 0.9f,
-                    .landing = 1.3f,
-                    .jump = 1.1f,
-                    .running = 1.7f,
-                    .spring = {13.0f, 150.0f, 1.0f, 1.0f}}),
-        // The sandbox is for building: calmer and softer.
-        MakePreset({.sway = 0.8f,
-                    .landing = 0.8f,
-                    .jump = 0.9f,
-                    .running = 1.2f,
-                    .spring = {10.0f, 90.0f, 1.0f, 1.0f}}),
+    static const std::array<std::shared_ptr<const FeelPreset>, kSceneKindCount> presets = {
+        MakePreset(FeelTuningOf(SceneKind::Plain)),
+        MakePreset(FeelTuningOf(SceneKind::Chase)),
+        MakePreset(FeelTuningOf(SceneKind::Sandbox)),
     };
     return presets[static_cast<size_t>(kind)];
 }

@@ -20,6 +20,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -159,11 +160,33 @@ std::string ObjectName(const std::string& name, const char* fallback, int index)
     return name.empty() ? std::string(fallback) + " " + std::to_string(index) : name;
 }
 
+// The place and shape AddMeshNode gives a node's box collider: the mesh's own bounds, turned
+// and scaled as the node is (a shear is dropped). False when the node is scaled to nothing.
+bool NodeBox(const MapMesh& source, const Mat4& toWorld, Vec3& position, Quat& rotation, Vec3& scale,
+             Vec3& center, Vec3& size) {
+    Vec3 axes[3] = {Vec3(toWorld[0]), Vec3(toWorld[1]), Vec3(toWorld[2])};
+    scale = Vec3(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
+    center = (source.boundsMin + source.boundsMax) * 0.5f;
+    size = glm::max(source.boundsMax - source.boundsMin, Vec3(0.02f));
+    if (!(std::min({scale.x, scale.y, scale.z}) > 1e-6f)) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        axes[i] /= scale[i];
+    }
+    if (glm::determinant(glm::mat3(toWorld)) < 0.0f) {
+        axes[0] = -axes[0];
+        center.x = -center.x;
+    }
+    position = Vec3(toWorld[3]);
+    rotation = glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2])));
+    return true;
+}
+
 // The mesh node's triangles baked into world space (the node's transform may shear, which an
 // object's transform can't).
 void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& node,
-                 engine::Transform& parent, engine::NavMeshGeometry& walkable, MapTextures& textures,
-                 MapSurfaces& surfaces) {
+                 engine::Transform& parent, MapTextures& textures, MapSurfaces& surfaces) {
     const MapMesh& source = map.meshes[static_cast<size_t>(node.mesh)];
     if (source.primitives.empty()) {
         return;
@@ -223,38 +246,23 @@ void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& 
     case MapCollider::None:
         break;
     case MapCollider::Mesh: {
-        std::vector<int> triangles(colliderIndices.begin(), colliderIndices.end());
-        walkable.AddMesh(Mat4(1.0f), colliderPoints, triangles);
         object.AddComponent<engine::MeshCollider>().SetMesh(std::move(colliderPoints),
                                                             std::move(colliderIndices));
         break;
     }
     case MapCollider::Box: {
-        // The mesh's own bounds, turned and scaled as the node is (a shear is dropped).
-        Vec3 axes[3] = {Vec3(toWorld[0]), Vec3(toWorld[1]), Vec3(toWorld[2])};
-        Vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
-        const Vec3 localCenter = (source.boundsMin + source.boundsMax) * 0.5f;
-        Vec3 localSize = glm::max(source.boundsMax - source.boundsMin, Vec3(0.02f));
         GameObject& box = engine.CreateObject(object.GetName() + " Box", &object.GetTransform());
         if (!node.surface.empty()) {
             box.SetTag(node.surface);
         }
-        if (std::min({scale.x, scale.y, scale.z}) > 1e-6f) {
-            for (int i = 0; i < 3; ++i) {
-                axes[i] /= scale[i];
-            }
-            Vec3 center = localCenter;
-            if (mirrored) {
-                axes[0] = -axes[0];
-                center.x = -center.x;
-            }
-            box.GetTransform().SetPositionAndRotation(
-                Vec3(toWorld[3]), glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2]))));
+        Vec3 position, scale, center, size;
+        Quat rotation;
+        if (NodeBox(source, toWorld, position, rotation, scale, center, size)) {
+            box.GetTransform().SetPositionAndRotation(position, rotation);
             box.GetTransform().SetLocalScale(scale);
             auto& collider = box.AddComponent<engine::BoxCollider>();
             collider.SetCenter(center);
-            collider.SetSize(localSize);
-            walkable.AddBox(box.GetTransform().LocalToWorld(), center, localSize);
+            collider.SetSize(size);
         }
         break;
     }
@@ -347,7 +355,52 @@ Quat Heading(Quat rotation) {
 
 } // namespace
 
-MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map) {
+engine::NavMeshGeometry MapSceneBuilder::WalkableGeometry(const MapData& map) {
+    engine::NavMeshGeometry walkable;
+    for (const MapMeshNode& node : map.meshNodes) {
+        const MapMesh& source = map.meshes[static_cast<size_t>(node.mesh)];
+        if (source.primitives.empty()) {
+            continue;
+        }
+        const Mat4& toWorld = node.toWorld;
+        if (node.collider == MapCollider::Mesh) {
+            // As AddMeshNode bakes them: world space, mirrored nodes' triangles turned back.
+            const bool mirrored = glm::determinant(glm::mat3(toWorld)) < 0.0f;
+            std::vector<Vec3> points;
+            std::vector<int> triangles;
+            for (const MapPrimitive& primitive : source.primitives) {
+                const int base = static_cast<int>(points.size());
+                for (const Vec3& position : primitive.positions) {
+                    points.emplace_back(toWorld * Vec4(position, 1.0f));
+                }
+                for (size_t i = 0; i + 2 < primitive.indices.size(); i += 3) {
+                    const int a = base + static_cast<int>(primitive.indices[i]);
+                    const int b = base + static_cast<int>(primitive.indices[i + 1]);
+                    const int c = base + static_cast<int>(primitive.indices[i + 2]);
+                    triangles.insert(triangles.end(), {a, mirrored ? c : b, mirrored ? b : c});
+                }
+            }
+            walkable.AddMesh(Mat4(1.0f), points, triangles);
+        } else if (node.collider == MapCollider::Box) {
+            Vec3 position, scale, center, size;
+            Quat rotation;
+            if (NodeBox(source, toWorld, position, rotation, scale, center, size)) {
+                // The box object's transform, as Transform composes it.
+                const Mat4 boxToWorld = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) *
+                                        glm::scale(Mat4(1.0f), scale);
+                walkable.AddBox(boxToWorld, center, size);
+            }
+        }
+    }
+    return walkable;
+}
+
+bool MapSceneBuilder::NeedsNavMesh(const MapData& map) {
+    return map.walkPoints.empty() || !map.spawn;
+}
+
+MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
+                                     std::shared_ptr<const engine::NavMeshBuildResult> prepared) {
     // The nextbots' voices and the weapons' sounds are made on other threads while the map's
     // meshes, pictures and colliders are made here; the level and the player wait only for
     // what is not done by the time they ask.
@@ -384,12 +437,12 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
 
     GameObject& geometry = engine.CreateObject("Map");
     // A map is walked in whatever plays on it: its nav mesh is built as it loads, default settings.
-    geometry.AddComponent<engine::NavMeshSurface>();
-    engine::NavMeshGeometry walkable;
+    auto& surface = geometry.AddComponent<engine::NavMeshSurface>();
+    surface.source = map.file;
     MapTextures textures;
     MapSurfaces surfaces;
     for (const MapMeshNode& node : map.meshNodes) {
-        AddMeshNode(engine, map, node, geometry.GetTransform(), walkable, textures, surfaces);
+        AddMeshNode(engine, map, node, geometry.GetTransform(), textures, surfaces);
     }
     surfaces.AddTo(engine, geometry.GetTransform());
     GameObject& lights = engine.CreateObject("Lights");
@@ -414,10 +467,16 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
     }
     Vec3 spawnPosition = map.spawn ? map.spawn->position : Vec3(0.0f);
     const Quat spawnRotation = map.spawn ? Heading(map.spawn->rotation) : Quat(1, 0, 0, 0);
-    if (walkPoints.empty() || !map.spawn) {
-        const auto* surface = engine.FindFirstActive<engine::NavMeshSurface>();
-        const engine::NavMeshBuildResult nav = engine::NavMeshBuilder::Build(
-            walkable, surface ? surface->settings : engine::NavMeshBuildSettings{});
+    if (NeedsNavMesh(map)) {
+        // Built (or read from the cache) once, unless made ahead off the frame thread: the scene
+        // gets this mesh when it loads.
+        if (!prepared) {
+            prepared = std::make_shared<engine::NavMeshBuildResult>(
+                engine::NavigationSystem::Get(engine).PrepareSceneMesh(WalkableGeometry(map),
+                                                                       surface.settings));
+        }
+        surface.prepared = prepared;
+        const engine::NavMeshBuildResult& nav = *prepared;
         MapNavPoints derived;
         if (nav.mesh) {
             derived = MapNavPoints::Spread(*nav.mesh, kDerivedWalkPoints);
@@ -479,8 +538,12 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map)
     return parts;
 }
 
-MapSceneBuilder::SceneBuild MapSceneBuilder::SceneFor(std::shared_ptr<const MapData> map) {
-    return [map = std::move(map)](engine::Engine& engine, engine::Scene&) { Build(engine, *map); };
+MapSceneBuilder::SceneBuild
+MapSceneBuilder::SceneFor(std::shared_ptr<const MapData> map,
+                          std::shared_ptr<const engine::NavMeshBuildResult> prepared) {
+    return [map = std::move(map), prepared = std::move(prepared)](engine::Engine& engine, engine::Scene&) {
+        Build(engine, *map, prepared);
+    };
 }
 
 namespace {

@@ -288,7 +288,6 @@ private:
     }
 
     bool shown_ = false;
-    bool restLock_ = false; // we put the cursor lock to rest
 };
 
 } // namespace

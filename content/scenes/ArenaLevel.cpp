@@ -12,30 +12,19 @@
 namespace content {
 
 void ArenaLevel::OnFirstFrame() {
-    const engine::Ref<Level> owner = level;
+    Level* owner = level.Get();
+    const auto revive = [owner](void (Level::*handler)(AI&)) {
+        return owner ? AICallbacks::Bind(*owner, handler) : AICallbacks::Handler{};
+    };
     for (const engine::Ref<AI>& bot : nextbots) {
-        if (!bot) {
-            continue;
+        if (bot) {
+            bot->EnterPlay({owner, RoleState::None, revive(&Level::ReviveNextBot), {}});
         }
-        bot->roleState = RoleState::None;
-        bot->UpdateState();
-        bot->CallReviveNextBot += [owner](AI& dead) {
-            if (owner) {
-                owner->ReviveNextBot(dead);
-            }
-        };
     }
     for (const engine::Ref<AI>& human : humans) {
-        if (!human) {
-            continue;
+        if (human) {
+            human->EnterPlay({owner, RoleState::None, revive(&Level::ReviveHummanBot), {}}); // walks at once
         }
-        human->roleState = RoleState::None;
-        human->UpdateState(); // walks at once
-        human->CallReviveNextBot += [owner](AI& dead) {
-            if (owner) {
-                owner->ReviveHummanBot(dead);
-            }
-        };
     }
     for (const engine::Ref<Humman>& human : armed) {
         if (human) {
@@ -47,13 +36,13 @@ void ArenaLevel::OnFirstFrame() {
         }
     }
     for (const engine::Ref<AI>& ally : allies) {
-        if (!ally) {
-            continue;
+        if (ally) {
+            // As the sandbox does: a dead ally is cleared away.
+            ally->EnterPlay({owner,
+                             RoleState::SandboxNone,
+                             [](AI& dead) { dead.GetEngine().Destroy(&dead.GetGameObject()); },
+                             {}});
         }
-        ally->roleState = RoleState::SandboxNone;
-        ally->UpdateState();
-        // As the sandbox does: a dead ally is cleared away.
-        ally->CallReviveNextBot += [](AI& dead) { dead.GetEngine().Destroy(&dead.GetGameObject()); };
     }
 
     player_ = GetEngine().FindFirstActive<Player>();

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "content/weapons/WeaponTuning.h"
+
 namespace content {
 
 namespace {
@@ -13,101 +15,7 @@ size_t IndexOf(WeaponFamily family) {
 } // namespace
 
 const WeaponTimings& TimingsOf(WeaponFamily family) {
-    static const std::array<WeaponTimings, kWeaponFamilyCount> timings = [] {
-        std::array<WeaponTimings, kWeaponFamilyCount> t{};
-        t[IndexOf(WeaponFamily::Pistol)] = {.fire = 0.16f,
-                                            .reload = 1.3f,
-                                            .reloadEmpty = 1.6f,
-                                            .reloadOpen = 0.45f,
-                                            .reloadInsert = 0.5f,
-                                            .reloadClose = 0.55f,
-                                            .inspect = 2.0f,
-                                            .holster = 0.3f,
-                                            .unholster = 0.35f,
-                                            .bolt = 0.9f};
-        t[IndexOf(WeaponFamily::MachinePistol)] = {.fire = 0.1f,
-                                                   .reload = 1.4f,
-                                                   .reloadEmpty = 1.7f,
-                                                   .reloadOpen = 0.45f,
-                                                   .reloadInsert = 0.5f,
-                                                   .reloadClose = 0.55f,
-                                                   .inspect = 2.0f,
-                                                   .holster = 0.3f,
-                                                   .unholster = 0.35f,
-                                                   .bolt = 0.9f};
-        t[IndexOf(WeaponFamily::Submachine)] = {.fire = 0.1f,
-                                                .reload = 1.8f,
-                                                .reloadEmpty = 2.2f,
-                                                .reloadOpen = 0.45f,
-                                                .reloadInsert = 0.5f,
-                                                .reloadClose = 0.55f,
-                                                .inspect = 2.2f,
-                                                .holster = 0.35f,
-                                                .unholster = 0.4f,
-                                                .bolt = 0.9f};
-        t[IndexOf(WeaponFamily::Rifle)] = {.fire = 0.12f,
-                                           .reload = 2.0f,
-                                           .reloadEmpty = 2.5f,
-                                           .reloadOpen = 0.45f,
-                                           .reloadInsert = 0.5f,
-                                           .reloadClose = 0.55f,
-                                           .inspect = 2.4f,
-                                           .holster = 0.4f,
-                                           .unholster = 0.45f,
-                                           .bolt = 0.9f};
-        t[IndexOf(WeaponFamily::Marksman)] = {.fire = 0.2f,
-                                              .reload = 2.2f,
-                                              .reloadEmpty = 2.7f,
-                                              .reloadOpen = 0.45f,
-                                              .reloadInsert = 0.5f,
-                                              .reloadClose = 0.55f,
-                                              .inspect = 2.4f,
-                                              .holster = 0.4f,
-                                              .unholster = 0.45f,
-                                              .bolt = 0.9f};
-        t[IndexOf(WeaponFamily::Shotgun)] = {.fire = 0.3f,
-                                             .reload = 2.0f,
-                                             .reloadEmpty = 2.0f,
-                                             .reloadOpen = 0.45f,
-                                             .reloadInsert = 0.55f,
-                                             .reloadClose = 0.6f,
-                                             .inspect = 2.4f,
-                                             .holster = 0.4f,
-                                             .unholster = 0.45f,
-                                             .bolt = 0.9f};
-        t[IndexOf(WeaponFamily::Sniper)] = {.fire = 0.3f,
-                                            .reload = 2.6f,
-                                            .reloadEmpty = 3.0f,
-                                            .reloadOpen = 0.45f,
-                                            .reloadInsert = 0.5f,
-                                            .reloadClose = 0.55f,
-                                            .inspect = 2.6f,
-                                            .holster = 0.45f,
-                                            .unholster = 0.5f,
-                                            .bolt = 1.0f};
-        t[IndexOf(WeaponFamily::MachineGun)] = {.fire = 0.1f,
-                                                .reload = 3.2f,
-                                                .reloadEmpty = 3.6f,
-                                                .reloadOpen = 0.45f,
-                                                .reloadInsert = 0.5f,
-                                                .reloadClose = 0.55f,
-                                                .inspect = 2.6f,
-                                                .holster = 0.5f,
-                                                .unholster = 0.55f,
-                                                .bolt = 0.9f};
-        t[IndexOf(WeaponFamily::PhysicsGun)] = {.fire = 0.25f,
-                                                .reload = 1.2f,
-                                                .reloadEmpty = 1.2f,
-                                                .reloadOpen = 0.45f,
-                                                .reloadInsert = 0.5f,
-                                                .reloadClose = 0.55f,
-                                                .inspect = 2.0f,
-                                                .holster = 0.4f,
-                                                .unholster = 0.45f,
-                                                .bolt = 0.9f};
-        return t;
-    }();
-    return timings[IndexOf(family)];
+    return WeaponTuning::Get().timings[IndexOf(family)];
 }
 
 const WeaponLook& LookOf(WeaponFamily family) {

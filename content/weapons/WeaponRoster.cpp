@@ -15,6 +15,7 @@
 #include "content/weapons/WeaponGraphs.h"
 #include "content/weapons/WeaponModels.h"
 #include "content/weapons/WeaponSounds.h"
+#include "content/weapons/WeaponTuning.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
@@ -41,230 +42,7 @@ using F = WeaponFamily;
 
 constexpr float kProjectileLifetime = 3.0f; // seconds of game time
 
-// One slot of the roster. Rates in rounds per minute, spread in degrees per axis, speeds in m/s.
-// Entries name what they set; the rest keep these defaults.
-struct RosterEntry {
-    const char* name = "";
-    WeaponFamily family = WeaponFamily::Pistol;
-    bool automatic = false;
-    int roundsPerMinutes = 0;
-    std::vector<int> magazines; // capacities; more than one: a random one at each activation
-    float spread = 0.25f;
-    int shotCount = 1;
-    bool boltAction = false;
-    bool cycledReload = false;
-    bool canReloadWhenFull = true;
-    bool canReloadAimed = true;
-    float projectileImpulse = 400.0f;
-    float multiplierMovementSpeed = 1.0f;
-    float fieldOfViewMultiplierAim = 0.0f; // 0: the family's sight
-};
-
-const std::array<RosterEntry, kRosterSize>& Roster() {
-    static const std::array<RosterEntry, kRosterSize> roster = {{
-        {.name = "Vesper Compact",
-         .family = F::Pistol,
-         .automatic = false,
-         .roundsPerMinutes = 320,
-         .magazines = {12}},
-        {.name = "Warden Revolver",
-         .family = F::Pistol,
-         .automatic = false,
-         .roundsPerMinutes = 140,
-         .magazines = {6},
-         .spread = 0.2f,
-         .canReloadWhenFull = false,
-         .projectileImpulse = 450.0f},
-        {.name = "Hornet Machine Pistol",
-         .family = F::MachinePistol,
-         .automatic = true,
-         .roundsPerMinutes = 900,
-         .magazines = {20, 30},
-         .spread = 0.6f},
-        {.name = "Kestrel SMG",
-         .family = F::Submachine,
-         .automatic = true,
-         .roundsPerMinutes = 800,
-         .magazines = {30, 40},
-         .spread = 0.45f},
-        {.name = "Falcon Assault Rifle",
-         .family = F::Rifle,
-         .automatic = true,
-         .roundsPerMinutes = 720,
-         .magazines = {30, 40},
-         .spread = 0.15f,
-         .projectileImpulse = 450.0f},
-        {.name = "Ridge Carbine",
-         .family = F::Rifle,
-         .automatic = true,
-         .roundsPerMinutes = 650,
-         .magazines = {30},
-         .spread = 0.3f},
-        {.name = "Granite Battle Rifle",
-         .family = F::Marksman,
-         .automatic = false,
-         .roundsPerMinutes = 300,
-         .magazines = {20},
-         .spread = 0.2f,
-         .projectileImpulse = 500.0f},
-        {.name = "Longreach Marksman",
-         .family = F::Marksman,
-         .automatic = false,
-         .roundsPerMinutes = 240,
-         .magazines = {10, 15},
-         .spread = 0.12f,
-         .projectileImpulse = 550.0f,
-         .multiplierMovementSpeed = 0.95f,
-         .fieldOfViewMultiplierAim = 0.42f},
-        {.name = "Thunder Pump Shotgun",
-         .family = F::Shotgun,
-         .automatic = false,
-         .roundsPerMinutes = 70,
-         .magazines = {8},
-         .spread = 3.0f,
-         .shotCount = 8,
-         .cycledReload = true,
-         .canReloadWhenFull = false,
-         .projectileImpulse = 300.0f,
-         .multiplierMovementSpeed = 0.95f},
-        {.name = "Needle Sniper",
-         .family = F::Sniper,
-         .automatic = false,
-         .roundsPerMinutes = 45,
-         .magazines = {5},
-         .spread = 0.05f,
-         .boltAction = true,
-         .canReloadAimed = false,
-         .projectileImpulse = 650.0f,
-         .multiplierMovementSpeed = 0.9f},
-        {.name = "Titan Heavy Sniper",
-         .family = F::Sniper,
-         .automatic = false,
-         .roundsPerMinutes = 35,
-         .magazines = {5},
-         .spread = 0.05f,
-         .boltAction = true,
-         .canReloadAimed = false,
-         .projectileImpulse = 750.0f,
-         .multiplierMovementSpeed = 0.85f,
-         .fieldOfViewMultiplierAim = 0.18f},
-        {.name = "Anvil Machine Gun",
-         .family = F::MachineGun,
-         .automatic = true,
-         .roundsPerMinutes = 600,
-         .magazines = {100},
-         .spread = 0.5f,
-         .canReloadAimed = false,
-         .projectileImpulse = 420.0f,
-         .multiplierMovementSpeed = 0.8f},
-        {.name = "Storm Auto Shotgun",
-         .family = F::Shotgun,
-         .automatic = true,
-         .roundsPerMinutes = 240,
-         .magazines = {10},
-         .spread = 3.5f,
-         .shotCount = 8,
-         .projectileImpulse = 300.0f,
-         .multiplierMovementSpeed = 0.9f},
-        // The physics gun: no rounds, nothing to reload; its fire grabs.
-        {.name = "Physics Gun",
-         .family = F::PhysicsGun,
-         .automatic = false,
-         .roundsPerMinutes = 600,
-         .magazines = {0},
-         .spread = 0.0f,
-         .shotCount = 0,
-         .canReloadWhenFull = false},
-        {.name = "Viper Bullpup",
-         .family = F::Rifle,
-         .automatic = true,
-         .roundsPerMinutes = 780,
-         .magazines = {30}},
-        {.name = "Wasp PDW",
-         .family = F::Submachine,
-         .automatic = true,
-         .roundsPerMinutes = 950,
-         .magazines = {40},
-         .spread = 0.5f},
-        {.name = "Bulldog Heavy Pistol",
-         .family = F::Pistol,
-         .automatic = false,
-         .roundsPerMinutes = 200,
-         .magazines = {8},
-         .projectileImpulse = 430.0f},
-        {.name = "Sentinel Auto Sniper",
-         .family = F::Sniper,
-         .automatic = false,
-         .roundsPerMinutes = 150,
-         .magazines = {10},
-         .spread = 0.08f,
-         .canReloadAimed = false,
-         .projectileImpulse = 600.0f,
-         .multiplierMovementSpeed = 0.9f,
-         .fieldOfViewMultiplierAim = 0.3f},
-        {.name = "Service Pistol",
-         .family = F::Pistol,
-         .automatic = false,
-         .roundsPerMinutes = 260,
-         .magazines = {15}},
-    }};
-    return roster;
-}
-
-// The default sight of each family: field-of-view multipliers of the world and weapon cameras
-// while aiming, spread while aiming, look sensitivity while aiming.
-struct SightSettings {
-    float fieldOfViewMultiplierAim;
-    float fieldOfViewMultiplierAimWeapon;
-    float multiplierSpread;
-    float multiplierMouseSensitivity;
-};
-
-SightSettings SightOf(WeaponFamily family) {
-    switch (family) {
-    case F::Pistol:
-    case F::MachinePistol:
-        return {.fieldOfViewMultiplierAim = 0.9f,
-                .fieldOfViewMultiplierAimWeapon = 0.8f,
-                .multiplierSpread = 0.3f,
-                .multiplierMouseSensitivity = 0.85f};
-    case F::Submachine:
-        return {.fieldOfViewMultiplierAim = 0.85f,
-                .fieldOfViewMultiplierAimWeapon = 0.75f,
-                .multiplierSpread = 0.3f,
-                .multiplierMouseSensitivity = 0.8f};
-    case F::Rifle:
-    case F::MachineGun:
-        return {.fieldOfViewMultiplierAim = 0.8f,
-                .fieldOfViewMultiplierAimWeapon = 0.7f,
-                .multiplierSpread = 0.2f,
-                .multiplierMouseSensitivity = 0.75f};
-    case F::Marksman:
-        return {.fieldOfViewMultiplierAim = 0.55f,
-                .fieldOfViewMultiplierAimWeapon = 0.6f,
-                .multiplierSpread = 0.1f,
-                .multiplierMouseSensitivity = 0.6f};
-    case F::Shotgun:
-        return {.fieldOfViewMultiplierAim = 0.9f,
-                .fieldOfViewMultiplierAimWeapon = 0.8f,
-                .multiplierSpread = 0.7f,
-                .multiplierMouseSensitivity = 0.85f};
-    case F::Sniper:
-        return {.fieldOfViewMultiplierAim = 0.25f,
-                .fieldOfViewMultiplierAimWeapon = 0.5f,
-                .multiplierSpread = 0.02f,
-                .multiplierMouseSensitivity = 0.35f};
-    case F::PhysicsGun:
-        return {.fieldOfViewMultiplierAim = 1.0f,
-                .fieldOfViewMultiplierAimWeapon = 1.0f,
-                .multiplierSpread = 1.0f,
-                .multiplierMouseSensitivity = 1.0f};
-    }
-    return {.fieldOfViewMultiplierAim = 0.9f,
-            .fieldOfViewMultiplierAimWeapon = 0.7f,
-            .multiplierSpread = 0.1f,
-            .multiplierMouseSensitivity = 0.8f};
-}
+using RosterEntry = WeaponTuning::Entry;
 
 engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vec3 position) {
     engine::GameObject& child = parent.GetEngine().CreateObject(name, &parent.GetTransform());
@@ -285,10 +63,9 @@ Scope& BuildScope(engine::GameObject& weapon, const RosterEntry& entry) {
         AddModelPart(object, "Front Sight", UnitBox(), {0.0f, 0.0f, half * 0.9f}, {0.005f, 0.012f, 0.006f},
                      {0.95f, 0.85f, 0.2f}, engine::Vec3(0.0f), true);
     }
-    const SightSettings sight = SightOf(entry.family);
+    const WeaponTuning::Sight& sight = WeaponTuning::Get().sights[static_cast<size_t>(entry.family)];
     auto& scope = object.AddComponent<Scope>();
-    scope.fieldOfViewMultiplierAim = entry.fieldOfViewMultiplierAim > 0.0f ? entry.fieldOfViewMultiplierAim
-                                                                           : sight.fieldOfViewMultiplierAim;
+    scope.fieldOfViewMultiplierAim = entry.fieldOfViewMultiplierAim.value_or(sight.fieldOfViewMultiplierAim);
     scope.fieldOfViewMultiplierAimWeapon = sight.fieldOfViewMultiplierAimWeapon;
     scope.multiplierSpread = sight.multiplierSpread;
     scope.multiplierMouseSensitivity = sight.multiplierMouseSensitivity;
@@ -433,7 +210,7 @@ std::vector<float> Swish(float seconds, float cutoffHz, uint64_t seed) {
 
 void BuildWeaponRoster(engine::Engine& engine, engine::GameObject& inventoryObject) {
     engine::Engine::BuildBatch batch(engine);
-    for (const RosterEntry& entry : Roster()) {
+    for (const RosterEntry& entry : WeaponTuning::Get().roster) {
         BuildWeapon(engine, inventoryObject, entry);
     }
 }

@@ -92,6 +92,23 @@ bool InputAction::IsPressed() const {
     return enabled_ && (phase_ == InputActionPhase::Started || phase_ == InputActionPhase::Performed);
 }
 
+std::optional<InputActionContext> InputAction::CancelContext() const {
+    if (!enabled_ || (phase_ != InputActionPhase::Started && phase_ != InputActionPhase::Performed)) {
+        return std::nullopt;
+    }
+    // As CancelInProgress reports it: at rest, with the driving binding's interaction.
+    InputActionContext context;
+    context.phase = InputActionPhase::Canceled;
+    context.action = this;
+    context.valueType = lastType_;
+    if (driver_ >= 0 && driver_ < static_cast<int>(sources_.size())) {
+        context.interaction = sources_[driver_].interaction;
+    }
+    context.time = lastUpdateTime_;
+    context.startTime = startTime_;
+    return context;
+}
+
 void InputAction::CancelInProgress(double now) {
     if (phase_ == InputActionPhase::Started || phase_ == InputActionPhase::Performed) {
         const InputInteraction interaction = driver_ >= 0 && driver_ < static_cast<int>(sources_.size())

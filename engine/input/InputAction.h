@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     // Cancels a phase in progress (handlers see canceled), then stops reporting.
     void Disable();
     bool IsPressed() const;
+    // The canceled context Disable() would report for the phase in progress; none when the
+    // action is not started or performed. For a receiver that leaves while others stay.
+    std::optional<InputActionContext> CancelContext() const;
     Vec2 ReadVector2() const { return lastValue_; }
     float ReadFloat() const { return lastValue_.x; }
     // Indices into the map's bindings that belong to this action.

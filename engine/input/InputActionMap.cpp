@@ -25,6 +25,17 @@ void InputActionMap::Disable() {
     }
 }
 
+void InputActionMap::AddUser() {
+    ++users_;
+    Enable();
+}
+
+void InputActionMap::RemoveUser() {
+    if (users_ > 0 && --users_ == 0) {
+        Disable();
+    }
+}
+
 bool InputActionMap::enabled() const {
     for (const auto& action : actions) {
         if (action->IsEnabled()) {

@@ -32,6 +32,13 @@ public:
     void Disable();
     bool enabled() const; // any action enabled
 
+    // Components that route this map's actions (PlayerInput) share it: each user enables it when
+    // it comes on, and it is disabled only when the last user goes, so switching one off does
+    // not silence another. Enable() and Disable() act at once, whoever uses the map.
+    void AddUser();
+    void RemoveUser();
+    int Users() const { return users_; }
+
 private:
     friend class InputActionAsset;
     friend class InputSystem;
@@ -44,6 +51,7 @@ private:
     InputActionAsset* asset_ = nullptr;
     unsigned resolvedVersion_ = 0; // 0: never resolved
     unsigned resolvedMaskVersion_ = 0;
+    int users_ = 0;
 };
 
 } // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/input/PlayerInput.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameObject.h"
@@ -58,10 +61,11 @@ void PlayerInput::OnActivate() {
         action->started.Add(this, route);
         action->performed.Add(this, route);
         action->canceled.Add(this, route);
-        subscribed_.push_back(action);
+        subscribed_.push_back({action, i});
     }
     if (map) {
-        map->Enable();
+        usedMap_ = map;
+        map->AddUser();
     } else {
         EngineLog::Error("PlayerInput on \"{}\": no action map \"{}\" in \"{}\"", GetGameObject().GetName(),
                          defaultActionMap, active_->name);
@@ -71,19 +75,33 @@ void PlayerInput::OnActivate() {
 void PlayerInput::OnDeactivate() {
     // Taken first: a handler called below may switch this component off again.
     std::shared_ptr<InputActionAsset> asset = std::move(active_);
-    std::vector<InputAction*> subscribed = std::move(subscribed_);
+    std::vector<Subscription> subscribed = std::move(subscribed_);
     subscribed_.clear();
+    InputActionMap* map = std::exchange(usedMap_, nullptr);
     if (!asset) {
         return;
     }
     // Cancel while still connected, so that a held button does not stay held in its handler.
-    if (InputActionMap* map = asset->FindActionMap(defaultActionMap)) {
-        map->Disable();
+    // The last user disables the map, which cancels for everyone connected; one that leaves
+    // others behind cancels for its own handlers only, and the map goes on.
+    if (map && map->Users() > 1) {
+        const Ref<PlayerInput> self(this);
+        for (const Subscription& entry : subscribed) {
+            if (const std::optional<InputActionContext> cancel = entry.action->CancelContext()) {
+                Route(entry.eventIndex, *cancel);
+                if (!self) {
+                    break;
+                }
+            }
+        }
     }
-    for (InputAction* action : subscribed) {
-        action->started.Remove(this);
-        action->performed.Remove(this);
-        action->canceled.Remove(this);
+    if (map) {
+        map->RemoveUser();
+    }
+    for (const Subscription& entry : subscribed) {
+        entry.action->started.Remove(this);
+        entry.action->performed.Remove(this);
+        entry.action->canceled.Remove(this);
     }
     // This may run inside one of the asset's own notifications (a handler switched the player
     // off): the input system keeps it alive until that call has returned.

@@ -17,6 +17,8 @@ class InputActionAsset;
 // scene writes the connection table, and while the component is active every phase (started,
 // performed, canceled) of each named action goes to its handlers in the order written. When
 // it is deactivated, actions in progress are canceled (handlers see it) and it stops routing.
+// Several may share one action map (the player's keys and the car's): the map stays enabled
+// while any of them is active, and one switched off cancels only its own handlers.
 class PlayerInput : public Component {
 public:
     using Handler = std::function<void(const InputActionContext&)>;
@@ -52,8 +54,14 @@ protected:
 private:
     void Route(size_t eventIndex, const InputActionContext& context);
 
+    struct Subscription {
+        class InputAction* action;
+        size_t eventIndex; // into actionEvents
+    };
+
     std::shared_ptr<InputActionAsset> active_;
-    std::vector<class InputAction*> subscribed_;
+    class InputActionMap* usedMap_ = nullptr; // the map counted as used, in active_
+    std::vector<Subscription> subscribed_;
 };
 
 } // namespace engine

@@ -26,6 +26,16 @@ NavMesh::~NavMesh() {
     dtFreeNavMesh(mesh_);
 }
 
+int NavMesh::TileCount() const {
+    const dtNavMesh& mesh = *mesh_;
+    int tiles = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        tiles += tile && tile->header;
+    }
+    return tiles;
+}
+
 bool NavMesh::FindNearestPoint(Vec3 position, float maxDistance, Vec3& nearest, uint64_t* polygon) const {
     // Growing boxes: a polygon's bounds can overlap a small box while its nearest point lies far
     // outside it (next to a hole in the mesh), so a box is searched again larger until it holds

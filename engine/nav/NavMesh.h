@@ -11,8 +11,9 @@ class dtQueryFilter;
 
 namespace engine {
 
-// A built navigation mesh (one Detour tile) and a query object for the frame thread. Built by
-// NavMeshBuilder; shared by the navigation system and its crowd, which only read it.
+// A built navigation mesh (one Detour tile, or a grid of them) and a query object for the frame
+// thread. Built by NavMeshBuilder; shared by the navigation system and its crowd, which only read
+// it. Code outside the navigation module reads its polygons through NavMeshPolygons.
 class NavMesh {
 public:
     NavMesh(dtNavMesh* mesh, int polygonCount); // takes ownership
@@ -30,11 +31,16 @@ public:
     static float PathLength(const std::vector<Vec3>& corners);
 
     int PolygonCount() const { return polygonCount_; }
-    dtNavMesh& Detour() const { return *mesh_; }
+    int TileCount() const;
     dtNavMeshQuery& Query() const { return *query_; }
     const dtQueryFilter& Filter() const { return *filter_; }
 
 private:
+    friend class NavigationSystem;
+    friend class NavMeshCache;
+    friend class NavMeshPolygons;
+    dtNavMesh& Detour() const { return *mesh_; }
+
     dtNavMesh* mesh_;
     dtNavMeshQuery* query_;
     std::unique_ptr<dtQueryFilter> filter_;

@@ -23,6 +23,11 @@ constexpr int kSingleTileCells = 1024;
 constexpr int kDefaultTileCells = 256;
 constexpr long kMaxTiles = 1 << 14;
 constexpr float kMaxCellsASide = 1 << 20; // keeps the grid's cell counts inside an int
+// The work of a build grows with the cells of the ground grid: about 0.5 us each, so past this
+// many (2,048 a side) the cells are made coarser, up to an agent radius across (which still
+// keeps one cell free of walls); a map that needs more even then is refused. A 1 km square
+// map builds in a few seconds instead of tens.
+constexpr double kMaxGridCells = 2048.0 * 2048.0;
 constexpr unsigned short kWalkableFlag = 1;
 
 struct RecastParts {
@@ -174,7 +179,29 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
     }
 
     rcConfig cfg{};
+    rcCalcBounds(verts.data(), vertCount, cfg.bmin, cfg.bmax);
+    // Headroom above the highest floor, so its spans get their full clearance.
+    cfg.bmax[1] += s.agentHeight;
+    const float spanX = cfg.bmax[0] - cfg.bmin[0];
+    const float spanZ = cfg.bmax[2] - cfg.bmin[2];
+    if (!std::isfinite(spanX) || !std::isfinite(spanZ) || !std::isfinite(cfg.bmax[1] - cfg.bmin[1])) {
+        return Fail("the geometry spans more than a float can hold");
+    }
     cfg.cs = s.cellSize > 0.0f ? s.cellSize : s.agentRadius / 3.0f;
+    if (spanX / cfg.cs > kMaxCellsASide || spanZ / cfg.cs > kMaxCellsASide) {
+        return Fail(fmt::format("the geometry spans {:.0f} x {:.0f} m, more than {} cells of {} m a side",
+                                spanX, spanZ, kMaxCellsASide, cfg.cs));
+    }
+    const double cells = (static_cast<double>(spanX) / cfg.cs) * (static_cast<double>(spanZ) / cfg.cs);
+    if (cells > kMaxGridCells) {
+        const float coarser = cfg.cs * static_cast<float>(std::sqrt(cells / kMaxGridCells)) * 1.01f;
+        if (coarser > s.agentRadius) {
+            return Fail(fmt::format("the geometry spans {:.0f} x {:.0f} m: more than {:.0f} cells even at "
+                                    "{} m (an agent radius) each",
+                                    spanX, spanZ, kMaxGridCells, s.agentRadius));
+        }
+        cfg.cs = coarser;
+    }
     cfg.ch = s.cellHeight > 0.0f ? s.cellHeight : cfg.cs * 0.5f;
     cfg.walkableSlopeAngle = s.maxSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
@@ -187,16 +214,19 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts.data(), vertCount, cfg.bmin, cfg.bmax);
-    // Headroom above the highest floor, so its spans get their full clearance.
-    cfg.bmax[1] += s.agentHeight;
-    if ((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs > kMaxCellsASide ||
-        (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs > kMaxCellsASide) {
-        return Fail(fmt::format("the geometry spans {:.0f} x {:.0f} m, more than {} cells of {} m a side",
-                                cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2], kMaxCellsASide,
-                                cfg.cs));
-    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    // Flat or tiny geometry (a floor standing on its edge, a node scaled to nothing, one
+    // triangle smaller than a cell) makes a grid without a row or column, which Recast would
+    // rasterise into all the same: there is nothing an agent could stand on.
+    if (cfg.width < 1 || cfg.height < 1) {
+        return Fail(fmt::format("no walkable floor: the geometry spans {:.3g} x {:.3g} m across the ground, "
+                                "less than one cell of {} m",
+                                spanX, spanZ, cfg.cs));
+    }
+    if ((cfg.bmax[1] - cfg.bmin[1]) / cfg.ch > static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
+        return Fail(fmt::format("the geometry spans {:.0f} m up, more than {} layers of {} m",
+                                cfg.bmax[1] - cfg.bmin[1], RC_SPAN_MAX_HEIGHT, cfg.ch));
+    }
 
     // Floors by slope, whichever way a triangle is wound: hand-made and generated meshes mix both.
     std::vector<unsigned char> areas(static_cast<size_t>(triCount), RC_NULL_AREA);
@@ -237,12 +267,17 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
         }
         NavMeshBuildResult result;
         result.mesh = std::make_shared<NavMesh>(mesh, std::as_const(*mesh).getTile(0)->header->polyCount);
+        result.cellSize = cfg.cs;
         return result;
     }
 
     // Tiles of `tileSize` cells with a border of cells around each, so that regions and the
     // erosion by the agent's radius join up across tile edges.
     const int tileSize = s.tileSize > 0 ? std::max(s.tileSize, 8) : kDefaultTileCells;
+    if (static_cast<double>(tileSize) * tileSize > kMaxGridCells) {
+        return Fail(fmt::format("tiles of {} cells a side are more than a grid of {:.0f} cells", tileSize,
+                                kMaxGridCells));
+    }
     const int tilesX = (cfg.width + tileSize - 1) / tileSize;
     const int tilesZ = (cfg.height + tileSize - 1) / tileSize;
     const int tileBits = CeilLog2(static_cast<unsigned>(tilesX * tilesZ));
@@ -326,6 +361,7 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
     }
     NavMeshBuildResult result;
     result.mesh = std::make_shared<NavMesh>(mesh.release(), polygons);
+    result.cellSize = cfg.cs;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@ struct NavMeshBuildResult {
     std::shared_ptr<NavMesh> mesh; // none when the build failed
     std::string error;             // why it failed
     double milliseconds = 0.0;     // wall-clock build time
+    float cellSize = 0.0f;         // metres across a ground cell, coarser than asked on a large map
+    size_t triangles = 0;          // of the geometry it was built from
 };
 
 // Voxelises world triangles with Recast and turns the walkable surface into a Detour nav mesh.

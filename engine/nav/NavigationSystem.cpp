@@ -9,7 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -98,6 +100,10 @@ void NavigationSystem::GatherSceneGeometry(NavMeshGeometry& geometry) const {
     }
 }
 
+std::string NavigationSystem::SourceNote() const {
+    return sceneSource_.empty() ? std::string() : fmt::format(" ({})", sceneSource_);
+}
+
 std::string NavigationSystem::SceneName() const {
     const Scene* scene = engine_.GetScenes().GetActiveScene();
     return scene ? scene->GetName() : std::string("(none)");
@@ -110,15 +116,42 @@ bool NavigationSystem::Rebuild() {
     return BuildFrom(geometry, surface ? surface->settings : NavMeshBuildSettings{});
 }
 
+void NavigationSystem::SetCacheDirectory(std::filesystem::path directory, std::filesystem::path keyFile) {
+    cacheDirectory_ = std::move(directory);
+    if (keyFile != cacheKeyFile_) {
+        cacheKeyFile_ = std::move(keyFile);
+        cacheSecret_.reset();
+        cacheSecretTried_ = false;
+    }
+}
+
+std::optional<NavMeshCache> NavigationSystem::Cache() {
+    if (cacheDirectory_.empty() || cacheKeyFile_.empty()) {
+        return std::nullopt;
+    }
+    if (!cacheSecretTried_) {
+        cacheSecretTried_ = true;
+        std::string error;
+        cacheSecret_ = NavMeshCacheSecret::LoadOrCreate(cacheKeyFile_, error);
+        if (!cacheSecret_) {
+            EngineLog::Warning("Nav meshes are not kept between starts: {}", error);
+        }
+    }
+    if (!cacheSecret_) {
+        return std::nullopt;
+    }
+    return NavMeshCache(cacheDirectory_, *cacheSecret_);
+}
+
 bool NavigationSystem::InstallCached(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
-    if (cacheDirectory_.empty() || geometry.IsEmpty()) {
+    const std::optional<NavMeshCache> cache = geometry.IsEmpty() ? std::nullopt : Cache();
+    if (!cache) {
         return false;
     }
-    const NavMeshCache cache(cacheDirectory_);
     const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
-    NavMeshCache::Loaded loaded = cache.Load(key);
+    NavMeshCache::Loaded loaded = cache->Load(key);
     if (!loaded.problem.empty()) {
-        EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache.PathOf(key).string(),
+        EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache->PathOf(key).string(),
                            loaded.problem);
     }
     if (!loaded.mesh) {
@@ -134,11 +167,12 @@ bool NavigationSystem::InstallCached(const NavMeshGeometry& geometry, const NavM
 bool NavigationSystem::InstallBuilt(NavMeshBuildResult result, const NavMeshBuildSettings& settings,
                                     uint64_t key, size_t triangles) {
     if (!result.mesh) {
-        EngineLog::Error("Nav mesh for scene \"{}\" not built: {}", SceneName(), result.error);
+        EngineLog::Error("Nav mesh for scene \"{}\"{} not built: {}; agents stand", SceneName(), SourceNote(),
+                         result.error);
         return false;
     }
-    if (!cacheDirectory_.empty()) {
-        if (std::string error; !NavMeshCache(cacheDirectory_).Store(key, *result.mesh, error)) {
+    if (const std::optional<NavMeshCache> cache = Cache()) {
+        if (std::string error; !cache->Store(key, *result.mesh, error)) {
             EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
         }
     }
@@ -154,8 +188,88 @@ bool NavigationSystem::BuildFrom(const NavMeshGeometry& geometry, const NavMeshB
     if (InstallCached(geometry, settings)) {
         return true;
     }
-    const uint64_t key = cacheDirectory_.empty() ? 0 : NavMeshCache::KeyOf(geometry, settings);
+    const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
     return InstallBuilt(NavMeshBuilder::Build(geometry, settings), settings, key, geometry.TriangleCount());
+}
+
+NavMeshBuildResult NavigationSystem::PrepareSceneMesh(const NavMeshGeometry& geometry,
+                                                      const NavMeshBuildSettings& settings) {
+    const std::optional<NavMeshCache> cache = geometry.IsEmpty() ? std::nullopt : Cache();
+    const uint64_t key = NavMeshCache::KeyOf(geometry, settings);
+    if (cache) {
+        NavMeshCache::Loaded loaded = cache->Load(key);
+        if (!loaded.problem.empty()) {
+            EngineLog::Warning("Nav mesh cache entry {} {}; building it anew", cache->PathOf(key).string(),
+                               loaded.problem);
+        }
+        if (loaded.mesh) {
+            NavMeshBuildResult result;
+            result.mesh = std::move(loaded.mesh);
+            result.triangles = geometry.TriangleCount();
+            return result;
+        }
+    }
+    NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
+    result.triangles = geometry.TriangleCount();
+    if (result.mesh && cache) {
+        if (std::string error; !cache->Store(key, *result.mesh, error)) {
+            EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
+        }
+    }
+    return result;
+}
+
+void NavigationSystem::StartPreparingSceneMesh(NavMeshGeometry geometry,
+                                               const NavMeshBuildSettings& settings) {
+    if (preparing_.valid()) {
+        abandoned_.push_back(std::move(preparing_));
+    }
+    preparedReady_.reset();
+    preparingKey_ = NavMeshCache::KeyOf(geometry, settings);
+    if (const std::optional<NavMeshCache> cache = geometry.IsEmpty() ? std::nullopt : Cache()) {
+        NavMeshCache::Loaded loaded = cache->Load(preparingKey_);
+        if (!loaded.problem.empty()) {
+            EngineLog::Warning("Nav mesh cache entry {} {}; building it anew",
+                               cache->PathOf(preparingKey_).string(), loaded.problem);
+        }
+        if (loaded.mesh) {
+            auto result = std::make_shared<NavMeshBuildResult>();
+            result->mesh = std::move(loaded.mesh);
+            result->triangles = geometry.TriangleCount();
+            preparedReady_ = std::move(result);
+            return;
+        }
+    }
+    preparing_ = std::async(std::launch::async, [geometry = std::move(geometry), settings] {
+        NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
+        result.triangles = geometry.TriangleCount();
+        return result;
+    });
+}
+
+std::shared_ptr<const NavMeshBuildResult> NavigationSystem::TakePreparedSceneMesh() {
+    if (preparing_.valid() && preparing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        auto result = std::make_shared<NavMeshBuildResult>(preparing_.get());
+        if (const std::optional<NavMeshCache> cache = result->mesh ? Cache() : std::nullopt) {
+            if (std::string error; !cache->Store(preparingKey_, *result->mesh, error)) {
+                EngineLog::Warning("Nav mesh not kept for the next start: {}", error);
+            }
+        }
+        preparedReady_ = std::move(result);
+    }
+    return std::exchange(preparedReady_, nullptr);
+}
+
+void NavigationSystem::InstallPrepared(const NavMeshSurface& surface) {
+    const NavMeshBuildResult& prepared = *surface.prepared;
+    if (!prepared.mesh) {
+        EngineLog::Error("Nav mesh for scene \"{}\"{} not built: {}; agents stand", SceneName(), SourceNote(),
+                         prepared.error);
+        return;
+    }
+    EngineLog::Info("Nav mesh for scene \"{}\" built: {} polygons from {} triangles", SceneName(),
+                    prepared.mesh->PolygonCount(), prepared.triangles);
+    Install(prepared.mesh, surface.settings);
 }
 
 void NavigationSystem::FinishPendingBuild() {
@@ -229,6 +343,18 @@ bool NavigationSystem::MakeCrowd(int capacity) {
     return true;
 }
 
+dtCrowd* NavigationSystem::MakeBareCrowd(int capacity, float maxAgentRadius) const {
+    dtCrowd* crowd = mesh_ ? dtAllocCrowd() : nullptr;
+    if (crowd && !crowd->init(capacity, maxAgentRadius, &mesh_->Detour())) {
+        dtFreeCrowd(crowd);
+        return nullptr;
+    }
+    if (crowd) {
+        ConfigureAvoidance(*crowd);
+    }
+    return crowd;
+}
+
 bool NavigationSystem::Grow() {
     const int next = std::min(capacity_ * 2, settings_.maxAgents);
     if (next <= capacity_) {
@@ -268,6 +394,12 @@ void NavigationSystem::OnSceneLoaded(Scene&) {
         return;
     }
     autoBuildTried_ = true;
+    AbandonPendingBuild();
+    sceneSource_ = surface ? surface->source : std::string();
+    if (surface && surface->prepared) {
+        InstallPrepared(*surface);
+        return;
+    }
     NavMeshGeometry geometry;
     GatherSceneGeometry(geometry);
     const NavMeshBuildSettings settings = surface ? surface->settings : NavMeshBuildSettings{};
@@ -275,12 +407,11 @@ void NavigationSystem::OnSceneLoaded(Scene&) {
         BuildFrom(geometry, settings);
         return;
     }
-    AbandonPendingBuild();
     if (InstallCached(geometry, settings)) {
         return;
     }
     pendingSettings_ = settings;
-    pendingKey_ = cacheDirectory_.empty() ? 0 : NavMeshCache::KeyOf(geometry, settings);
+    pendingKey_ = NavMeshCache::KeyOf(geometry, settings);
     pendingTriangles_ = geometry.TriangleCount();
     pending_ = std::async(std::launch::async, [geometry = std::move(geometry), settings] {
         return NavMeshBuilder::Build(geometry, settings);
@@ -289,6 +420,7 @@ void NavigationSystem::OnSceneLoaded(Scene&) {
 
 void NavigationSystem::OnSceneUnloaded(Scene&) {
     AbandonPendingBuild();
+    sceneSource_.clear();
     DropCrowd();
     mesh_.reset();
     autoBuildTried_ = false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshGeometry.h"
 
 class dtCrowd;
@@ -18,6 +20,7 @@ namespace engine {
 
 class Engine;
 class NavMeshAgent;
+class NavMeshSurface;
 
 // The scene's nav mesh and the crowd of agents walking on it.
 //
@@ -47,10 +50,11 @@ public:
     // the previous mesh then stays.
     bool Rebuild();
     void RequestRebuild() { rebuildRequested_ = true; }
-    // Where built meshes are kept between runs (see NavMeshCache); empty: nowhere, every load
-    // builds. A build whose entry is there and sound is read instead; a refused entry is
-    // reported and built over.
-    void SetCacheDirectory(std::filesystem::path directory) { cacheDirectory_ = std::move(directory); }
+    // Where built meshes are kept between runs (see NavMeshCache), and the file of the key that
+    // seals them (see NavMeshCacheSecret; made on first use, kept outside the cache's folder);
+    // either empty: nowhere, every load builds. A build whose entry is there and sound is read
+    // instead; a refused entry is reported and built over.
+    void SetCacheDirectory(std::filesystem::path directory, std::filesystem::path keyFile);
     const std::filesystem::path& GetCacheDirectory() const { return cacheDirectory_; }
     // Window runs: a loading scene's mesh that the cache does not hold is built on a thread of
     // its own and installed at the first frame after it is done (agents stand until then), so
@@ -62,6 +66,17 @@ public:
     void FinishPendingBuild();
     // Builds from given triangles instead of the scene (tools, tests).
     bool BuildFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+    // The mesh of these triangles, read from the cache or built (and kept there), not installed:
+    // for a scene being made that needs its floor before it loads. Handed to its NavMeshSurface
+    // (`prepared`), it is the one the scene gets, so the mesh is built once.
+    NavMeshBuildResult PrepareSceneMesh(const NavMeshGeometry& geometry,
+                                        const NavMeshBuildSettings& settings);
+    // PrepareSceneMesh with the build on a thread of its own (the cache is read now, on this
+    // thread), for a window that keeps its frames going meanwhile. Poll TakePreparedSceneMesh:
+    // none while the build runs; once done, the result (kept in the cache when built), once.
+    // Starting again drops a preparation not taken.
+    void StartPreparingSceneMesh(NavMeshGeometry geometry, const NavMeshBuildSettings& settings);
+    std::shared_ptr<const NavMeshBuildResult> TakePreparedSceneMesh();
     void GatherSceneGeometry(NavMeshGeometry& geometry) const;
 
     const NavMesh* GetNavMesh() const { return mesh_.get(); }
@@ -73,6 +88,9 @@ public:
     int GetPathRequestsLastFrame() const { return pathRequests_; }
     // The Detour crowd, for tools and benchmarks that compare against it; none without a mesh.
     dtCrowd* GetCrowd() const { return crowd_; }
+    // A crowd of the caller's own on this system's mesh (avoidance set up as ours), for
+    // benchmarks that compare against the bare library; freed with dtFreeCrowd. None without a mesh.
+    dtCrowd* MakeBareCrowd(int capacity, float maxAgentRadius) const;
     // The avoidance setups every crowd of this system uses.
     static void ConfigureAvoidance(dtCrowd& crowd);
 
@@ -105,6 +123,10 @@ private:
     void IssueReplans();
     void WriteBack(NavMeshAgent& agent, float deltaSeconds);
     std::string SceneName() const;
+    std::string SourceNote() const; // " (file)" of the loaded scene's floor, or nothing
+    void InstallPrepared(const NavMeshSurface& surface);
+    // The cache and its key, the key read (or made) on first use; none without either.
+    std::optional<NavMeshCache> Cache();
 
     Engine& engine_;
     std::shared_ptr<NavMesh> mesh_;
@@ -120,10 +142,17 @@ private:
     bool rebuildRequested_ = false;
     bool autoBuildTried_ = false;
     std::filesystem::path cacheDirectory_;
+    std::string sceneSource_; // NavMeshSurface::source of the loaded scene
+    std::filesystem::path cacheKeyFile_;
+    std::optional<NavMeshCacheSecret::Bytes> cacheSecret_;
+    bool cacheSecretTried_ = false;
     std::future<NavMeshBuildResult> pending_;
     NavMeshBuildSettings pendingSettings_;
     uint64_t pendingKey_ = 0;
     size_t pendingTriangles_ = 0;
+    std::future<NavMeshBuildResult> preparing_;
+    std::shared_ptr<const NavMeshBuildResult> preparedReady_;
+    uint64_t preparingKey_ = 0;
     // Builds for scenes gone before they finished; dropped once done (dropping a running one
     // would wait for it).
     std::vector<std::future<NavMeshBuildResult>> abandoned_;

@@ -7,20 +7,11 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/HostProtocol.h"
 
 namespace engine {
 
 namespace {
-
-bool IsInterstitial(const std::string& method) {
-    return method == "ShowYS" || method == "ShowPause" || method == "ShowStartGame" || method == "Time";
-}
-
-// Host methods without arguments that open one of the app's own pages or flows.
-bool IsPage(const std::string& method) {
-    return method == "MoreGame" || method == "Policy" || method == "Zhuxiao" || method == "ShowCtrl" ||
-           method == "ShowDie" || method == "CleanPackageData";
-}
 
 void ExpectArguments(const std::string& method, const std::vector<std::string>& args, size_t count) {
     if (args.size() != count) {
@@ -42,8 +33,13 @@ void DesktopHost::Answer(HostBridge& bridge, std::string objectName, std::string
 
 void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std::vector<std::string>& args) {
     EngineLog::Info("Host call {}({})", method, fmt::join(args, ", "));
-    if (method == "ShowVideo") {
-        ExpectArguments(method, args, 0);
+    const HostProtocol::Method* known = HostProtocol::Find(method);
+    if (!known) {
+        throw std::invalid_argument("the host has no method " + method);
+    }
+    ExpectArguments(method, args, known->arguments);
+    switch (known->kind) {
+    case HostProtocol::Kind::RewardedVideo: {
         const bool never = settings_.reward == DesktopHostSettings::Reward::Never;
         if (!never) {
             EngineLog::Info("Desktop host: rewarded video playing, reward in {} s",
@@ -57,7 +53,7 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
                         EngineLog::Info("Desktop host: rewarded video closed without a reward");
                     } else if (!AnswersFromScript()) { // else the session's answer is the reward
                         EngineLog::Info("Desktop host: rewarded video earned");
-                        bridge.SendToGame(kBridgeObject, kRewardOperation);
+                        bridge.SendToGame(HostProtocol::kAdvertObject, HostProtocol::kRewardOperation);
                     }
                 });
             return;
@@ -69,8 +65,7 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
         }
         return;
     }
-    if (IsInterstitial(method)) {
-        ExpectArguments(method, args, 0);
+    case HostProtocol::Kind::Interstitial:
         EngineLog::Info("Desktop host: interstitial advert ({})", method);
         if (settings_.adOverlay && presenter_) {
             presenter_->ShowInterstitial(method);
@@ -79,24 +74,19 @@ void DesktopHost::Call(HostBridge& bridge, const std::string& method, const std:
             EngineLog::Info("Desktop host: no screen for advert overlays here; adverts are logged only");
         }
         return;
-    }
-    if (const auto answer = settings_.panelAnswers.find(method); answer != settings_.panelAnswers.end()) {
-        // (panel object name, its answer operation, its test value)
-        ExpectArguments(method, args, 3);
-        Answer(bridge, args[0], args[1], answer->second);
+    case HostProtocol::Kind::PanelAnnouncement:
+        if (const auto answer = settings_.panelAnswers.find(method); answer != settings_.panelAnswers.end()) {
+            // (panel object name, its answer operation, its test value)
+            Answer(bridge, args[0], args[1], answer->second);
+        }
         return;
-    }
-    if (IsPage(method)) {
-        ExpectArguments(method, args, 0);
+    case HostProtocol::Kind::Page:
         return;
-    }
-    if (method == "Exit") {
-        ExpectArguments(method, args, 0);
+    case HostProtocol::Kind::Exit:
         EngineLog::Info("Desktop host: the app exits");
         bridge.RequestQuit();
         return;
     }
-    throw std::invalid_argument("the host has no method " + method);
 }
 
 void DesktopHost::Update(HostBridge& bridge, double unscaledSeconds) {
@@ -111,7 +101,7 @@ void DesktopHost::Update(HostBridge& bridge, double unscaledSeconds) {
     size_t paid = 0;
     while (paid < videoEnds_.size() && videoEnds_[paid] <= now_ + 1e-9) {
         EngineLog::Info("Desktop host: rewarded video earned");
-        Answer(bridge, kBridgeObject, kRewardOperation);
+        Answer(bridge, HostProtocol::kAdvertObject, HostProtocol::kRewardOperation);
         ++paid;
     }
     videoEnds_.erase(videoEnds_.begin(), videoEnds_.begin() + static_cast<std::ptrdiff_t>(paid));

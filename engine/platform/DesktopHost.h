@@ -13,17 +13,13 @@
 namespace engine {
 
 // The host off the phone: it behaves as the phone's app would, so that every host flow of the
-// game can run on a desktop and in scripted runs. It logs every call. "ShowVideo" plays a
-// simulated rewarded video and, by its reward policy, sends "RewardCallBack" to "ShowADManager"
-// once the video's time (unscaled) has run; "ShowYS", "ShowPause", "ShowStartGame" and "Time"
-// are interstitial adverts; the panels' announcements get the answers of the settings. Methods
-// the phone's app does not have, or calls with the wrong number of arguments, fail as they would
-// there.
+// game can run on a desktop and in scripted runs. It logs every call. The rewarded video is
+// simulated and, by its reward policy, answered once the video's time (unscaled) has run;
+// interstitial adverts are logged (or shown); the panels' announcements get the answers of the
+// settings. Methods the phone's app does not have (HostProtocol), or calls with the wrong number
+// of arguments, fail as they would there.
 class DesktopHost : public Host {
 public:
-    static constexpr const char* kBridgeObject = "ShowADManager";
-    static constexpr const char* kRewardOperation = "RewardCallBack";
-
     explicit DesktopHost(DesktopHostSettings settings = {});
 
     const char* Name() const override { return "desktop"; }

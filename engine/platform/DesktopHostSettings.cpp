@@ -76,8 +76,11 @@ DesktopHostSettings DesktopHostSettings::ParseAnswers(DesktopHostSettings base, 
         }
         for (const auto& [method, answer] : value.items()) {
             if (!base.panelAnswers.contains(method)) {
-                return fail("answers: unknown announcement \"" + method +
-                            "\" (SetEmail, SetMoreGame, SetPolicy, SetZhuxiao)");
+                std::string known;
+                for (const HostProtocol::Panel& panel : HostProtocol::kPanels) {
+                    known += (known.empty() ? "" : ", ") + std::string(panel.announce);
+                }
+                return fail("answers: unknown announcement \"" + method + "\" (" + known + ")");
             }
             if (!answer.is_string()) {
                 return fail("answers." + method + " must be text");

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/HostProtocol.h"
+
 namespace engine {
 
 // How the desktop host behaves: its rewarded-video policy, whether adverts show an overlay,
@@ -19,7 +21,10 @@ struct DesktopHostSettings {
     // Announcement method -> answer. "-1" removes the panel; the e-mail panel shows any other
     // answer followed by its mail domain.
     std::map<std::string, std::string, std::less<>> panelAnswers{
-        {"SetEmail", "support"}, {"SetMoreGame", "-1"}, {"SetPolicy", "-1"}, {"SetZhuxiao", "-1"}};
+        {HostProtocol::kEmailPanel.announce, "support"},
+        {HostProtocol::kMoreGamePanel.announce, "-1"},
+        {HostProtocol::kPolicyPanel.announce, "-1"},
+        {HostProtocol::kZhuxiaoPanel.announce, "-1"}};
 
     // "auto", "never" or "after=S" (S seconds, 0 or more); nullopt for anything else.
     static std::optional<DesktopHostSettings> WithRewardPolicy(DesktopHostSettings base,

@@ -5,10 +5,9 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/ai/BotTrace.h"
-#include "game/modes/Level.h"
+#include "game/ai/WalkPoints.h"
 
 void AI::OnCreate() {
-    MapLevel = GetEngine().FindFirstActive<Level>();
     agent = GetComponent<engine::NavMeshAgent>();
     // Made now rather than at the first fault, which may come from inside a physics step.
     SceneFaults::Get(GetEngine());
@@ -20,6 +19,29 @@ void AI::OnCreate() {
 void AI::ChangeState(RoleState role) {
     roleState = role;
     UpdateState();
+}
+
+void AI::EnterPlay(Entry entry) {
+    auto* provider = dynamic_cast<engine::Object*>(entry.walkPoints);
+    if (entry.walkPoints && !provider) {
+        engine::EngineLog::Error("{} \"{}\": its walk points are not an engine object; it gets none",
+                                 KindName(), GetGameObject().GetName());
+    }
+    walkPoints_ = provider;
+    if (entry.state) {
+        roleState = *entry.state;
+        UpdateState();
+    }
+    if (entry.onDeath) {
+        CallReviveNextBot += std::move(entry.onDeath);
+    }
+    if (entry.onNeedingEnemy) {
+        CallPickEnemy += std::move(entry.onNeedingEnemy);
+    }
+}
+
+WalkPoints* AI::GetWalkPoints() const {
+    return walkPoints_.As<WalkPoints>();
 }
 
 AI* AI::TagerAI() {
@@ -52,18 +74,20 @@ float AI::DistanceTo(const engine::GameObject& node) const {
 }
 
 bool AI::PickWalkPoint() {
-    Level* level = MapLevel.Get();
-    if (!level || level->MovePos.empty()) {
-        if (FirstReport(level ? static_cast<const engine::Object&>(*level) : GetGameObject(),
+    const WalkPoints* points = GetWalkPoints();
+    if (!points || points->WalkPointList().empty()) {
+        const engine::Object* provider = walkPoints_.Get();
+        if (FirstReport(provider ? *provider : static_cast<const engine::Object&>(GetGameObject()),
                         SceneFault::NoWalkPoints)) {
-            engine::EngineLog::Warning("{} \"{}\" has no walk points (no level, or a level without any); it "
+            engine::EngineLog::Warning("{} \"{}\" has no walk points (none given, or an empty list); it "
                                        "stays where it is",
                                        KindName(), GetGameObject().GetName());
         }
         return false;
     }
-    const int index = engine::Random::Range(0, static_cast<int>(level->MovePos.size()));
-    NextPos = level->MovePos[static_cast<size_t>(index)];
+    const std::vector<engine::Ref<engine::GameObject>>& list = points->WalkPointList();
+    const int index = engine::Random::Range(0, static_cast<int>(list.size()));
+    NextPos = list[static_cast<size_t>(index)];
     if (engine::NavMeshAgent* walker = agent.Get(); walker && NextPos) {
         walker->SetDestination(NextPos->GetTransform().GetPosition());
     }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Ref.h"
+
 class AI;
 
 // A multicast call-back list that a level fills on the characters it owns: invoking it runs
@@ -13,6 +15,17 @@ class AI;
 class AICallbacks {
 public:
     using Handler = std::function<void(AI&)>;
+
+    // A handler that calls `method` on `owner` while the owner lives: a level unloaded before
+    // one of its characters dies is not called.
+    template <class Owner> static Handler Bind(Owner& owner, void (Owner::*method)(AI&)) {
+        const engine::Ref<Owner> alive(owner);
+        return [alive, method](AI& ai) {
+            if (Owner* target = alive.Get()) {
+                (target->*method)(ai);
+            }
+        };
+    }
 
     void Add(Handler handler);
     AICallbacks& operator+=(Handler handler) {

@@ -37,11 +37,11 @@ void Allies::UpdateCheckup() {
         CallPickEnemy.Invoke(*this);
     }
     engine::GameObject* target = Tager.Get();
-    if (Now() - GameStartTime < kStrikeInterval || !target) {
+    if (Now() - GameStartTime < Tuning().strikeInterval || !target) {
         return; // the agent keeps its last destination
     }
     const engine::Vec3 targetPosition = target->GetTransform().GetPosition();
-    if (DistanceTo(*target) <= kStrikeReach) {
+    if (DistanceTo(*target) <= Tuning().strikeReach) {
         if (animator) {
             animator->SetBool("Attack", true);
         }
@@ -63,7 +63,7 @@ void Allies::UpdateCheckup() {
 
 void Allies::GetHit(int i) {
     CurrDamg += i;
-    if (CurrDamg > kHitsToSurvive) {
+    if (CurrDamg > Tuning().hitsToSurvive) {
         Dead(); // the count is not reset: the sandbox destroys a dead ally
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/ai/AI.h"
+#include "game/ai/AiTuning.h"
 
 namespace engine {
 class Animator;
@@ -12,9 +13,8 @@ class Animator;
 // strike can come in its first frame of the fight.
 class Allies : public AI {
 public:
-    static constexpr float kStrikeReach = 3.0f;    // metres
-    static constexpr float kStrikeInterval = 5.0f; // seconds after the last strike
-    static constexpr int kHitsToSurvive = 2;       // one more kills
+    // Its constants (assets/tuning/ai.json).
+    static const AiTuning::AllyTuning& Tuning() { return AiTuning::Get().ally; }
 
     engine::Ref<engine::Animator> animator; // float "Move", bool "Attack"
 

@@ -27,20 +27,20 @@ void Humman::UpdateState() {
         break;
     case RoleState::Walk:
         if (animator) {
-            animator->SetSpeed(kWalkPlayback);
+            animator->SetSpeed(Tuning().walkPlayback);
         }
         if (agent) {
-            agent->speed = kWalkSpeed;
+            agent->speed = Tuning().walkSpeed;
         }
         PickWalkPoint();
         break;
     case RoleState::Flee:
         if (animator) {
-            animator->SetSpeed(kFleePlayback);
+            animator->SetSpeed(Tuning().fleePlayback);
         }
         PickWalkPoint();
         if (agent) {
-            agent->speed = kFleeSpeed;
+            agent->speed = Tuning().fleeSpeed;
         }
         FleeTime = Now();
         break;
@@ -50,7 +50,7 @@ void Humman::UpdateState() {
         }
         break;
     case RoleState::Dead: {
-        const engine::Vec3 above = Position() + engine::math::kUp * kDeathSpawnHeight;
+        const engine::Vec3 above = Position() + engine::math::kUp * Tuning().deathSpawnHeight;
         Spawn(Ragdoll, above);
         Spawn(BoolObj, above);
         IsAttack = false;
@@ -83,7 +83,7 @@ void Humman::Shoot() {
 }
 
 bool Humman::AtWalkPoint() const {
-    return NextPos && DistanceTo(*NextPos) <= kPointReached;
+    return NextPos && DistanceTo(*NextPos) <= Tuning().pointReached;
 }
 
 void Humman::UpdateCheckup() {
@@ -113,7 +113,7 @@ void Humman::UpdateCheckup() {
             // point, and the 3 s count starts over.
             roleState = RoleState::Walk;
             UpdateState();
-        } else if (Now() - FleeTime >= kRunBeforeShooting && IsAttack) {
+        } else if (Now() - FleeTime >= Tuning().runBeforeShooting && IsAttack) {
             if (AI* chaser = TagerAI(); chaser && chaser->IsAttack) {
                 roleState = RoleState::Attack;
                 UpdateState();

@@ -3,6 +3,7 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Template.h"
 #include "game/ai/AI.h"
+#include "game/ai/AiTuning.h"
 
 namespace engine {
 class Animator;
@@ -14,13 +15,8 @@ class Animator;
 // revives it elsewhere at once, unarmed. Bullets, blasts and strikes do nothing to a human.
 class Humman : public AI {
 public:
-    static constexpr float kWalkSpeed = 2.0f;         // metres per second
-    static constexpr float kWalkPlayback = 0.5f;      // animation speed while walking
-    static constexpr float kFleeSpeed = 5.0f;         // metres per second
-    static constexpr float kFleePlayback = 1.0f;      // animation speed while running
-    static constexpr float kPointReached = 2.0f;      // metres
-    static constexpr float kRunBeforeShooting = 3.0f; // seconds into a flight
-    static constexpr float kDeathSpawnHeight = 1.0f;  // metres above the human
+    // Its constants (assets/tuning/ai.json).
+    static const AiTuning::HumanTuning& Tuning() { return AiTuning::Get().human; }
 
     float FleeTime = 0.0f; // game time of the last entry into Flee
     engine::Ref<engine::Animator> animator;

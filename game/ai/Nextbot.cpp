@@ -47,7 +47,7 @@ void Nextbot::UpdateState() {
 void Nextbot::UpdateCheckup() {
     switch (roleState) {
     case RoleState::None:
-        if (Now() - GameStartTime >= kWakeUpDelay) {
+        if (Now() - GameStartTime >= Tuning().wakeUpDelay) {
             IsAttack = true;
             roleState = RoleState::Idle;
             UpdateState();
@@ -81,7 +81,7 @@ void Nextbot::CheckWalk() {
     }
     // Whatever happened above: reaching the walk point picks a new one, which also ends a
     // chase that began this very frame.
-    if (NextPos && DistanceTo(*NextPos) <= kWalkPointReached) {
+    if (NextPos && DistanceTo(*NextPos) <= Tuning().walkPointReached) {
         roleState = RoleState::Walk;
         UpdateState();
     }
@@ -95,7 +95,7 @@ void Nextbot::CheckSick() {
         return;
     }
     AI* targetAI = TagerAI();
-    if (DistanceTo(*target) >= kGiveUpDistance) {
+    if (DistanceTo(*target) >= Tuning().giveUpDistance) {
         // The target forgets this nextbot too.
         if (targetAI) {
             targetAI->Tager = nullptr;
@@ -119,10 +119,10 @@ void Nextbot::CheckAttack() {
         CallPickEnemy.Invoke(*this);
     }
     engine::GameObject* target = Tager.Get();
-    if (Now() - GameStartTime < kStrikeInterval || !target) {
+    if (Now() - GameStartTime < Tuning().strikeInterval || !target) {
         return; // the agent keeps its last destination
     }
-    if (DistanceTo(*target) <= kStrikeReach) {
+    if (DistanceTo(*target) <= Tuning().strikeReach) {
         if (engine::Animator* body = animator.Get()) {
             body->Play("Attack");
         }
@@ -137,7 +137,7 @@ void Nextbot::CheckAttack() {
 
 void Nextbot::GetHit(int i) {
     CurrDamg += i;
-    if (CurrDamg > kHitsToSurvive) {
+    if (CurrDamg > Tuning().hitsToSurvive) {
         Dead();
         CurrDamg = 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/ai/AI.h"
+#include "game/ai/AiTuning.h"
 
 namespace engine {
 class Animator;
@@ -16,12 +17,8 @@ class Animator;
 // search and no ray cast.
 class Nextbot : public AI {
 public:
-    static constexpr float kWakeUpDelay = 5.0f;      // seconds, None to Idle
-    static constexpr float kWalkPointReached = 2.0f; // metres
-    static constexpr float kGiveUpDistance = 20.0f;  // metres, Sick forgets its target
-    static constexpr float kStrikeReach = 3.0f;      // metres
-    static constexpr float kStrikeInterval = 4.0f;   // seconds after the last strike or the spawn
-    static constexpr int kHitsToSurvive = 2;         // one more kills
+    // Its constants (assets/tuning/ai.json).
+    static const AiTuning::NextbotTuning& Tuning() { return AiTuning::Get().nextbot; }
 
     engine::Ref<engine::Animator> animator; // plays "Attack" on a strike
 

@@ -23,7 +23,7 @@ enum class SceneFault : uint8_t {
     HitZoneWithoutAI,    // a struck "HitZone" object carries no AI
     NoImpactEffect,      // a projectile's effect list for a struck tag is empty
     TagWithoutScript,    // a struck "Target", "ExplosiveBarrel" or "GasTank" lacks its script
-    NoShooterCollider,   // a projectile found no player collider to ignore
+    NoShooterCollider,   // a projectile's shooter has no collider for it to ignore
 };
 
 class SceneFaults final : public engine::EngineSystem {

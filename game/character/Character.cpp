@@ -13,6 +13,7 @@
 #include "game/character/LowerWeapon.h"
 #include "game/character/MovementBehaviour.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/host/ADManager.h"
 #include "game/weapons/AttachmentBehaviours.h"
 #include "game/weapons/WeaponBehaviour.h"
@@ -51,7 +52,7 @@ void Character::OnCreate() {
 }
 
 void Character::OnFirstFrame() {
-    if (PlayerPrefs::GetInt(GetEngine(), "BuyFly", 0) == 1) {
+    if (PlayerPrefs::GetInt(GetEngine(), StoreKeys::kBuyFly, 0) == 1) {
         FlyEnergy = 1.0f;
     }
     grenadeCount = grenadeTotal;
@@ -295,7 +296,15 @@ void Character::FireOnce() {
     lastShotTime = Now();
     const float multiplier =
         aiming && equippedWeaponScope ? equippedWeaponScope->GetMultiplierSpread() : 1.0f;
-    equippedWeapon->Fire(multiplier);
+    // From the world camera: the shots leave from his eye along his look.
+    WeaponBehaviour::Shooter shooter;
+    shooter.body = &GetGameObject();
+    if (const engine::Camera* eye = cameraWorld.Get()) {
+        shooter.hasEye = true;
+        shooter.eye = eye->GetTransform().GetPosition();
+        shooter.aim = eye->GetTransform().GetRotation();
+    }
+    equippedWeapon->Fire(shooter, multiplier);
     if (characterAnimator) {
         characterAnimator->CrossFade("Fire", 0.05f, layerOverlay, 0.0f);
     }

@@ -1,6 +1,7 @@
 #include "game/character/Inventory.h"
 
 #include "game/core/PlayerPrefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/weapons/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
@@ -13,7 +14,7 @@ void Inventory::Init(int /*equippedAtStart: the store decides the first weapon*/
     for (const auto& weapon : weapons) {
         weapon->GetGameObject().SetActive(false);
     }
-    Equip(PlayerPrefs::GetInt(GetEngine(), "BuyWeapon", 0) == 1 ? kPurchasedSlot : kDefaultSlot);
+    Equip(PlayerPrefs::GetInt(GetEngine(), StoreKeys::kBuyWeapon, 0) == 1 ? kPurchasedSlot : kDefaultSlot);
 }
 
 engine::Ref<WeaponBehaviour> Inventory::Equip(int index) {

@@ -8,7 +8,7 @@ class Engine;
 
 namespace Vantor::Tessark {
 
-// The persistent integer store as game code uses it ("Money", "BuyWeapon", "BuyFly"): the
+// The persistent integer store as game code uses it (its keys: StoreKeys): the
 // engine's own store (PlatformServices), so each engine keeps its values apart. The executable
 // opens that store on disk; elsewhere (tests) it lives in memory and goes with its engine.
 class PlayerPrefs {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/platform/HostProtocol.h"
 #include "game/host/HostCall.h"
 #include "game/host/HostState.h"
 #include "game/host/RewardCallBackScripts.h"
@@ -14,7 +15,7 @@
 ADManager& ADManager::Instance(engine::Engine& engine) {
     HostState& state = HostState::Get(engine);
     if (!state.bridge) {
-        engine::GameObject& object = engine.CreateObject("ShowADManager");
+        engine::GameObject& object = engine.CreateObject(engine::HostProtocol::kAdvertObject);
         // Persistent before anything can be asked of it: a first use in a frame that switches
         // scenes would otherwise end with the old scene, and the host's answer with it.
         object.MarkPersistent();
@@ -24,7 +25,8 @@ ADManager& ADManager::Instance(engine::Engine& engine) {
 }
 
 void ADManager::OnCreate() {
-    RegisterMessageHandler("RewardCallBack", [this](const std::string&) { RewardCallBack(); });
+    RegisterMessageHandler(engine::HostProtocol::kRewardOperation,
+                           [this](const std::string&) { RewardCallBack(); });
 }
 
 void ADManager::OnFirstFrame() {
@@ -54,7 +56,8 @@ void ADManager::ShowVideo(const std::string& name, const std::string&, const std
 void ADManager::SetAction(engine::Ref<engine::Object> owner, std::function<void()> action) {
     RewardCallBackScripts::MyRewardCallBack(GetEngine())
         .push_back(RewardCallBackScripts::Entry{owner, !owner.GetId().IsNull(), std::move(action)});
-    ShowVideo("ShowVideo", "ShowADManager", "RewardCallBack");
+    ShowVideo(engine::HostProtocol::kShowVideo, engine::HostProtocol::kAdvertObject,
+              engine::HostProtocol::kRewardOperation);
 }
 
 void ADManager::SetAction(std::function<void()> action) {
@@ -82,36 +85,36 @@ void ADManager::RewardCallBack() {
 }
 
 void ADManager::ShowYS() {
-    ShowAD("ShowYS");
+    ShowAD(engine::HostProtocol::kShowYS);
     engine::EngineLog::Info("原生调用成功");
 }
 
 void ADManager::ShowCtrl() {
-    ShowAD("ShowCtrl");
+    ShowAD(engine::HostProtocol::kShowCtrl);
     engine::EngineLog::Info("ShowCtrl调用成功");
 }
 
 void ADManager::ShowPause() {
-    ShowAD("ShowPause");
+    ShowAD(engine::HostProtocol::kShowPause);
     engine::EngineLog::Info("ShowPause调用成功");
 }
 
 void ADManager::ShowStartGame() {
-    ShowAD("ShowStartGame");
+    ShowAD(engine::HostProtocol::kShowStartGame);
     engine::EngineLog::Info("ShowStartGame调用成功");
 }
 
 void ADManager::ShowDie() {
-    ShowAD("ShowDie");
+    ShowAD(engine::HostProtocol::kShowDie);
     engine::EngineLog::Info("ShowDie调用成功");
 }
 
 void ADManager::CleanPackageData() {
-    ShowAD("CleanPackageData");
+    ShowAD(engine::HostProtocol::kCleanPackageData);
 }
 
 void ADManager::ExitGame() {
-    ShowAD("Exit");
+    ShowAD(engine::HostProtocol::kExit);
     engine::EngineLog::Info("退出游戏调用成功");
 }
 

@@ -1,9 +1,10 @@
 #include "game/host/EmailManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/HostProtocol.h"
 #include "engine/ui/Text.h"
 
-EmailManager::EmailManager() : HostPanel("SetEmail", "setEmail", "", "邮箱检测器已就绪") {}
+EmailManager::EmailManager() : HostPanel(engine::HostProtocol::kEmailPanel, "邮箱检测器已就绪") {}
 
 void EmailManager::OnCreate() {
     HostPanel::OnCreate();

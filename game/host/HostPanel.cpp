@@ -5,10 +5,9 @@
 #include "engine/ui/Button.h"
 #include "game/host/HostCall.h"
 
-HostPanel::HostPanel(std::string announceMethod, std::string answerOperation, std::string clickMethod,
-                     std::string editorLine)
-    : announceMethod_(std::move(announceMethod)), answerOperation_(std::move(answerOperation)),
-      clickMethod_(std::move(clickMethod)), editorLine_(std::move(editorLine)) {}
+HostPanel::HostPanel(const engine::HostProtocol::Panel& names, std::string editorLine)
+    : announceMethod_(names.announce), answerOperation_(names.answer),
+      clickMethod_(names.page ? names.page : ""), editorLine_(std::move(editorLine)) {}
 
 void HostPanel::OnCreate() {
     RegisterMessageHandler(answerOperation_, [this](const std::string& value) { Answer(value); });

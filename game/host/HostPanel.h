@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/platform/HostProtocol.h"
 
 // A panel whose presence the host decides. Each time its object becomes active it announces
 // itself to the host (the announce method, with its object name, its answer operation and
@@ -18,8 +19,8 @@ public:
     void OnAttachedInEditor();
 
 protected:
-    HostPanel(std::string announceMethod, std::string answerOperation, std::string clickMethod,
-              std::string editorLine);
+    // The panel's names in the host protocol (see HostProtocol::Panel).
+    HostPanel(const engine::HostProtocol::Panel& names, std::string editorLine);
 
     void OnCreate() override;
     void OnActivate() override;

@@ -9,10 +9,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/host/ADManager.h"
 #include "game/menu/MenuTrace.h"
 
 using Vantor::Tessark::PlayerPrefs;
+using Vantor::Tessark::StoreKeys;
 
 namespace {
 
@@ -34,17 +36,17 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 }
 
 void AddCoins(engine::Engine& engine, int32_t coins) {
-    const int32_t balance = PlayerPrefs::GetInt(engine, MenuManager::kMoneyKey, 0);
-    PlayerPrefs::SetInt(engine, MenuManager::kMoneyKey, SaturatingAdd(balance, coins));
+    const int32_t balance = PlayerPrefs::GetInt(engine, StoreKeys::kMoney, 0);
+    PlayerPrefs::SetInt(engine, StoreKeys::kMoney, SaturatingAdd(balance, coins));
 }
 
 } // namespace
 
 void MenuManager::OnFirstFrame() {
     // The purchases were for the game that has just ended.
-    PlayerPrefs::SetInt(GetEngine(), kBuyWeaponKey, 0);
-    PlayerPrefs::SetInt(GetEngine(), kBuyFlyKey, 0);
-    PlayerPrefs::SetInt(GetEngine(), kBuySpeedKey, 0);
+    PlayerPrefs::SetInt(GetEngine(), StoreKeys::kBuyWeapon, 0);
+    PlayerPrefs::SetInt(GetEngine(), StoreKeys::kBuyFly, 0);
+    PlayerPrefs::SetInt(GetEngine(), StoreKeys::kBuySpeed, 0);
     // The loading bar runs on game time: a way here that left the game frozen (a round's game
     // over, a pause) would otherwise hold the player in the menu for good.
     GetEngine().GetTime().SetTimeScale(1.0f);
@@ -59,7 +61,7 @@ void MenuManager::UpdateMoney(int32_t i) {
 
 void MenuManager::ShowMoney() {
     if (MoneyText) {
-        MoneyText->text = std::to_string(PlayerPrefs::GetInt(GetEngine(), kMoneyKey, 0));
+        MoneyText->text = std::to_string(PlayerPrefs::GetInt(GetEngine(), StoreKeys::kMoney, 0));
     }
 }
 
@@ -79,7 +81,7 @@ void MenuManager::BuyMoney() {
 
 void MenuManager::Purchase(const char* key) {
     ADManager::Instance(GetEngine()).ShowYS();
-    if (PlayerPrefs::GetInt(GetEngine(), kMoneyKey, 0) < kPrice) {
+    if (PlayerPrefs::GetInt(GetEngine(), StoreKeys::kMoney, 0) < kPrice) {
         Show(BuyScuPanl, false);
         Show(NoMoneyPanl, true);
         return;
@@ -91,15 +93,15 @@ void MenuManager::Purchase(const char* key) {
 }
 
 void MenuManager::BuyWeapon() {
-    Purchase(kBuyWeaponKey);
+    Purchase(StoreKeys::kBuyWeapon);
 }
 
 void MenuManager::BuyFly() {
-    Purchase(kBuyFlyKey);
+    Purchase(StoreKeys::kBuyFly);
 }
 
 void MenuManager::BuySpeed() {
-    Purchase(kBuySpeedKey);
+    Purchase(StoreKeys::kBuySpeed);
 }
 
 void MenuManager::ClosePanels() {

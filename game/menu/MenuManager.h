@@ -19,14 +19,10 @@ class Texture;
 // The menu's controller: the coin balance, the shop, the rewarded advert that pays coins, the
 // map choice and the loading screen. Its public operations are what the menu's buttons call.
 //
-// The store keys below are every key the game keeps. "BuyWeapon", "BuyFly" and "BuySpeed" are
-// purchases for the next game only: the menu withdraws them each time it opens.
+// It keeps the store's keys (StoreKeys): the balance, and the purchases, which are for the next
+// game only: it withdraws them each time it opens.
 class MenuManager : public engine::Component {
 public:
-    static constexpr const char* kMoneyKey = "Money";
-    static constexpr const char* kBuyWeaponKey = "BuyWeapon";
-    static constexpr const char* kBuyFlyKey = "BuyFly";
-    static constexpr const char* kBuySpeedKey = "BuySpeed";
     static constexpr int32_t kPrice = 100;       // coins, each purchase
     static constexpr int32_t kAdvertCoins = 100; // coins, each rewarded advert
     static constexpr float kLoadingRate = 0.1f;  // bar fill per second of game time: 10 s in all

@@ -6,7 +6,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/menu/MenuManager.h"
+
+using Vantor::Tessark::PlayerPrefs;
+using Vantor::Tessark::StoreKeys;
 
 MenuTrace::MenuTrace(engine::Engine& engine) : engine_(engine) {
     token_ = engine_.GetTrace().Add([this](nlohmann::json& frame) { Write(frame); });
@@ -33,7 +37,7 @@ void MenuTrace::Write(nlohmann::json& frame) const {
         return;
     }
     frame["menu"] = {
-        {"money", Vantor::Tessark::PlayerPrefs::GetInt(engine_, MenuManager::kMoneyKey, 0)},
+        {"money", PlayerPrefs::GetInt(engine_, StoreKeys::kMoney, 0)},
         {"moneyText", menu->MoneyText ? nlohmann::json(menu->MoneyText->text) : nlohmann::json(nullptr)},
         {"currMap", menu->CurrMap},
         {"loading", menu->IsLoading()},

@@ -4,10 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "game/character/Movement.h"
 #include "game/core/PlayerPrefs.h"
-#include "game/menu/MenuManager.h"
+#include "game/core/StoreKeys.h"
+
+using Vantor::Tessark::PlayerPrefs;
+using Vantor::Tessark::StoreKeys;
 
 void RunSpeedPurchase::OnFirstFrame() {
-    if (Vantor::Tessark::PlayerPrefs::GetInt(GetEngine(), MenuManager::kBuySpeedKey, 0) != 1) {
+    if (PlayerPrefs::GetInt(GetEngine(), StoreKeys::kBuySpeed, 0) != 1) {
         return;
     }
     auto* movement = GetGameObject().GetComponent<Vantor::Tessark::Movement>();

@@ -128,7 +128,6 @@ void Level::SpawanNextBotPrefabs(int SpawanNum) {
             "Level \"{}\": {} nextbots asked for, but {} walk points and {} skins; {} spawned",
             GetGameObject().GetName(), wanted, MovePos.size(), nextSkins.size(), count);
     }
-    const engine::Ref<Level> self(this);
     for (size_t i = 0; i < count; ++i) {
         const engine::GameObject* point = SpawnPoint(i, "nextbot");
         const engine::Vec3 at = point ? point->GetTransform().GetPosition() : GetTransform().GetPosition();
@@ -142,14 +141,9 @@ void Level::SpawanNextBotPrefabs(int SpawanNum) {
         if (!ai) {
             continue;
         }
-        ai->roleState = RoleState::None;
-        ai->UpdateState(); // wakes 5 s after its creation
+        // Wakes 5 s after its creation.
+        ai->EnterPlay({this, RoleState::None, AICallbacks::Bind(*this, &Level::ReviveNextBot), {}});
         nextbots_.emplace_back(ai);
-        ai->CallReviveNextBot += [self](AI& dead) {
-            if (self) {
-                self->ReviveNextBot(dead);
-            }
-        };
     }
 }
 
@@ -168,7 +162,6 @@ void Level::SpawanHunmanPrefabs(int SpawanNum) {
         engine::EngineLog::Warning("Level \"{}\": {} humans asked for, but {} walk points; {} spawned",
                                    GetGameObject().GetName(), wanted, MovePos.size(), count);
     }
-    const engine::Ref<Level> self(this);
     for (size_t i = 0; i < count; ++i) {
         const engine::GameObject* point = SpawnPoint(i, "human");
         const engine::Vec3 at = point ? point->GetTransform().GetPosition() : GetTransform().GetPosition();
@@ -178,13 +171,8 @@ void Level::SpawanHunmanPrefabs(int SpawanNum) {
         if (!ai) {
             continue;
         }
-        ai->roleState = RoleState::None;
-        ai->UpdateState(); // starts walking
-        ai->CallReviveNextBot += [self](AI& dead) {
-            if (self) {
-                self->ReviveHummanBot(dead);
-            }
-        };
+        // Starts walking.
+        ai->EnterPlay({this, RoleState::None, AICallbacks::Bind(*this, &Level::ReviveHummanBot), {}});
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
+#include "game/ai/WalkPoints.h"
 
 namespace engine {
 class Image;
@@ -24,12 +25,12 @@ class NextSkin;
 // at its walk points and counts down from 5 to 0 (one second a digit), then runs the round
 // clock; dead characters come back at once at a random walk point, each nextbot death counting
 // for the human side. When the clock reaches 0 the game freezes (time scale 0) and the
-// game-over panel shows the tally. Characters find it at their creation (AI::MapLevel).
+// game-over panel shows the tally. The characters it puts into play walk among its walk points.
 //
 // A level given neither templates nor panels only holds walk points for characters placed by
 // the scene: it spawns nothing and runs no round (a round that freezes the game with nothing
 // on screen to say why would look like a hang).
-class Level : public engine::Component {
+class Level : public engine::Component, public WalkPoints {
 public:
     static constexpr int32_t kRoundSeconds = 250;
     static constexpr int kCountdownFrom = 5; // digits 5..0, one second each: the clock starts 6 s in
@@ -81,6 +82,8 @@ public:
 
     // Whether this level runs a round (see the class comment).
     bool RunsRound() const;
+
+    const std::vector<engine::Ref<engine::GameObject>>& WalkPointList() const override { return MovePos; }
 
 protected:
     void OnFirstFrame() override;

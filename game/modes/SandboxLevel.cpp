@@ -105,19 +105,9 @@ void SandboxLevel::SpawanNextBotPrefabs(int SpawanNum) {
         Items.emplace_back(&bot); // still cleared with the board
         return;
     }
-    ai->roleState = RoleState::SandboxNone;
-    ai->UpdateState();
-    const engine::Ref<SandboxLevel> self(this);
-    ai->CallReviveNextBot += [self](AI& dead) {
-        if (self) {
-            self->ReviveNextBot(dead);
-        }
-    };
-    ai->CallPickEnemy += [self](AI& seeker) {
-        if (self) {
-            self->NextBotPcikEnemy(seeker);
-        }
-    };
+    // No walk points: the sandbox's characters stand until the fight and then chase.
+    ai->EnterPlay({nullptr, RoleState::SandboxNone, AICallbacks::Bind(*this, &SandboxLevel::ReviveNextBot),
+                   AICallbacks::Bind(*this, &SandboxLevel::NextBotPcikEnemy)});
     NextBots.emplace_back(ai);
 }
 
@@ -145,18 +135,9 @@ void SandboxLevel::PlaceMonitor(int index) {
         Items.emplace_back(&object);
         return;
     }
-    const engine::Ref<SandboxLevel> self(this);
-    ai->CallReviveNextBot += [self](AI& dead) {
-        if (self) {
-            self->ReviveAllies(dead);
-        }
-    };
-    ai->CallPickEnemy += [self](AI& seeker) {
-        if (self) {
-            self->AlliesPcikEnemy(seeker);
-        }
-    };
     // Its state is left as made: SandboxNone, standing still until the fight starts.
+    ai->EnterPlay({nullptr, std::nullopt, AICallbacks::Bind(*this, &SandboxLevel::ReviveAllies),
+                   AICallbacks::Bind(*this, &SandboxLevel::AlliesPcikEnemy)});
     Alliess.emplace_back(ai);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/platform/HostProtocol.h"
 #include "game/host/ADManager.h"
 
 namespace {
@@ -56,6 +57,6 @@ void TimeGame::OnPhysicsStep() {
     const auto now = static_cast<float>(GetTime().GameTime());
     if (now - time >= TargetTime) {
         time = now;
-        ADManager::Instance(GetEngine()).ShowAD("Time");
+        ADManager::Instance(GetEngine()).ShowAD(engine::HostProtocol::kTime);
     }
 }

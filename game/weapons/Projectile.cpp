@@ -9,9 +9,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/ai/AI.h"
 #include "game/ai/SceneFaults.h"
-#include "game/character/CharacterBehaviour.h"
-#include "game/core/IGameModeService.h"
-#include "game/core/ServiceLocator.h"
 #include "game/weapons/legacy/ExplosiveBarrelScript.h"
 #include "game/weapons/legacy/GasTankScript.h"
 #include "game/weapons/legacy/TargetScript.h"
@@ -49,17 +46,14 @@ void Projectile::OnCreate() {
 void Projectile::OnFirstFrame() {
     // Shots start inside the shooter's capsule; they must never hit it.
     engine::Collider* own = GetComponent<engine::Collider>();
-    CharacterBehaviour* shooter = nullptr;
-    if (ServiceLocator* services = ServiceLocator::Current(GetEngine())) {
-        shooter = services->Get<IGameModeService>().GetPlayerCharacter().Get();
-    }
-    engine::Collider* shooterCollider = shooter ? shooter->GetComponent<engine::Collider>() : nullptr;
+    engine::GameObject* body = shooter.Get();
+    engine::Collider* shooterCollider = body ? body->GetComponent<engine::Collider>() : nullptr;
     if (own && shooterCollider) {
         engine::PhysicsWorld::Get(GetEngine()).IgnoreCollision(*own, *shooterCollider);
-    } else if (shooter) {
-        ReportFault(GetEngine(), shooter->GetGameObject(), SceneFault::NoShooterCollider,
-                    "Projectile \"{}\": no collider pair to keep it off the player \"{}\"",
-                    GetGameObject().GetName(), shooter->GetGameObject().GetName());
+    } else if (body) {
+        ReportFault(GetEngine(), *body, SceneFault::NoShooterCollider,
+                    "Projectile \"{}\": no collider pair to keep it off its shooter \"{}\"",
+                    GetGameObject().GetName(), body->GetName());
     }
     StartRoutine(DestroyAfter(destroyAfter));
 }

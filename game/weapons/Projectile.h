@@ -5,16 +5,18 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 
 namespace engine {
-class GameObject;
 struct Collision;
 } // namespace engine
 
 namespace Vantor::Tessark {
 
-// A fired shot. It never hits the player who fired it and never lives longer than
+// A fired shot. It never hits the one who fired it (told by the weapon as it is made) and never
+// lives longer than
 // `destroyAfter`. What a contact means is decided by the struck object's tag, one effect per tag
 // (the table below): surfaces get an impact effect, a hit zone takes one hit, practice targets,
 // barrels and gas tanks are told they were hit. A recognised tag removes the projectile that
@@ -38,6 +40,10 @@ public:
         {"GasTank", Impact::GasTank},
     }};
     static constexpr int kDamage = 1; // hits per hit-zone contact
+
+    // Whose shot it is: its body is kept out of the shot's contacts from the first frame on.
+    // None (a shot no one fired): it can hit anything.
+    engine::Ref<engine::GameObject> shooter;
 
     // Settings of the template.
     float destroyAfter = 0.0f; // seconds of game time from the first frame, hit or not

@@ -7,24 +7,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
-#include "game/character/CharacterBehaviour.h"
 #include "game/core/IAudioManagerService.h"
-#include "game/core/IGameModeService.h"
 #include "game/core/ServiceLocator.h"
+#include "game/weapons/Projectile.h"
 
 namespace Vantor::Tessark {
 
 void Weapon::OnCreate() {
     animator = GetComponent<engine::Animator>();
     attachmentManager = GetComponent<WeaponAttachmentManagerBehaviour>();
-    gameModeService = &ServiceLocator::Current(GetEngine())->Get<IGameModeService>();
-    characterBehaviour = gameModeService->GetPlayerCharacter();
-    if (characterBehaviour) {
-        if (engine::Camera* camera = characterBehaviour->GetCameraWorld().Get()) {
-            playerCamera = &camera->GetGameObject();
-        }
-    }
 }
 
 void Weapon::OnFirstFrame() {
@@ -69,12 +60,12 @@ float Weapon::GetFieldOfViewMultiplierAimWeapon() const {
     return scopeBehaviour ? scopeBehaviour->GetFieldOfViewMultiplierAimWeapon() : 1.0f;
 }
 
-void Weapon::Fire(float spreadMultiplier) {
+void Weapon::Fire(const Shooter& shooter, float spreadMultiplier) {
     if (GravityGun) {
         OtherFire();
         return;
     }
-    if (!muzzleBehaviour || !playerCamera) {
+    if (!muzzleBehaviour || !shooter.hasEye) {
         return;
     }
     if (animator) {
@@ -86,20 +77,21 @@ void Weapon::Fire(float spreadMultiplier) {
     }
     muzzleBehaviour->Effect();
 
-    const engine::Transform& camera = playerCamera->GetTransform();
-    const engine::Vec3 origin = camera.GetPosition();
-    const engine::Vec3 euler = camera.GetEulerAngles();
+    const engine::Vec3 euler = engine::math::ToEuler(shooter.aim);
     const float k = spread * spreadMultiplier;
     for (int i = 0; i < shotCount; ++i) {
         const engine::Vec3 r = engine::Random::InsideUnitSphere();
-        // The offset is turned into world space and added to the camera's Euler angles, so each
+        // The offset is turned into world space and added to the aim's Euler angles, so each
         // world axis deviates by at most k degrees.
-        const engine::Vec3 offset = camera.TransformDirection(engine::Vec3(r.x * k, r.y * k, 0.0f));
+        const engine::Vec3 offset = shooter.aim * engine::Vec3(r.x * k, r.y * k, 0.0f);
         const engine::Quat rotation = engine::math::FromEuler(euler + offset);
         if (!prefabProjectile) {
             continue;
         }
-        engine::GameObject& projectile = GetEngine().Instantiate(*prefabProjectile, origin, rotation);
+        engine::GameObject& projectile = GetEngine().Instantiate(*prefabProjectile, shooter.eye, rotation);
+        if (auto* shot = projectile.GetComponent<Projectile>()) {
+            shot->shooter = shooter.body; // before its first frame, which keeps it off him
+        }
         if (auto* body = projectile.GetComponent<engine::Rigidbody>()) {
             body->SetVelocity(projectile.GetTransform().Forward() * projectileImpulse);
         }

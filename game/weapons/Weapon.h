@@ -6,10 +6,7 @@
 
 namespace Vantor::Tessark {
 
-class CharacterBehaviour;
-class IGameModeService;
-
-// The one firearm: owns the magazine count, spawns projectiles from the world camera with
+// The one firearm: owns the magazine count, spawns projectiles from the shooter's eye with
 // random spread, drives its own animation graph ("Fire", "Reload", "Reload Empty", "Reload
 // Open", "Reloading", "Slide Back") and plays the reload sound. The physics gun derives from it.
 class Weapon : public WeaponBehaviour {
@@ -73,7 +70,7 @@ public:
     engine::Ref<WeaponAttachmentManagerBehaviour> GetAttachmentManager() const override {
         return attachmentManager;
     }
-    void Fire(float spreadMultiplier = 1.0f) override;
+    void Fire(const Shooter& shooter, float spreadMultiplier = 1.0f) override;
     void OtherFireOver() override {}
     void Reload() override;
     void FillAmmunition(int amount) override;
@@ -95,9 +92,6 @@ protected:
     engine::Ref<MuzzleBehaviour> muzzleBehaviour;
     engine::Ref<LaserBehaviour> laserBehaviour;
     engine::Ref<GripBehaviour> gripBehaviour;
-    IGameModeService* gameModeService = nullptr;
-    engine::Ref<CharacterBehaviour> characterBehaviour;
-    engine::Ref<engine::GameObject> playerCamera; // the world camera's object: shots start there
     // A subclass with its own first-frame step that binds nothing (the physics gun) sets this
     // at creation, so that a refill does not bind them either.
     bool attachmentsBound = false;

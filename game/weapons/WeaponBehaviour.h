@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Ref.h"
 #include "game/core/AssetRefs.h"
 
 namespace Vantor::Tessark {
@@ -12,6 +15,16 @@ class WeaponAttachmentManagerBehaviour;
 // Fire or Reload; a weapon only carries the order out.
 class WeaponBehaviour : public engine::Component {
 public:
+    // Who fires and from where, as the one who pulls the trigger passes it to Fire: shots start
+    // at the eye and leave along the aim (its forward, +z), spread by the weapon, and each is
+    // told whose it is, so that it never hits its own shooter.
+    struct Shooter {
+        engine::Ref<engine::GameObject> body;       // the shooter's own object
+        bool hasEye = false;                        // false: no eye to fire from, so no shot leaves
+        engine::Vec3 eye{0.0f};                     // world position, metres
+        engine::Quat aim = engine::math::kIdentity; // world rotation
+    };
+
     // Set on the physics gun: Fire grabs, release lets go, an empty magazine swaps nothing.
     bool GravityGun = false;
 
@@ -44,7 +57,7 @@ public:
     virtual float GetFieldOfViewMultiplierAimWeapon() const = 0;
     virtual AnimatorControllerRef GetAnimatorController() const = 0;
     virtual engine::Ref<WeaponAttachmentManagerBehaviour> GetAttachmentManager() const = 0;
-    virtual void Fire(float spreadMultiplier = 1.0f) = 0;
+    virtual void Fire(const Shooter& shooter, float spreadMultiplier = 1.0f) = 0;
     virtual void OtherFireOver() = 0;
     virtual void Reload() = 0;
     virtual void FillAmmunition(int amount) = 0; // 0 fills the magazine

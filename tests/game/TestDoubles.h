@@ -77,7 +77,7 @@ struct StubWeapon : WeaponBehaviour {
     float GetFieldOfViewMultiplierAimWeapon() const override { return 1.0f; }
     AnimatorControllerRef GetAnimatorController() const override { return {}; }
     engine::Ref<WeaponAttachmentManagerBehaviour> GetAttachmentManager() const override { return {}; }
-    void Fire(float) override {}
+    void Fire(const Shooter&, float) override {}
     void OtherFireOver() override {}
     void Reload() override {}
     void FillAmmunition(int) override {}

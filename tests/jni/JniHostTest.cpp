@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -13,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/platform/DesktopHost.h"
+#include "engine/platform/HostProtocol.h"
 #include "engine/platform/JniHost.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Utf16.h"
@@ -24,6 +28,7 @@
 #include "tests/jni/Jvm.h"
 
 using engine::HostBridge;
+using engine::HostProtocol;
 using engine::JniHost;
 
 namespace {
@@ -156,35 +161,27 @@ struct JniHostTest : ::testing::Test {
     }
 };
 
+// Every method of the protocol table exists on the activity: a name added to the table that the
+// app lacks fails here. The announcements carry text of every kind.
 TEST_F(JniHostTest, EveryHostMethodReachesTheActivityWithItsArguments) {
-    struct Case {
-        const char* method;
+    const std::vector<std::vector<std::string>> announcements = {
+        {"Email", "setEmail", "-1"},
+        {"More", "setMoreGame", "-1"},
+        {"Policy Panel", "setPolicy", ""},
+        {"注销", "setZhuxiao", "7"},
+    };
+    size_t announced = 0;
+    for (const HostProtocol::Method& method : HostProtocol::kMethods) {
         std::vector<std::string> args;
-        const char* recorded;
-    };
-    const std::vector<Case> cases = {
-        {"ShowYS", {}, "ShowYS()"},
-        {"ShowPause", {}, "ShowPause()"},
-        {"ShowStartGame", {}, "ShowStartGame()"},
-        {"ShowVideo", {}, "ShowVideo()"},
-        {"Time", {}, "Time()"},
-        {"ShowCtrl", {}, "ShowCtrl()"},
-        {"ShowDie", {}, "ShowDie()"},
-        {"CleanPackageData", {}, "CleanPackageData()"},
-        {"Exit", {}, "Exit()"},
-        {"MoreGame", {}, "MoreGame()"},
-        {"Policy", {}, "Policy()"},
-        {"Zhuxiao", {}, "Zhuxiao()"},
-        {"SetEmail", {"Email", "setEmail", "-1"}, "SetEmail(Email|setEmail|-1)"},
-        {"SetMoreGame", {"More", "setMoreGame", "-1"}, "SetMoreGame(More|setMoreGame|-1)"},
-        {"SetPolicy", {"Policy Panel", "setPolicy", ""}, "SetPolicy(Policy Panel|setPolicy|)"},
-        {"SetZhuxiao", {"注销", "setZhuxiao", "7"}, "SetZhuxiao(注销|setZhuxiao|7)"},
-    };
-    for (const Case& c : cases) {
-        const engine::HostCallResult result = bridge.Call(c.method, c.args);
-        EXPECT_TRUE(result.ok) << c.method << ": " << result.error;
-        EXPECT_EQ(TakeCalls(), c.recorded);
+        if (method.arguments > 0) {
+            args = announcements[announced++ % announcements.size()];
+            ASSERT_EQ(args.size(), method.arguments) << method.name;
+        }
+        const engine::HostCallResult result = bridge.Call(method.name, args);
+        EXPECT_TRUE(result.ok) << method.name << ": " << result.error;
+        EXPECT_EQ(TakeCalls(), fmt::format("{}({})", method.name, fmt::join(args, "|")));
     }
+    EXPECT_EQ(announced, announcements.size());
     EXPECT_EQ(AskText("lastCallerName"), "main") << "the frame thread calls, synchronously";
 }
 

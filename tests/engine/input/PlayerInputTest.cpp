@@ -54,6 +54,57 @@ TEST_F(PlayerInputTest, RoutesEveryPhaseByNameAndCancelsWhenSwitchedOff) {
     EXPECT_TRUE(receiver.seen.empty());
 }
 
+// The player on foot and the car share the player's map: either one switched off leaves the
+// other's keys working, and only the one that went sees its held key canceled.
+TEST_F(PlayerInputTest, OneOfTwoUsersOfAMapSwitchedOffLeavesTheOtherRouting) {
+    const auto shared = Shared();
+    auto batch = std::make_unique<engine::Engine::BuildBatch>(engine);
+    auto& walker = engine.CreateObject("walker");
+    auto& walkerSeen = walker.AddComponent<Receiver>();
+    auto& walkerInput = walker.AddComponent<engine::PlayerInput>();
+    walkerInput.actions = shared;
+    walkerInput.Connect("Jump", walkerSeen, &Receiver::OnJump);
+    auto& driver = engine.CreateObject("driver");
+    auto& driverSeen = driver.AddComponent<Receiver>();
+    auto& driverInput = driver.AddComponent<engine::PlayerInput>();
+    driverInput.actions = shared;
+    driverInput.Connect("Jump", driverSeen, &Receiver::OnJump);
+    batch.reset();
+    engine::InputActionMap* map = shared->FindActionMap("Player");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->Users(), 2);
+    Frames(1);
+    Script("key down space");
+    Frames(2);
+    walkerSeen.seen.clear();
+    driverSeen.seen.clear();
+
+    driver.SetActive(false);
+    EXPECT_EQ(driverSeen.seen, (std::vector<std::string>{"jump 4"}));
+    EXPECT_TRUE(walkerSeen.seen.empty()) << "the walker still holds the key";
+    EXPECT_TRUE(map->enabled());
+    Script("key up space");
+    Frames(1);
+    Script("key down space");
+    Frames(20);
+    EXPECT_EQ(walkerSeen.seen, (std::vector<std::string>{"jump 4", "jump 2", "jump 3"}));
+    EXPECT_EQ(driverSeen.seen, (std::vector<std::string>{"jump 4"}));
+
+    // Back on, then both off: the last one out disables the map, which cancels the press in
+    // progress for whoever is still connected.
+    driver.SetActive(true);
+    EXPECT_EQ(map->Users(), 2);
+    walkerSeen.seen.clear();
+    driverSeen.seen.clear();
+    walker.SetActive(false);
+    EXPECT_EQ(walkerSeen.seen, (std::vector<std::string>{"jump 4"}));
+    EXPECT_TRUE(driverSeen.seen.empty());
+    driver.SetActive(false);
+    EXPECT_EQ(driverSeen.seen, (std::vector<std::string>{"jump 4"}));
+    EXPECT_EQ(map->Users(), 0);
+    EXPECT_FALSE(map->enabled());
+}
+
 TEST_F(PlayerInputTest, UsesTheDefaultMapSkipsDeadTargetsAndReportsUnknownNames) {
     engine::LogCapture log;
     input.SetDefaultActions(Shared());

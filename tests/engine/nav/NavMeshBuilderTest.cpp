@@ -119,9 +119,11 @@ TEST(NavMeshBuilder, BadInputIsRefusedWithAReason) {
         {"slope past upright", Floor(), settingsWith([](auto& s) { s.maxSlope = 95.0f; }), "max slope"},
         {"NaN climb", Floor(), settingsWith([nan](auto& s) { s.maxClimb = nan; }), "max climb"},
         {"NaN vertex", notFinite, NavMeshBuildSettings{}, "not a finite number"},
-        {"too many tiles", huge, NavMeshBuildSettings{}, "tiles, more than"},
+        {"more cells than the grid may have", huge, NavMeshBuildSettings{}, "cells even at"},
         {"more cells than a grid counts", endless, NavMeshBuildSettings{}, "cells of"},
         {"too narrow for an agent", Floor(0.6f), NavMeshBuildSettings{}, "no walkable floor"},
+        {"one tile larger than a grid may be", Floor(), settingsWith([](auto& s) { s.tileSize = 1 << 20; }),
+         "more than a grid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +131,54 @@ TEST(NavMeshBuilder, BadInputIsRefusedWithAReason) {
         EXPECT_FALSE(result.mesh);
         EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
     }
+}
+
+// Geometry that makes a grid without a row or column of cells once voxelised: each is a map
+// without a nav mesh, refused with a reason, never a grid Recast rasterises into.
+TEST(NavMeshBuilder, CollapsedGeometryIsRefusedBeforeRecastSeesIt) {
+    struct Case {
+        const char* name;
+        NavMeshGeometry geometry;
+        const char* reason;
+    };
+    // A 10 m floor in the file's XY plane: upright in a Y-up world, no extent along Z.
+    NavMeshGeometry standing;
+    standing.AddMesh(Mat4(1.0f), {{-5, 0, 0}, {5, 0, 0}, {5, 10, 0}, {-5, 10, 0}}, {0, 1, 2, 0, 2, 3});
+    NavMeshGeometry scaledAway;
+    scaledAway.AddBox(glm::scale(Mat4(1.0f), Vec3(0.0f)), Vec3(0.0f), Vec3(20.0f, 1.0f, 20.0f));
+    NavMeshGeometry singular;
+    singular.AddBox(glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, 0.0f)), Vec3(0.0f), Vec3(20.0f, 1.0f, 20.0f));
+    NavMeshGeometry farAway; // a floor so far out that its corners round to one float
+    farAway.AddBox(glm::translate(Mat4(1.0f), Vec3(1.0e30f, 0.0f, 1.0e30f)), Vec3(0.0f),
+                   Vec3(20.0f, 1.0f, 20.0f));
+    NavMeshGeometry tiny;
+    tiny.AddTriangle(Vec3(0.0f), Vec3(0.01f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.01f));
+    NavMeshGeometry tower = Floor(); // one node lifted far above the floor
+    tower.AddBox(glm::translate(Mat4(1.0f), Vec3(0.0f, 1.0e30f, 0.0f)), Vec3(0.0f), Vec3(1.0f));
+    const Case cases[] = {
+        {"floor exported Z-up", standing, "less than one cell"},
+        {"node scaled to zero", scaledAway, "less than one cell"},
+        {"singular matrix", singular, "less than one cell"},
+        {"translated by 1e30", farAway, "less than one cell"},
+        {"one tiny triangle", tiny, "less than one cell"},
+        {"a node 1e30 m up", tower, "layers of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = NavMeshBuilder::Build(c.geometry, NavMeshBuildSettings{});
+        EXPECT_FALSE(result.mesh);
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+    }
+}
+
+TEST(NavMeshBuilder, AMapTooLargeForFineCellsGetsCoarserOnes) {
+    NavMeshBuildSettings settings;
+    const auto result = NavMeshBuilder::Build(Floor(1000.0f), settings);
+    ASSERT_TRUE(result.mesh) << result.error;
+    EXPECT_GT(result.cellSize, settings.agentRadius / 3.0f);
+    EXPECT_LE(result.cellSize, settings.agentRadius);
+    Vec3 nearest;
+    EXPECT_TRUE(result.mesh->FindNearestPoint(Vec3(400.0f, 0.0f, -400.0f), 1.0f, nearest));
 }
 
 TEST(NavMeshBuilder, MeshTrianglesWithBadIndicesAreSkipped) {

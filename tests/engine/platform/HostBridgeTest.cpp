@@ -11,11 +11,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/platform/DesktopHost.h"
+#include "engine/platform/HostProtocol.h"
 #include "engine/platform/PlatformServices.h"
 
 using engine::DesktopHost;
 using engine::DesktopHostSettings;
 using engine::HostBridge;
+using engine::HostProtocol;
 using engine::PlatformServices;
 
 namespace {
@@ -137,8 +139,8 @@ TEST_F(Bridge, MessagesArriveBetweenFramesInOrderAndOnlyAtRegisteredHandlers) {
 
 TEST_F(Bridge, RewardedVideoPaysAfterItsTimeEvenWhileTheGameIsPaused) {
     UseDesktop({});
-    Receiver& bridge = MakeReceiver(DesktopHost::kBridgeObject);
-    bridge.Listen(DesktopHost::kRewardOperation);
+    Receiver& bridge = MakeReceiver(HostProtocol::kAdvertObject);
+    bridge.Listen(HostProtocol::kRewardOperation);
     engine.RunFrame(kFrame);
     engine.GetTime().SetTimeScale(0.0f); // the rewarded video plays on unscaled time
     ASSERT_TRUE(host.Call("ShowVideo"));
@@ -163,8 +165,8 @@ TEST_F(Bridge, RewardPolicies) {
         auto settings = DesktopHostSettings::WithRewardPolicy({}, c.policy);
         ASSERT_TRUE(settings);
         DesktopHost& desktop = UseDesktop(*settings);
-        Receiver& bridge = MakeReceiver(DesktopHost::kBridgeObject);
-        bridge.Listen(DesktopHost::kRewardOperation);
+        Receiver& bridge = MakeReceiver(HostProtocol::kAdvertObject);
+        bridge.Listen(HostProtocol::kRewardOperation);
         engine.RunFrame(kFrame);
         host.Call("ShowVideo");
         host.Call("ShowVideo");
@@ -232,8 +234,8 @@ TEST_F(Bridge, OnScreenVideoPaysWhenClosedAfterItsCountdown) {
         auto presenter = std::make_unique<FakePresenter>();
         FakePresenter& screen = *presenter;
         desktop.SetPresenter(std::move(presenter));
-        Receiver& bridge = MakeReceiver(DesktopHost::kBridgeObject);
-        bridge.Listen(DesktopHost::kRewardOperation);
+        Receiver& bridge = MakeReceiver(HostProtocol::kAdvertObject);
+        bridge.Listen(HostProtocol::kRewardOperation);
         engine.RunFrame(kFrame);
 
         ASSERT_TRUE(host.Call("ShowVideo"));

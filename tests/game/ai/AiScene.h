@@ -103,6 +103,7 @@ struct Yard {
         agent.speed = 6.0f;
         agent.acceleration = 40.0f;
         auto& bot = object.AddComponent<Nextbot>();
+        GiveWalkPoints(bot);
         object.AddComponent<HitZoneTrigger>().aI = &bot;
         engine::GameObject& spot = engine.CreateObject("Spot", &object.GetTransform());
         auto& volume = spot.AddComponent<engine::SphereCollider>();
@@ -117,6 +118,7 @@ struct Yard {
         auto& agent = object.AddComponent<engine::NavMeshAgent>();
         agent.acceleration = 40.0f;
         auto& human = object.AddComponent<Humman>();
+        GiveWalkPoints(human);
         human.Weapon = &engine.CreateObject("Rifle", &object.GetTransform());
         return human;
     }
@@ -127,6 +129,7 @@ struct Yard {
         auto& agent = object.AddComponent<engine::NavMeshAgent>();
         agent.acceleration = 40.0f;
         auto& ally = object.AddComponent<Allies>();
+        GiveWalkPoints(ally);
         object.AddComponent<HitZoneTrigger>().aI = &ally;
         return ally;
     }
@@ -136,22 +139,28 @@ struct Yard {
         engine::Engine::BuildBatch batch(engine);
         engine::GameObject& object = Body(name, at, tag);
         auto& dummy = object.AddComponent<Dummy>();
+        GiveWalkPoints(dummy);
         if (tag == "HitZone") {
             object.AddComponent<HitZoneTrigger>().aI = &dummy;
         }
         return dummy;
     }
 
+    // The level's walk points, as a level gives them; characters made before the yard has a
+    // level walk nowhere.
+    void GiveWalkPoints(AI& ai) {
+        if (level) {
+            ai.EnterPlay({level, std::nullopt, {}, {}});
+        }
+    }
+
     // How the chase level puts a character into play.
     void ChaseSpawn(AI& ai, bool humanHandler = false) {
-        ai.roleState = RoleState::None;
-        ai.UpdateState();
-        Level* owner = level;
-        if (humanHandler) {
-            ai.CallReviveNextBot += [owner](AI& dead) { owner->ReviveHummanBot(dead); };
-        } else {
-            ai.CallReviveNextBot += [owner](AI& dead) { owner->ReviveNextBot(dead); };
-        }
+        ai.EnterPlay(
+            {level,
+             RoleState::None,
+             AICallbacks::Bind(*level, humanHandler ? &Level::ReviveHummanBot : &Level::ReviveNextBot),
+             {}});
     }
 
     float Now() const { return static_cast<float>(engine.GetTime().GameTime()); }

@@ -79,7 +79,8 @@ TEST_F(Sandbox, AFarTargetIsChasedUntilItIsWithinReach) {
     EXPECT_EQ(ally->agent->GetDestination(), Vec3(12, 0, 0));
     EXPECT_EQ(ally->animator->GetFloat("Move"), 1.0f);
     ASSERT_TRUE(yard.RunUntil(6.0f, [&] { return !enemy.hitTimes.empty(); }));
-    EXPECT_LE(glm::distance(ally->GetTransform().GetPosition(), Vec3(12, 0, 0)), Allies::kStrikeReach);
+    EXPECT_LE(glm::distance(ally->GetTransform().GetPosition(), Vec3(12, 0, 0)),
+              Allies::Tuning().strikeReach);
 }
 
 TEST_F(Sandbox, TheThirdHitKillsAndTheCountStays) {

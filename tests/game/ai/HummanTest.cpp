@@ -36,11 +36,11 @@ struct Chased : Yard {
 TEST(Humman, WalksSlowlyThenFleesFastOnceSpotted) {
     Chased yard(30.0f);
     EXPECT_EQ(yard.human->roleState, RoleState::Walk) << "None and Idle pass straight on";
-    EXPECT_EQ(yard.human->agent->speed, Humman::kWalkSpeed);
+    EXPECT_EQ(yard.human->agent->speed, Humman::Tuning().walkSpeed);
     EXPECT_FALSE(yard.human->Weapon->IsActiveSelf()) << "the weapon is hidden while unarmed";
     yard.Chase();
     EXPECT_EQ(yard.human->roleState, RoleState::Flee);
-    EXPECT_EQ(yard.human->agent->speed, Humman::kFleeSpeed);
+    EXPECT_EQ(yard.human->agent->speed, Humman::Tuning().fleeSpeed);
     EXPECT_FLOAT_EQ(yard.human->FleeTime, yard.Now());
     EXPECT_TRUE(yard.IsWalkPoint(yard.human->NextPos));
     EXPECT_EQ(yard.human->agent->GetDestination(), yard.human->NextPos->GetTransform().GetPosition());
@@ -73,7 +73,7 @@ TEST(Humman, TheThreeSecondCountRestartsAtEveryFleePoint) {
     EXPECT_EQ(yard.chaser->deaths, 0);
     EXPECT_GE(flights.size(), 4u);
     for (size_t i = 1; i < flights.size(); ++i) {
-        EXPECT_LT(flights[i] - flights[i - 1], Humman::kRunBeforeShooting);
+        EXPECT_LT(flights[i] - flights[i - 1], Humman::Tuning().runBeforeShooting);
     }
 }
 
@@ -91,11 +91,11 @@ TEST(Humman, AnArmedHumanShootsItsDangerousChaserAfterThreeSecondsOfRunning) {
 
     yard.chaser->IsAttack = true;
     yard.Frames(1);
-    EXPECT_GE(yard.Now() - fled, Humman::kRunBeforeShooting);
+    EXPECT_GE(yard.Now() - fled, Humman::Tuning().runBeforeShooting);
     EXPECT_EQ(yard.chaser->deaths, 1) << "killed wherever it is";
     EXPECT_FALSE(yard.human->Tager);
     EXPECT_EQ(yard.human->roleState, RoleState::Walk) << "walks on";
-    EXPECT_EQ(yard.human->agent->speed, Humman::kWalkSpeed);
+    EXPECT_EQ(yard.human->agent->speed, Humman::Tuning().walkSpeed);
     EXPECT_EQ(yard.CountNamed("Shot Flash"), 1u);
     const Vec3 facing = yard.human->GetTransform().Forward();
     EXPECT_NEAR(facing.y, 0.0f, 1e-4f) << "turns level, at its own height";

@@ -135,24 +135,28 @@ TEST_F(Range, AnUntaggedContactLeavesTheShotToItsTimers) {
     EXPECT_NEAR(yard.Now() - fired, 0.2f, 0.05f);
 }
 
-TEST_F(Range, ProjectilesPassEachOtherAndTheShooter) {
+TEST_F(Range, ProjectilesPassEachOtherAndTheirShooter) {
     // The shooter stands where the shots start; with destroyOnImpact any contact would end them.
     engine::GameObject& shooter = yard.engine.CreateObject("Shooter");
     shooter.GetTransform().SetPosition({0, 1, 0});
     shooter.AddComponent<engine::BoxCollider>().SetSize({1, 2, 1});
     shooter.AddComponent<engine::Rigidbody>().SetKinematic(true);
-    shooter.AddComponent<testdoubles::StubCharacter>();
 
     Projectile& first = Fire({0, 1, 0});
     Projectile& second = Fire({0, 1, 0.05f});
-    auto& firstBody = *first.GetComponent<engine::Rigidbody>();
-    firstBody.SetVelocity({0, 0, 0});
-    second.GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 0});
+    Projectile& stray = Fire({0, 1, -0.05f}); // no one's: the body in its way is a body like any
+    first.shooter = &shooter;
+    second.shooter = &shooter;
+    for (Projectile* shot : {&first, &second, &stray}) {
+        shot->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 0});
+    }
     const engine::Ref<Projectile> a = &first;
     const engine::Ref<Projectile> b = &second;
+    const engine::Ref<Projectile> c = &stray;
     yard.Seconds(0.5f);
     EXPECT_TRUE(a);
     EXPECT_TRUE(b);
+    EXPECT_FALSE(c);
 }
 
 TEST_F(Range, ThreeShotsKillANextbotAndTheFourthCountsFromZero) {

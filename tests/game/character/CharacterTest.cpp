@@ -133,6 +133,7 @@ struct ScriptedWeapon final : testdoubles::StubWeapon {
     int reloads = 0;
     int releases = 0;
     float lastSpreadMultiplier = 0.0f;
+    Shooter lastShooter;
     engine::Ref<WeaponAttachmentManagerBehaviour> manager;
     AnimatorControllerRef graph = ArmsGraph();
     engine::Ref<engine::Animator> animator;
@@ -149,9 +150,10 @@ struct ScriptedWeapon final : testdoubles::StubWeapon {
     AnimatorControllerRef GetAnimatorController() const override { return graph; }
     engine::Ref<engine::Animator> GetAnimator() const override { return animator; }
     engine::Ref<WeaponAttachmentManagerBehaviour> GetAttachmentManager() const override { return manager; }
-    void Fire(float spreadMultiplier) override {
+    void Fire(const Shooter& shooter, float spreadMultiplier) override {
         ++shots;
         lastSpreadMultiplier = spreadMultiplier;
+        lastShooter = shooter;
         if (!GravityGun) {
             ammo = std::max(0, ammo - 1);
         }
@@ -367,6 +369,32 @@ TEST_F(Player, SemiAutomaticPressesAreRateLimitedAndDropped) {
     EXPECT_EQ(weapon.shots, 1) << "and not queued";
     character->OnTryFire(kPerformed);
     EXPECT_EQ(weapon.shots, 2);
+}
+
+// The weapon is told who fires and from where: his body, and his world camera's eye and look.
+TEST_F(Player, AShotLeavesFromHisEyeAlongHisLookAndIsHis) {
+    worldCamera->GetTransform().SetLocalPosition({0.1f, 1.6f, 0.2f});
+    worldCamera->GetTransform().SetLocalEulerAngles({-12.0f, 0.0f, 0.0f});
+    character->GetTransform().SetEulerAngles({0.0f, 40.0f, 0.0f});
+    ScriptedWeapon& weapon = Equipped();
+    Seconds(1.0f);
+    character->OnTryFire(kStarted);
+    character->OnTryFire(kPerformed);
+    ASSERT_EQ(weapon.shots, 1);
+    const engine::Transform& eye = worldCamera->GetTransform();
+    EXPECT_EQ(weapon.lastShooter.body.Get(), &character->GetGameObject());
+    EXPECT_TRUE(weapon.lastShooter.hasEye);
+    EXPECT_EQ(weapon.lastShooter.eye, eye.GetPosition());
+    EXPECT_EQ(weapon.lastShooter.aim, eye.GetRotation());
+
+    // Without a world camera the trigger still reaches the weapon (the physics gun needs no
+    // eye), but it has nowhere to fire a round from.
+    character->cameraWorld = nullptr;
+    Seconds(1.0f);
+    character->OnTryFire(kPerformed);
+    ASSERT_EQ(weapon.shots, 2);
+    EXPECT_FALSE(weapon.lastShooter.hasEye);
+    EXPECT_EQ(weapon.lastShooter.body.Get(), &character->GetGameObject());
 }
 
 TEST_F(Player, AutomaticFireComesFromTheFrameStepAtMostOncePerFrame) {

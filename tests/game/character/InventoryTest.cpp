@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "game/character/Inventory.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/weapons/WeaponBehaviour.h"
 #include "tests/game/TestDoubles.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 using Vantor::Tessark::Inventory;
 using Vantor::Tessark::PlayerPrefs;
+using Vantor::Tessark::StoreKeys;
 using Vantor::Tessark::WeaponBehaviour;
 
 using SlotWeapon = testdoubles::StubWeapon;
@@ -23,7 +25,7 @@ struct Slots : ::testing::Test {
     Inventory* inventory = nullptr;
 
     Inventory& Make(int weaponCount, int buyWeapon) {
-        PlayerPrefs::SetInt(engine, "BuyWeapon", buyWeapon);
+        PlayerPrefs::SetInt(engine, StoreKeys::kBuyWeapon, buyWeapon);
         engine::Engine::BuildBatch batch(engine);
         engine::GameObject& holder = engine.CreateObject("Inventory");
         for (int i = 0; i < weaponCount; ++i) {

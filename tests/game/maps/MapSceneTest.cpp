@@ -9,7 +9,9 @@
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -181,6 +183,10 @@ TEST_F(MapScene, AFileWithoutMarkersGetsWalkPointsAndASpawnFromItsNavMesh) {
         }
         points.push_back(at);
     }
+    // The mesh the points were spread over is the one the agents walk: built once.
+    const auto* surface = engine.FindFirstActive<engine::NavMeshSurface>();
+    ASSERT_TRUE(surface && surface->prepared);
+    EXPECT_EQ(surface->prepared->mesh.get(), nav);
     const Vec3 player = Player().GetTransform().GetPosition();
     EXPECT_NEAR(player.y, 0.0f, 0.15f) << "spawned on the floor, not falling";
     EXPECT_LT(std::max(std::abs(player.x), std::abs(player.z)), 14.5f);
@@ -191,6 +197,35 @@ TEST_F(MapScene, AFileWithoutMarkersGetsWalkPointsAndASpawnFromItsNavMesh) {
     ASSERT_EQ(parts.walkPoints.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(parts.walkPoints[i].Get()->GetTransform().GetPosition(), first[i]);
+    }
+}
+
+// Floors that collapse to nothing when voxelised (a map exported Z-up, a node scaled to zero,
+// one thrown 1e30 m away): the round loads without a nav mesh, the log names the file, and the
+// frames run on.
+TEST_F(MapScene, AMapWithNothingWalkableLoadsWithoutANavMesh) {
+    struct Case {
+        const char* what;
+        nlohmann::json node;
+    };
+    const Case cases[] = {
+        {"a floor in the file's XY plane", {{"rotation", {0.7071068, 0.0, 0.0, 0.7071068}}}},
+        {"a floor scaled to zero", {{"scale", {0.0, 0.0, 0.0}}}},
+        {"a floor 1e30 m away", {{"translation", {1.0e30, 0.0, 1.0e30}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        maptest::Glb glb;
+        nlohmann::json node = c.node;
+        node["name"] = "Floor";
+        node["mesh"] = glb.BoxMesh(20.0f, 0.0f, 20.0f);
+        glb.Node(node);
+        engine::LogCapture log;
+        Load(glb);
+        Frames(5);
+        EXPECT_EQ(engine::NavigationSystem::Get(engine).GetNavMesh(), nullptr);
+        EXPECT_TRUE(log.Contains("(test.glb) not built")) << "the log names the map";
+        ASSERT_TRUE(parts.player);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/host/HostState.h"
 #include "game/host/RewardCallBackScripts.h"
 #include "game/menu/MenuManager.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using Vantor::Tessark::PlayerPrefs;
+using Vantor::Tessark::StoreKeys;
 
 // The menu at 0 and stand-ins, named as the maps are, at the indices the game gives them.
 struct Menu : ::testing::Test {
@@ -62,12 +64,12 @@ struct Menu : ::testing::Test {
 };
 
 TEST_F(Menu, OpeningWithdrawsEveryPurchaseShowsTheBalanceAndRunsAtNormalSpeed) {
-    for (const char* key : {MenuManager::kBuyWeaponKey, MenuManager::kBuyFlyKey, MenuManager::kBuySpeedKey}) {
+    for (const char* key : {StoreKeys::kBuyWeapon, StoreKeys::kBuyFly, StoreKeys::kBuySpeed}) {
         PlayerPrefs::SetInt(engine, key, 1);
     }
     engine.GetTime().SetTimeScale(0.0f); // as a round's game over leaves it
     Open();
-    for (const char* key : {MenuManager::kBuyWeaponKey, MenuManager::kBuyFlyKey, MenuManager::kBuySpeedKey}) {
+    for (const char* key : {StoreKeys::kBuyWeapon, StoreKeys::kBuyFly, StoreKeys::kBuySpeed}) {
         EXPECT_EQ(Stored(key), 0) << key;
     }
     EXPECT_EQ(Shown(), "0"); // a fresh store
@@ -78,11 +80,11 @@ TEST_F(Menu, OpeningWithdrawsEveryPurchaseShowsTheBalanceAndRunsAtNormalSpeed) {
 TEST_F(Menu, EachRewardedVideoPaysAHundredAlsoSeveralPendingAndAfterTheMenuHasGone) {
     Open();
     Click("Shop/Watch Video");
-    EXPECT_EQ(Stored(MenuManager::kMoneyKey), 0) << "nothing is paid before the host answers";
+    EXPECT_EQ(Stored(StoreKeys::kMoney), 0) << "nothing is paid before the host answers";
     Answer();
     EXPECT_EQ(Shown(), "100");
     Answer(); // a second answer finds nothing waiting
-    EXPECT_EQ(Stored(MenuManager::kMoneyKey), 100);
+    EXPECT_EQ(Stored(StoreKeys::kMoney), 100);
 
     // Two requests, one answer: both pay.
     Click("Shop/Watch Video");
@@ -96,7 +98,7 @@ TEST_F(Menu, EachRewardedVideoPaysAHundredAlsoSeveralPendingAndAfterTheMenuHasGo
     Frame();
     ASSERT_EQ(Scene(), 1);
     Answer();
-    EXPECT_EQ(Stored(MenuManager::kMoneyKey), 400);
+    EXPECT_EQ(Stored(StoreKeys::kMoney), 400);
     EXPECT_TRUE(RewardCallBackScripts::MyRewardCallBack(engine).empty());
     Open();
     EXPECT_EQ(Shown(), "400");
@@ -108,23 +110,23 @@ TEST_F(Menu, APurchaseAsksForTheAdvertChecksTheCoinsStoresChargesAndSaysSo) {
         const char* key;
     };
     const Case cases[] = {
-        {"Shop/Buy Weapon", MenuManager::kBuyWeaponKey},
-        {"Shop/Buy Fly", MenuManager::kBuyFlyKey},
-        {"Shop/Buy Speed", MenuManager::kBuySpeedKey},
+        {"Shop/Buy Weapon", StoreKeys::kBuyWeapon},
+        {"Shop/Buy Fly", StoreKeys::kBuyFly},
+        {"Shop/Buy Speed", StoreKeys::kBuySpeed},
     };
     for (const Case& c : cases) {
-        PlayerPrefs::SetInt(engine, MenuManager::kMoneyKey, 99);
+        PlayerPrefs::SetInt(engine, StoreKeys::kMoney, 99);
         Open();
         HostState::Get(engine).calls.clear();
         Click(c.button);
         EXPECT_EQ(HostCalls("ShowYS"), 1) << c.button << ": the advert comes with every press";
         EXPECT_EQ(Stored(c.key), 0) << c.button;
-        EXPECT_EQ(Stored(MenuManager::kMoneyKey), 99) << c.button;
+        EXPECT_EQ(Stored(StoreKeys::kMoney), 99) << c.button;
         EXPECT_EQ(Manager().ShownPanel(), "NoMoneyPanl") << c.button;
         Click("NoMoneyPanl/OK");
         EXPECT_EQ(Manager().ShownPanel(), "") << c.button;
 
-        PlayerPrefs::SetInt(engine, MenuManager::kMoneyKey, 250);
+        PlayerPrefs::SetInt(engine, StoreKeys::kMoney, 250);
         Click(c.button);
         EXPECT_EQ(HostCalls("ShowYS"), 2) << c.button;
         EXPECT_EQ(Stored(c.key), 1) << c.button;
@@ -141,15 +143,15 @@ TEST_F(Menu, APurchaseAsksForTheAdvertChecksTheCoinsStoresChargesAndSaysSo) {
 }
 
 TEST_F(Menu, ABalanceEditedToTheLimitNeitherOverflowsNorGoesNegative) {
-    PlayerPrefs::SetInt(engine, MenuManager::kMoneyKey, 2147483600);
+    PlayerPrefs::SetInt(engine, StoreKeys::kMoney, 2147483600);
     Open();
     Click("Shop/Watch Video");
     Answer();
-    EXPECT_EQ(Stored(MenuManager::kMoneyKey), 2147483647);
-    PlayerPrefs::SetInt(engine, MenuManager::kMoneyKey, -5);
+    EXPECT_EQ(Stored(StoreKeys::kMoney), 2147483647);
+    PlayerPrefs::SetInt(engine, StoreKeys::kMoney, -5);
     Click("Shop/Buy Weapon");
     EXPECT_EQ(Manager().ShownPanel(), "NoMoneyPanl");
-    EXPECT_EQ(Stored(MenuManager::kMoneyKey), -5);
+    EXPECT_EQ(Stored(StoreKeys::kMoney), -5);
 }
 
 TEST_F(Menu, StartLoadsTheChosenMapBehindABarThatFillsInTenSecondsOfGameTime) {

@@ -10,12 +10,14 @@
 #include "game/character/Movement.h"
 #include "game/core/Bootstraper.h"
 #include "game/core/PlayerPrefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/RunSpeedPurchase.h"
 
 namespace {
 
 using Vantor::Tessark::PlayerPrefs;
+using Vantor::Tessark::StoreKeys;
 
 struct Bought {
     int weapon;
@@ -42,8 +44,8 @@ TEST(Purchases, TheNextGamesPlayerStartsWithWhatWasBought) {
     for (const Bought& c : cases) {
         engine::Engine engine;
         Vantor::Tessark::Bootstraper::Initialize(engine);
-        PlayerPrefs::SetInt(engine, MenuManager::kBuyWeaponKey, c.weapon);
-        PlayerPrefs::SetInt(engine, MenuManager::kBuySpeedKey, c.speed);
+        PlayerPrefs::SetInt(engine, StoreKeys::kBuyWeapon, c.weapon);
+        PlayerPrefs::SetInt(engine, StoreKeys::kBuySpeed, c.speed);
         engine::GameObject* player = nullptr;
         {
             engine::Engine::BuildBatch batch(engine);

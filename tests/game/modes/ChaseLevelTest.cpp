@@ -178,7 +178,7 @@ TEST_F(ChaseRound, SpawnsTheCountsAtTheWalkPointsWithDistinctSkins) {
         const engine::Vec3 offset = bots[i]->GetTransform().GetPosition() - at;
         // Human i starts at the same point: the crowd has already pushed the two a little apart.
         EXPECT_LT(glm::length(glm::vec2(offset.x, offset.z)), 1.0f) << i;
-        EXPECT_EQ(bots[i]->MapLevel.Get(), &chase);
+        EXPECT_EQ(bots[i]->GetWalkPoints(), static_cast<WalkPoints*>(&chase));
     }
     skins.erase(nullptr);
     EXPECT_EQ(skins.size(), 7u);

@@ -1,4 +1,5 @@
-// The chase level's revive when the scene gives it nothing to work with.
+// The chase level's revive when the scene gives it nothing to work with, and the walk points a
+// level hands the characters it puts into play.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,51 @@ TEST(Level, WithoutWalkPointsCharactersAreRevivedWhereTheyFellAndStandThereRepor
     EXPECT_EQ(human.roleState, RoleState::Walk);
     EXPECT_EQ(Mentions(log, "no walk point to revive"), 1u);
     EXPECT_EQ(Mentions(log, "has no walk points"), 1u);
+}
+
+// Walk points come only from whoever puts the character into play: a level in the scene is not
+// looked up, and a provider that goes first leaves the character where it stands.
+TEST(Level, CharactersWalkOnlyAmongTheWalkPointsTheyWereGiven) {
+    engine::LogCapture log;
+    Yard yard(false);
+    engine::GameObject& point = yard.engine.CreateObject("Far Point");
+    point.GetTransform().SetPosition({20, 0, 0});
+    Humman& stranger = yard.MakeHuman({0, 0, 0}, "Stranger");
+    Humman& walker = yard.MakeHuman({0, 0, 4}, "Walker");
+    Humman& orphan = yard.MakeHuman({0, 0, -4}, "Orphan");
+    auto& level = yard.engine.CreateObject("Level").AddComponent<Level>();
+    level.MovePos.emplace_back(&point);
+    auto& other = yard.engine.CreateObject("Other Level").AddComponent<Level>();
+    other.MovePos.emplace_back(&point);
+
+    stranger.ChangeState(RoleState::Walk); // never put into play
+    walker.EnterPlay({&level, RoleState::None, {}, {}});
+    orphan.EnterPlay({&other, std::nullopt, {}, {}});
+    EXPECT_EQ(walker.GetWalkPoints(), static_cast<WalkPoints*>(&level));
+    EXPECT_EQ(walker.roleState, RoleState::Walk) << "the state was entered with its actions";
+    EXPECT_EQ(walker.NextPos.Get(), &point);
+    EXPECT_EQ(stranger.GetWalkPoints(), nullptr);
+    EXPECT_FALSE(stranger.NextPos);
+
+    yard.engine.DestroyImmediate(&other.GetGameObject());
+    EXPECT_EQ(orphan.GetWalkPoints(), nullptr);
+    orphan.ChangeState(RoleState::Walk);
+    EXPECT_FALSE(orphan.NextPos);
+    EXPECT_EQ(Mentions(log, "has no walk points"), 2u) << "once for each character without a provider";
+}
+
+// A provider that is not an engine object cannot be held weakly: refused, and said so.
+TEST(Level, WalkPointsThatAreNotAnEngineObjectAreRefused) {
+    struct Loose : WalkPoints {
+        std::vector<engine::Ref<engine::GameObject>> points;
+        const std::vector<engine::Ref<engine::GameObject>>& WalkPointList() const override { return points; }
+    } loose;
+    engine::LogCapture log;
+    Yard yard(false);
+    Humman& human = yard.MakeHuman({0, 0, 0});
+    human.EnterPlay({&loose, std::nullopt, {}, {}});
+    EXPECT_EQ(human.GetWalkPoints(), nullptr);
+    EXPECT_EQ(Mentions(log, "not an engine object"), 1u);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(Sandbox, AllNextbotsGoForTheFirstAllyAndForTheNextWhenItDies) {
         EXPECT_EQ(ally->Tager.Get(), Node(level->NextBots[0])) << "the oldest nextbot";
     }
     const engine::Ref<engine::GameObject> dying(first);
-    level->Alliess[0]->GetHit(Allies::kHitsToSurvive + 1);
+    level->Alliess[0]->GetHit(Allies::Tuning().hitsToSurvive + 1);
     ASSERT_EQ(level->Alliess.size(), 1u);
     EXPECT_EQ(Node(level->Alliess[0]), second);
     Frames(2);
@@ -196,7 +196,7 @@ TEST_F(Sandbox, AllNextbotsGoForTheFirstAllyAndForTheNextWhenItDies) {
     }
     // A dead nextbot leaves the list the same way, and the allies move on to the next.
     engine::GameObject* nextbot = Node(level->NextBots[1]);
-    level->NextBots[0]->GetHit(Nextbot::kHitsToSurvive + 1);
+    level->NextBots[0]->GetHit(Nextbot::Tuning().hitsToSurvive + 1);
     Frames(2);
     ASSERT_EQ(level->NextBots.size(), 1u);
     EXPECT_EQ(level->Alliess[0]->Tager.Get(), nextbot);

@@ -80,7 +80,7 @@ TEST_F(Gun, PullClosesThirtyPercentOfTheGapPerStepAtMassOneAndLessWhenHeavier) {
         SCOPED_TRACE(mass);
         engine::Rigidbody& crate = Crate({0.0f, 0.0f, 5.0f}, mass);
         Steps(1);
-        gun->Fire(1.0f);
+        gun->Fire({}, 1.0f);
         ASSERT_TRUE(gun->IsHolding());
         camera->GetTransform().SetPosition({2.0f, 0.0f, 0.0f});
         Steps(1);
@@ -97,7 +97,7 @@ TEST_F(Gun, PullClosesThirtyPercentOfTheGapPerStepAtMassOneAndLessWhenHeavier) {
 TEST_F(Gun, HeldBodyTurnsTowardTheViewByATenthOfTheRemainingTurnPerStep) {
     engine::Rigidbody& crate = Crate({0.0f, 0.0f, 5.0f});
     Steps(1);
-    gun->Fire(1.0f);
+    gun->Fire({}, 1.0f);
     ASSERT_TRUE(gun->IsHolding());
     camera->GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f});
     // The crate started unturned; its transform is interpolated, so its body is read.
@@ -125,7 +125,7 @@ TEST_F(Gun, ReleaseKeepsTheVelocityAndRestoresKinematicAndInterpolation) {
         engine::Rigidbody& crate = Crate({0.0f, 0.0f, 5.0f}, 1.0f, c.kinematic);
         crate.SetInterpolation(c.interpolation);
         Steps(1);
-        gun->Fire(1.0f);
+        gun->Fire({}, 1.0f);
         ASSERT_TRUE(gun->IsHolding());
         EXPECT_FALSE(crate.IsKinematic());
         EXPECT_TRUE(crate.GetFreezeRotation());
@@ -164,9 +164,9 @@ TEST_F(Gun, APressWhileHoldingKeepsTheFirstBody) {
     engine::Rigidbody& first = Crate({0.0f, 0.0f, 5.0f});
     Crate({5.0f, 0.0f, 0.0f});
     Steps(1);
-    gun->Fire(1.0f);
+    gun->Fire({}, 1.0f);
     camera->GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f}); // now facing the second crate
-    gun->Fire(1.0f);
+    gun->Fire({}, 1.0f);
     EXPECT_EQ(gun->CurrentGrabbedRigidbody().Get(), &first);
     EXPECT_EQ(grabbed.size(), 1u);
 }
@@ -182,11 +182,11 @@ TEST_F(Gun, NothingToGrabRaisesNothing) {
     Crate({-10.0f, 0.0f, 0.0f}).GetGameObject().SetLayer(3); // off the grab layers
     gun->_grabLayer = ~(1u << 3);
     Steps(1);
-    gun->Fire(1.0f); // the wall: static
+    gun->Fire({}, 1.0f); // the wall: static
     camera->GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f});
-    gun->Fire(1.0f);
+    gun->Fire({}, 1.0f);
     camera->GetTransform().SetEulerAngles({0.0f, -90.0f, 0.0f});
-    gun->Fire(1.0f);
+    gun->Fire({}, 1.0f);
     EXPECT_FALSE(gun->IsHolding());
     EXPECT_TRUE(grabbed.empty());
 }
@@ -196,7 +196,7 @@ TEST_F(Gun, NothingToGrabRaisesNothing) {
 TEST_F(Gun, ADestroyedBodyIsLetGoSilently) {
     engine::Rigidbody& crate = Crate({0.0f, 0.0f, 5.0f});
     Steps(1);
-    gun->Fire(1.0f);
+    gun->Fire({}, 1.0f);
     Steps(1);
     const engine::Vec3 end = gun->EndPoint();
     engine.DestroyImmediate(&crate.GetGameObject());
@@ -207,7 +207,7 @@ TEST_F(Gun, ADestroyedBodyIsLetGoSilently) {
     EXPECT_EQ(grabbed.size(), 1u);
     engine::Rigidbody& next = Crate({0.0f, 0.0f, 4.0f});
     Steps(1);
-    gun->Fire(1.0f);
+    gun->Fire({}, 1.0f);
     EXPECT_EQ(gun->CurrentGrabbedRigidbody().Get(), &next);
 }
 

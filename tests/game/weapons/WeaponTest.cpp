@@ -16,6 +16,7 @@
 #include "game/core/Bootstraper.h"
 #include "game/weapons/Magazine.h"
 #include "game/weapons/Muzzle.h"
+#include "game/weapons/Projectile.h"
 #include "game/weapons/Scope.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAttachmentManager.h"
@@ -24,11 +25,6 @@
 namespace {
 
 using namespace Vantor::Tessark;
-
-struct CameraCharacter final : testdoubles::StubCharacter {
-    engine::Ref<engine::Camera> camera;
-    engine::Ref<engine::Camera> GetCameraWorld() const override { return camera; }
-};
 
 std::shared_ptr<const engine::AnimatorController> WeaponGraph() {
     static const auto graph = engine::AnimatorControllerBuilder("Test Weapon")
@@ -45,6 +41,16 @@ std::shared_ptr<const engine::AnimatorController> WeaponGraph() {
     return graph;
 }
 
+// A shot that lives on: it tells whose it is.
+const engine::Template& TrackedBullet() {
+    static const engine::Template bullet{"Bullet", [](engine::GameObject& root) {
+                                             root.AddComponent<engine::SphereCollider>();
+                                             root.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+                                             root.AddComponent<Projectile>().destroyAfter = 5.0f;
+                                         }};
+    return bullet;
+}
+
 const engine::Template& Bullet() {
     static const engine::Template bullet{"Bullet", [](engine::GameObject& root) {
                                              root.AddComponent<engine::SphereCollider>();
@@ -55,6 +61,7 @@ const engine::Template& Bullet() {
 
 struct Firearm : ::testing::Test {
     engine::Engine engine;
+    engine::GameObject* player = nullptr;
     engine::Camera* camera = nullptr;
     Weapon* weapon = nullptr;
     engine::Animator* animator = nullptr;
@@ -64,11 +71,14 @@ struct Firearm : ::testing::Test {
     Firearm() {
         Bootstraper::Initialize(engine);
         engine::Engine::BuildBatch batch(engine);
-        engine::GameObject& player = engine.CreateObject("Player");
-        player.GetTransform().SetPosition({1.0f, 1.6f, 2.0f});
-        player.GetTransform().SetEulerAngles({10.0f, 30.0f, 0.0f});
-        camera = &engine.CreateObject("World Camera", &player.GetTransform()).AddComponent<engine::Camera>();
-        player.AddComponent<CameraCharacter>().camera = camera;
+        player = &engine.CreateObject("Player");
+        player->GetTransform().SetPosition({1.0f, 1.6f, 2.0f});
+        player->GetTransform().SetEulerAngles({10.0f, 30.0f, 0.0f});
+        camera = &engine.CreateObject("World Camera", &player->GetTransform()).AddComponent<engine::Camera>();
+    }
+    // The player firing from his camera, as the character passes it.
+    WeaponBehaviour::Shooter Eye() const {
+        return {player, true, camera->GetTransform().GetPosition(), camera->GetTransform().GetRotation()};
     }
     // A weapon with one 30-round magazine and a muzzle, as the roster builds them.
     Weapon& Make(int shotCount, float spread, bool cycled = false) {
@@ -142,7 +152,7 @@ TEST_F(Firearm, ARefillBeforeTheFirstFrameSeesTheMagazine) {
     EXPECT_EQ(rifle.GetAmmunitionTotal(), 30);
     EXPECT_EQ(rifle.GetAmmunitionCurrent(), 30);
     EXPECT_TRUE(rifle.HasAmmunition());
-    rifle.Fire(1.0f); // a click in the next frame's input, before the first frame runs
+    rifle.Fire(Eye(), 1.0f); // a click in the next frame's input, before the first frame runs
     Frames(1);
     EXPECT_EQ(rifle.GetAmmunitionCurrent(), 29) << "the first frame does not refill again";
 }
@@ -151,12 +161,12 @@ TEST_F(Firearm, FiringSpendsARoundAndTheLastOneLocksTheSlide) {
     Weapon& rifle = Make(1, 0.25f);
     Frames(1);
     rifle.FillAmmunition(-29);
-    rifle.Fire(1.0f);
+    rifle.Fire(Eye(), 1.0f);
     EXPECT_EQ(rifle.GetAmmunitionCurrent(), 0);
     EXPECT_TRUE(animator->GetBool("Slide Back"));
     EXPECT_TRUE(OnState("Fire"));
     animator->SetBool("Slide Back", false);
-    rifle.Fire(1.0f); // a caller firing an empty weapon anyway
+    rifle.Fire(Eye(), 1.0f); // a caller firing an empty weapon anyway
     EXPECT_EQ(rifle.GetAmmunitionCurrent(), 0);
     EXPECT_TRUE(animator->GetBool("Slide Back"));
 }
@@ -164,7 +174,7 @@ TEST_F(Firearm, FiringSpendsARoundAndTheLastOneLocksTheSlide) {
 TEST_F(Firearm, ShotgunPelletsLeaveFromTheCameraWithinTheSpread) {
     Weapon& shotgun = Make(8, 0.25f);
     Frames(1);
-    shotgun.Fire(1.0f);
+    shotgun.Fire(Eye(), 1.0f);
     const auto bullets = Bullets();
     ASSERT_EQ(bullets.size(), 8u);
     const engine::Vec3 cameraEuler = camera->GetTransform().GetEulerAngles();
@@ -181,11 +191,28 @@ TEST_F(Firearm, ShotgunPelletsLeaveFromTheCameraWithinTheSpread) {
     }
 }
 
+TEST_F(Firearm, EachShotIsToldItsShooterAndNoEyeMeansNoShot) {
+    Weapon& shotgun = Make(3, 0.25f);
+    shotgun.prefabProjectile = &TrackedBullet();
+    Frames(1);
+    WeaponBehaviour::Shooter blind = Eye();
+    blind.hasEye = false;
+    shotgun.Fire(blind, 1.0f);
+    EXPECT_TRUE(Bullets().empty());
+    EXPECT_EQ(shotgun.GetAmmunitionCurrent(), 30) << "nothing left, nothing spent";
+    shotgun.Fire(Eye(), 1.0f);
+    const auto bullets = Bullets();
+    ASSERT_EQ(bullets.size(), 3u);
+    for (engine::GameObject* bullet : bullets) {
+        EXPECT_EQ(bullet->GetComponent<Projectile>()->shooter.Get(), player);
+    }
+}
+
 TEST_F(Firearm, NoMuzzleMeansNoShot) {
     Weapon& rifle = Make(1, 0.25f);
     Frames(1);
     engine.DestroyImmediate(&rifle.GetGameObject().GetTransform().Find("Muzzle")->GetGameObject());
-    rifle.Fire(1.0f);
+    rifle.Fire(Eye(), 1.0f);
     EXPECT_EQ(rifle.GetAmmunitionCurrent(), 30);
     EXPECT_TRUE(Bullets().empty());
 }
@@ -222,7 +249,7 @@ TEST_F(Firearm, GravityGunFireSpendsAndPlaysNothing) {
     Weapon& gun = Make(1, 0.25f);
     gun.GravityGun = true;
     Frames(1);
-    gun.Fire(1.0f);
+    gun.Fire(Eye(), 1.0f);
     EXPECT_EQ(gun.GetAmmunitionCurrent(), 30);
     EXPECT_TRUE(Bullets().empty());
     EXPECT_FALSE(OnState("Fire"));

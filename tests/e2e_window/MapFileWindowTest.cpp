@@ -1,0 +1,43 @@
+// `--map FILE` in a real window for a map that marks no walk points: its nav mesh is built off
+// the frame thread while the menu shows its loading screen, the map follows, and the mesh is
+// built once.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/RunGame.h"
+#include "tests/game/maps/MapFiles.h"
+
+namespace {
+
+TEST(MapFileWindow, AMapWithoutMarkersIsMadeOnceItsNavMeshIsBuiltOffTheFrameThread) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
+    }
+    const e2e::ScopedTempDir temp("map-window");
+    const std::filesystem::path file = temp.path() / "plain.glb";
+    std::ofstream(file, std::ios::binary) << maptest::WalledFloor().Bytes();
+    const auto run = e2e::RunShell("xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+                                   (e2e::BinaryDir() / "paperchase").string() +
+                                   " --frames 120 --window 640x360 --trace - --map " + file.string() +
+                                   " --data-dir " + (temp.path() / "data").string() + " 2>/dev/null");
+    ASSERT_EQ(run.exitCode, 0);
+    const auto lines = run.traceLines();
+    ASSERT_EQ(lines.size(), 120u);
+    EXPECT_EQ(lines.front()["scene"]["name"], "menu") << "the first frame does not wait for the map";
+    EXPECT_EQ(lines.back()["scene"]["name"], "map");
+    int built = 0;
+    for (const auto& line : lines) {
+        for (const auto& entry : line["log"]) {
+            const std::string text = entry["text"].get<std::string>();
+            built += text.find("Nav mesh for scene \"map\" built") != std::string::npos;
+            EXPECT_EQ(text.find("not built"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(built, 1) << "built once";
+}
+
+} // namespace
