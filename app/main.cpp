@@ -12,7 +12,6 @@
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include <SDL.h>
@@ -46,6 +45,9 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+// An input script's most, as a file or through a pipe: the cap of every file a player brings.
+// A window session recorded with the mouse moving reaches it in about an hour.
+constexpr size_t kMaxInputScriptBytes = size_t{16} << 20;
 
 // Frame times outside this range either never add up to a stop time (a float rounds 1e-50 to 0)
 // or step the game by more than a frame could mean, seconds.
@@ -248,16 +250,32 @@ int main(int argc, char** argv) {
             std::cerr << "paperchase: the input script " << options.inputPath << " is not a file\n";
             return kExitUsage;
         }
-        std::ifstream file(options.inputPath, std::ios::binary);
-        std::stringstream text;
-        if (file) {
-            text << file.rdbuf();
+        // The script is parsed whole, at about five times its size at the peak: past the cap a
+        // file is refused by its size, a pipe once it has sent that much.
+        const auto tooLarge = [&options] {
+            std::cerr << "paperchase: the input script " << options.inputPath << " is larger than the "
+                      << (kMaxInputScriptBytes >> 20) << " MiB a script may have\n";
+            return kExitUsage;
+        };
+        if (type == std::filesystem::file_type::regular &&
+            std::filesystem::file_size(options.inputPath, error) > kMaxInputScriptBytes && !error) {
+            return tooLarge();
         }
-        if (!file || file.bad()) {
+        std::ifstream file(options.inputPath, std::ios::binary);
+        std::string text;
+        std::vector<char> chunk(size_t{1} << 16);
+        while (file) {
+            file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            text.append(chunk.data(), static_cast<size_t>(file.gcount()));
+            if (text.size() > kMaxInputScriptBytes) {
+                return tooLarge();
+            }
+        }
+        if (!file.eof() || file.bad()) {
             std::cerr << "paperchase: cannot read the input script " << options.inputPath << "\n";
             return kExitUsage;
         }
-        engine::InputScriptResult parsed = engine::ParseInputScript(text.str());
+        engine::InputScriptResult parsed = engine::ParseInputScript(text);
         if (!parsed.Ok()) {
             std::cerr << "paperchase: " << options.inputPath << ":" << parsed.errorLine << ": "
                       << parsed.error << "\n";

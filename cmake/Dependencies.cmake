@@ -9,6 +9,10 @@ find_package(CLI11 REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf REQUIRED)
+# PNG and JPEG are decoded by the libraries directly, so that the size checked is read by the
+# decoder's own header reader and their warnings reach the game's log.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(SQLite3 REQUIRED)
 

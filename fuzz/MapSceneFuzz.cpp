@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine.RunFrame(1.0f / 60.0f);
     }
     if (const engine::NavMesh* mesh = nav.GetNavMesh()) {
-        for (const engine::NavMeshPolygons::Polygon& polygon : engine::NavMeshPolygons(*mesh).Polygons()) {
+        // Named: a range-for keeps only the list alive, not the temporary that owns it.
+        const engine::NavMeshPolygons polygons(*mesh);
+        for (const engine::NavMeshPolygons::Polygon& polygon : polygons.Polygons()) {
             Require(std::isfinite(polygon.centre.x) && std::isfinite(polygon.centre.y) &&
                     std::isfinite(polygon.centre.z) && polygon.area >= 0.0f);
         }

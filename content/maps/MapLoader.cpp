@@ -115,48 +115,118 @@ Chunks CheckContainer(std::string_view bytes) {
     return Chunks{bytes.substr(20, static_cast<size_t>(jsonLength))};
 }
 
-// The JSON must parse, nest no deeper than the cap (the library reads extras recursively), and
-// name no other file and no data URI.
-void CheckJson(std::string_view text) {
-    bool tooDeep = false;
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text.begin(), text.end(),
-                                     [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-                                         if (depth > MapLoader::kMaxJsonDepth) {
-                                             tooDeep = true;
-                                             return false;
-                                         }
-                                         return true;
-                                     });
-    } catch (const nlohmann::json::parse_error& error) {
-        Refuse("the JSON part is not valid JSON at byte " + std::to_string(error.byte));
+// The JSON checked in one pass over its text, before the glTF library reads it: it must parse,
+// nest no deeper than the cap (the library reads extras recursively), hold no more values than
+// the cap and no top-level list longer than its cap (the library builds a tree of all of them and
+// a record for each entry of a list: four million empty materials took 9 GB there), name no
+// other file and no data URI, and have at most kMaxNodes nodes. One pass with no tree of its own: the JSON
+// library's tree building with a filter rescans a list at the end of each of its objects, which made a list
+// of 400,000 entries take a minute.
+class JsonCheck : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool null() override { return Value(""); }
+    bool boolean(bool) override { return Value(""); }
+    bool number_integer(number_integer_t) override { return Value(""); }
+    bool number_unsigned(number_unsigned_t) override { return Value(""); }
+    bool number_float(number_float_t, const string_t&) override { return Value(""); }
+    bool string(string_t& text) override { return Value(text); }
+    bool binary(binary_t&) override { return Value(""); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool key(string_t& name) override {
+        levels_.back().key = name;
+        return true;
     }
-    if (tooDeep) {
-        Refuse("the JSON part nests deeper than " + std::to_string(MapLoader::kMaxJsonDepth) + " levels");
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        const auto* syntax = dynamic_cast<const nlohmann::json::parse_error*>(&error);
+        refusal_ = "the JSON part is not valid JSON at byte " + std::to_string(syntax ? syntax->byte : 0);
+        return false;
     }
-    if (!root.is_object()) {
-        Refuse("the JSON part is not an object");
-    }
-    for (const char* kind : {"buffers", "images"}) {
-        const auto list = root.find(kind);
-        if (list == root.end() || !list->is_array()) {
-            continue;
+
+    const std::string& Refusal() const { return refusal_; }
+    bool NotAnObject() const { return notObject_; }
+
+private:
+    struct Level {
+        bool object = false;
+        std::string key;     // an object's key being read
+        std::string named;   // the key this container stands under in its parent
+        size_t elements = 0; // an array's, so far
+    };
+
+    // Counts a value and looks at where it stands: a "uri" in an entry of the top-level
+    // "buffers" or "images" list.
+    bool Value(const std::string& text) {
+        if (++values_ > MapLoader::kMaxJsonValues) {
+            return Fail("the JSON part holds more than " + std::to_string(MapLoader::kMaxJsonValues) +
+                        " values");
         }
-        for (size_t i = 0; i < list->size(); ++i) {
-            const nlohmann::json& item = (*list)[i];
-            if (item.is_object() && item.contains("uri")) {
-                const std::string uri = item["uri"].is_string() ? item["uri"].get<std::string>() : "";
-                const std::string what = std::string(kind) == "buffers" ? "buffer" : "image";
-                Refuse(what + " " + std::to_string(i) + " refers to \"" + Printable(uri, 40) +
-                       "\"; a map keeps all its data inside the .glb");
+        if (levels_.empty()) {
+            notObject_ = true; // told once the text has parsed: a syntax error comes first
+            return true;
+        }
+        Level& here = levels_.back();
+        if (!here.object) {
+            if (++here.elements > MapLoader::kMaxListEntries && levels_.size() == 2 &&
+                here.named != "nodes") {
+                return Fail("more than " + std::to_string(MapLoader::kMaxListEntries) + " " +
+                            Printable(here.named) + ", the most a map may have");
             }
+        } else if (here.key == "uri" && levels_.size() == 3 &&
+                   (levels_[1].named == "buffers" || levels_[1].named == "images")) {
+            const std::string what = levels_[1].named == "buffers" ? "buffer" : "image";
+            return Fail(what + " " + std::to_string(levels_[1].elements - 1) + " refers to \"" +
+                        Printable(text, 40) + "\"; a map keeps all its data inside the .glb");
         }
+        return true;
     }
-    const auto nodes = root.find("nodes");
-    if (nodes != root.end() && nodes->is_array() && nodes->size() > MapLoader::kMaxNodes) {
-        Refuse(std::to_string(nodes->size()) + " nodes, more than the " +
-               std::to_string(MapLoader::kMaxNodes) + " a map may have");
+    bool Open(bool object) {
+        if (!levels_.empty() && !Value("")) {
+            return false;
+        }
+        if (levels_.empty() && !object) {
+            notObject_ = true;
+        }
+        if (levels_.size() >= static_cast<size_t>(MapLoader::kMaxJsonDepth)) {
+            return Fail("the JSON part nests deeper than " + std::to_string(MapLoader::kMaxJsonDepth) +
+                        " levels");
+        }
+        Level level;
+        level.object = object;
+        level.named = levels_.empty() || !levels_.back().object ? "" : levels_.back().key;
+        levels_.push_back(std::move(level));
+        return true;
+    }
+    bool Close() {
+        const Level closed = std::move(levels_.back());
+        levels_.pop_back();
+        if (levels_.size() == 1 && closed.named == "nodes" && !closed.object &&
+            closed.elements > MapLoader::kMaxNodes) {
+            return Fail(std::to_string(closed.elements) + " nodes, more than the " +
+                        std::to_string(MapLoader::kMaxNodes) + " a map may have");
+        }
+        return true;
+    }
+    bool Fail(std::string reason) {
+        refusal_ = std::move(reason);
+        return false;
+    }
+
+    std::vector<Level> levels_;
+    size_t values_ = 0;
+    std::string refusal_;
+    bool notObject_ = false;
+};
+
+void CheckJson(std::string_view text) {
+    JsonCheck check;
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &check)) {
+        Refuse(check.Refusal().empty() ? "the JSON part is not valid JSON" : check.Refusal());
+    }
+    if (check.NotAnObject()) {
+        Refuse("the JSON part is not an object");
     }
 }
 
@@ -444,6 +514,13 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
         }
     }
     // Triangles, strips and fans become a triangle list; the mirror turns the winding round.
+    // Reserved as counted for the map's memory budget, so that growth doesn't double it.
+    if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
+        out.indices.reserve(indices.size() / 3 * 3);
+    } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP ||
+               primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+        out.indices.reserve(indices.size() >= 2 ? (indices.size() - 2) * 3 : 0);
+    }
     const auto add = [&out](uint32_t a, uint32_t b, uint32_t c) {
         if (a != b && b != c && a != c) {
             out.indices.insert(out.indices.end(), {a, c, b});
@@ -899,6 +976,109 @@ MapMeshNode ReadMeshNode(const tinygltf::Model& model, size_t index, const Mat4&
     return out;
 }
 
+// ---------------------------------------------------------------------------------------------
+// What a map costs in memory
+
+// Bytes a map will take once read and built, counted from its headers and counts before anything
+// is copied, expanded or decoded: pictures and primitives may share one buffer view or accessor,
+// so a small file can name the same legal picture or mesh many times over.
+struct MapCost {
+    uint64_t pictures = 0; // decoded RGBA, and the encoded bytes kept until then
+    uint64_t meshes = 0;   // the loader's vertices and triangle lists, and its list of indices on the way
+    uint64_t placed = 0;   // the scene build's world-space copy of each placed mesh
+
+    // What the scene build makes of each placed vertex and index: a vertex to draw (position,
+    // normal, uv, colour) and a collider point; a drawn and a collider index.
+    static constexpr uint64_t kPlacedVertexBytes =
+        sizeof(Vec3) * 2 + sizeof(Vec2) + sizeof(Vec4) + sizeof(Vec3);
+    static constexpr uint64_t kPlacedIndexBytes = 2 * sizeof(uint32_t);
+
+    uint64_t Total() const { return pictures + meshes + placed; }
+    void Check(const std::string& at) const {
+        if (Total() <= MapLoader::kMaxMemoryBytes) {
+            return;
+        }
+        const auto mb = [](uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; };
+        // Counting stops at the first picture or placed mesh past the budget: what the rest
+        // would add is not read.
+        Refuse("it would take " + std::string(at.empty() ? "" : "at least ") + mb(Total()) +
+               " in memory (pictures " + mb(pictures) + ", meshes " + mb(meshes) + ", placed meshes " +
+               mb(placed) + "), more than the " + mb(MapLoader::kMaxMemoryBytes) + " a map may take" +
+               (at.empty() ? "" : " (counted as far as " + at + ")"));
+    }
+};
+
+// The elements of accessor `index`, if it is one the loader would go on to read; 0 for one it
+// refuses (that refusal comes with its own reason, later).
+uint64_t CountIfReadable(const tinygltf::Model& model, int index, size_t maxCount) {
+    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
+        return 0;
+    }
+    const size_t count = model.accessors[static_cast<size_t>(index)].count;
+    return count <= maxCount ? count : 0;
+}
+
+uint64_t PrimitiveBytes(const tinygltf::Model& model, const tinygltf::Primitive& primitive) {
+    const auto attribute = [&](const char* name) {
+        const auto it = primitive.attributes.find(name);
+        return it == primitive.attributes.end() ? -1 : it->second;
+    };
+    const uint64_t vertices = CountIfReadable(model, attribute("POSITION"), MapLoader::kMaxVertices);
+    uint64_t perVertex = sizeof(Vec3) * 2; // positions, and normals read or made
+    if (attribute("TEXCOORD_0") >= 0) {
+        perVertex += sizeof(Vec2);
+    }
+    if (attribute("COLOR_0") >= 0) {
+        perVertex += sizeof(Vec4);
+    }
+    const uint64_t listed =
+        primitive.indices >= 0 ? CountIfReadable(model, primitive.indices, MapLoader::kMaxIndices) : vertices;
+    uint64_t triangles = 0;
+    if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
+        triangles = listed / 3;
+    } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP ||
+               primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+        triangles = listed >= 2 ? listed - 2 : 0;
+    }
+    return vertices * perVertex + (listed + triangles * 3) * sizeof(uint32_t);
+}
+
+// Refuses as soon as the count passes the budget, so that reading the pictures' headers costs
+// no more than the budget's worth of bytes however many pictures name the same ones.
+MapCost CountBeforeReading(const tinygltf::Model& model) {
+    MapCost cost;
+    for (size_t i = 0; i < model.images.size(); ++i) {
+        const tinygltf::Image& image = model.images[i];
+        if (image.bufferView < 0 || static_cast<size_t>(image.bufferView) >= model.bufferViews.size()) {
+            continue;
+        }
+        std::string_view bytes;
+        try {
+            bytes = ViewBytes(model, image.bufferView, "");
+        } catch (const Refused&) {
+            continue; // refused with its reason when the picture is read
+        }
+        cost.pictures += sizeof(MapImage) + bytes.size();
+        cost.Check("image " + std::to_string(i));
+        bool png = false;
+        int width = 0, height = 0;
+        if (bytes.size() > MapLoader::kMaxPictureBytes ||
+            !engine::Texture::ReadEncodedSize(bytes, png, width, height) || width <= 0 || height <= 0 ||
+            width > MapLoader::kMaxPictureSide || height > MapLoader::kMaxPictureSide) {
+            continue;
+        }
+        cost.pictures += uint64_t(width) * uint64_t(height) * 4u;
+        cost.Check("image " + std::to_string(i));
+    }
+    for (const tinygltf::Mesh& mesh : model.meshes) {
+        for (const tinygltf::Primitive& primitive : mesh.primitives) {
+            cost.meshes += sizeof(MapPrimitive) + PrimitiveBytes(model, primitive);
+        }
+    }
+    cost.Check("");
+    return cost;
+}
+
 MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
     MapData map;
     map.file = name;
@@ -907,6 +1087,7 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
             Refuse("a buffer refers to data outside the file");
         }
     }
+    MapCost cost = CountBeforeReading(model);
     for (size_t i = 0; i < model.images.size(); ++i) {
         map.images.push_back(ReadImage(model, i));
     }
@@ -1011,11 +1192,14 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
             for (const MapPrimitive& primitive : mesh.primitives) {
                 placedVertices += primitive.positions.size();
                 placedIndices += primitive.indices.size();
+                cost.placed += primitive.positions.size() * MapCost::kPlacedVertexBytes +
+                               primitive.indices.size() * MapCost::kPlacedIndexBytes;
             }
             if (placedVertices > MapLoader::kMaxVertices || placedIndices > MapLoader::kMaxIndices) {
                 Refuse("the placed meshes hold more than " + std::to_string(MapLoader::kMaxVertices) +
                        " vertices or " + std::to_string(MapLoader::kMaxIndices) + " indices (at " + at + ")");
             }
+            cost.Check(at);
             if (!mesh.primitives.empty()) {
                 for (int corner = 0; corner < 8; ++corner) {
                     const Vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,

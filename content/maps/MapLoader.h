@@ -10,6 +10,7 @@
 // at fault.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,12 +30,17 @@ class MapLoader {
 public:
     static constexpr size_t kMaxFileBytes = size_t{64} << 20;
     static constexpr size_t kMaxNodes = 16384;
-    static constexpr int kMaxNodeDepth = 64;        // levels of the node tree
-    static constexpr int kMaxJsonDepth = 64;        // nesting of the file's JSON
-    static constexpr size_t kMaxVertices = 2000000; // over the placed meshes of a map
-    static constexpr size_t kMaxIndices = 6000000;  // likewise
+    static constexpr int kMaxNodeDepth = 64;          // levels of the node tree
+    static constexpr int kMaxJsonDepth = 64;          // nesting of the file's JSON
+    static constexpr size_t kMaxJsonValues = 2000000; // numbers, strings, lists... in the JSON
+    static constexpr size_t kMaxListEntries = 65536;  // in each list of the JSON's top level but nodes
+    static constexpr size_t kMaxVertices = 2000000;   // over the placed meshes of a map
+    static constexpr size_t kMaxIndices = 6000000;    // likewise
     static constexpr size_t kMaxPictureBytes = size_t{16} << 20;
     static constexpr int kMaxPictureSide = 4096; // pixels
+    // What a map may take in memory once read and built: decoded pictures, expanded vertices and
+    // indices, and the placed meshes' copies, counted before any of it is made.
+    static constexpr uint64_t kMaxMemoryBytes = uint64_t{512} << 20;
 
     // Reads `file` (a regular file only). `file`'s path names it in messages.
     static MapLoadResult LoadFile(const std::filesystem::path& file);

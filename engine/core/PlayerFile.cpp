@@ -64,6 +64,13 @@ std::string Reason(const std::exception& error) {
 
 template <class Json>
 std::optional<Json> Parse(std::string_view text, const std::string& source, std::string& error) {
+    // The library takes a NUL byte for the end of the text and would ignore all after it; JSON
+    // has no place for one (inside a string it is written \u0000).
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const auto [line, column] = LineColumn(text, nul);
+        error = fmt::format("{}:{}:{}: not valid JSON: a NUL byte", source, line, column);
+        return std::nullopt;
+    }
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::exception& thrown) {

@@ -35,8 +35,9 @@ public:
     // A PNG or JPG already in memory (a picture inside a map file), with the same checks: at
     // most kMaxFileBytes, the declared size read from the header before anything is decoded.
     static std::shared_ptr<Texture> FromEncoded(std::string_view bytes, std::string name);
-    // Width and height (pixels) from a PNG's header chunk or a JPEG's frame marker, read without
-    // decoding anything; false when the bytes are neither or are cut before the size.
+    // Width and height (pixels) as the decoder will decode them, read by its own header reader
+    // without decoding pixels; false when the bytes are neither PNG nor JPEG, or the header is
+    // damaged or cut short.
     static bool ReadEncodedSize(std::string_view bytes, bool& png, int& width, int& height);
 
     uint64_t GetVersion() const { return version_; }

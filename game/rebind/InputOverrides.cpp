@@ -131,6 +131,7 @@ InputOverridesLoad ParseInputOverrides(std::string_view text, const std::string&
 
 InputOverridesLoad LoadInputOverridesFile(const std::filesystem::path& file,
                                           const engine::InputActionAsset& asset) {
+    RemoveStaleTemporaries(file);
     const engine::PlayerFileRead read = engine::ReadPlayerFile(file, kMaxFileBytes);
     InputOverridesLoad out;
     if (read.status == engine::PlayerFileRead::Status::Missing) {
@@ -148,11 +149,9 @@ InputOverridesLoad LoadInputOverridesFile(const std::filesystem::path& file,
     std::error_code error;
     const auto type = std::filesystem::symlink_status(file, error).type();
     if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink) {
-        const std::filesystem::path aside = AsideName(file);
-        std::filesystem::rename(file, aside, error);
-        if (!error) {
+        if (const std::optional<std::filesystem::path> aside = MoveAside(file)) {
             out.outcome = InputOverridesLoad::Outcome::KeptAside;
-            out.keptAs = aside;
+            out.keptAs = *aside;
         }
     }
     return out;

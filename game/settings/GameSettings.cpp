@@ -1,12 +1,15 @@
 #include "game/settings/GameSettings.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -20,6 +23,8 @@ namespace {
 constexpr double kBeyondAnySetting = 1e6;
 constexpr int kFileVersion = 1;
 constexpr size_t kMaxFileBytes = 64 * 1024; // ours is a few hundred bytes
+constexpr int kMaxAsideNames = 999;         // ".bad" to ".bad-999"
+constexpr int kMaxLinkHops = 40;            // as the kernel allows
 
 // Where `"key":` first stands in the text, as "LINE:COLUMN" (1-based); "1:1" if not found.
 std::string PositionOfKey(std::string_view text, std::string_view key) {
@@ -222,20 +227,78 @@ bool IsKnownKey(std::string_view key) {
     return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
 }
 
+// Where `file` leads through symbolic links (itself when it is none, or missing). A player who
+// keeps the file elsewhere and links to it keeps the link: the file it leads to is the one
+// replaced, as an editor would, and its temporaries lie beside that one.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& file, std::error_code& error) {
+    std::filesystem::path at = file;
+    for (int hops = 0;
+         std::filesystem::symlink_status(at, error).type() == std::filesystem::file_type::symlink; ++hops) {
+        if (hops == kMaxLinkHops) {
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return std::nullopt;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error) {
+            return std::nullopt;
+        }
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    error.clear();
+    return at;
+}
+
 } // namespace
 
-std::filesystem::path AsideName(const std::filesystem::path& file) {
-    std::error_code error;
-    std::filesystem::path aside = file;
-    aside += ".bad";
-    for (int n = 2;
-         std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found &&
-         n < 1000;
-         ++n) {
-        aside = file;
-        aside += ".bad-" + std::to_string(n);
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        std::filesystem::path aside = file;
+        aside += n == 1 ? std::string(".bad") : ".bad-" + std::to_string(n);
+        // Never over another file, even one that appears between a look and the move.
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return aside;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return std::nullopt; // a read-only folder, the file gone
+        }
+        // A file system without the no-replace move: look, then move.
+        std::error_code error;
+        if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found) {
+            continue;
+        }
+        std::filesystem::rename(file, aside, error);
+        return error ? std::nullopt : std::optional(aside);
     }
-    return aside;
+    return std::nullopt;
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& linked) {
+    std::error_code error;
+    const std::filesystem::path file = FollowLinks(linked, error).value_or(linked);
+    const std::string prefix = file.filename().string() + ".tmp-";
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string pid = name.substr(prefix.size());
+        if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue; // not a name the game gives
+        }
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) {
+            continue;
+        }
+        // A game still running may be saving into it right now.
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) {
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
 }
 
 std::string_view CrosshairColourName(CrosshairColour colour) {
@@ -313,6 +376,7 @@ SettingsLoad ParseSettings(std::string_view text, const std::string& source) {
 }
 
 SettingsLoad LoadSettingsFile(const std::filesystem::path& file) {
+    RemoveStaleTemporaries(file);
     const engine::PlayerFileRead read = engine::ReadPlayerFile(file, kMaxFileBytes);
     SettingsLoad out;
     if (read.status == engine::PlayerFileRead::Status::Missing) {
@@ -327,12 +391,9 @@ SettingsLoad LoadSettingsFile(const std::filesystem::path& file) {
     if (out.outcome != SettingsLoad::Outcome::Unusable) {
         return out;
     }
-    const std::filesystem::path aside = AsideName(file);
-    std::error_code error;
-    std::filesystem::rename(file, aside, error);
-    if (!error) {
+    if (const std::optional<std::filesystem::path> aside = MoveAside(file)) {
         out.outcome = SettingsLoad::Outcome::KeptAside;
-        out.keptAs = aside;
+        out.keptAs = *aside;
     }
     return out;
 }
@@ -377,8 +438,13 @@ std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettin
     return WriteFileAtomically(file, SettingsToJson(settings));
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view text) {
+std::string WriteFileAtomically(const std::filesystem::path& linked, std::string_view text) {
     std::error_code error;
+    const std::optional<std::filesystem::path> followed = FollowLinks(linked, error);
+    if (!followed) {
+        return fmt::format("{}: cannot follow the link: {}", linked.string(), error.message());
+    }
+    const std::filesystem::path& file = *followed;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
         if (error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,14 +88,20 @@ SettingsLoad ParseSettings(std::string_view text, const std::string& source);
 std::string SettingsToJson(const GameSettings& settings);
 
 // Writes the file atomically: a temporary file in the same folder, flushed to disk, renamed
-// over the old one; the folder is made if missing. "" on success, else what went wrong.
+// over the old one; the folder is made if missing. A symbolic link stays: the file it leads to
+// is replaced. "" on success, else what went wrong.
 std::string SaveSettingsFile(const std::filesystem::path& file, const GameSettings& settings);
 
 // Writes `text` to `file` the same way (the player's own input map uses it too).
 std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view text);
 
-// A free name beside `file` for an unusable one: ".bad", then ".bad-2", ".bad-3", ...
-std::filesystem::path AsideName(const std::filesystem::path& file);
+// Moves an unusable `file` to the first free name beside it: ".bad", then ".bad-2" ... ".bad-999",
+// never over another file. None when every name is taken or the move fails: the file stays.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file);
+
+// Removes what WriteFileAtomically left beside `file` when its game was killed mid-save:
+// "FILE.tmp-<pid>" regular files of processes that no longer run. Nothing else is touched.
+void RemoveStaleTemporaries(const std::filesystem::path& file);
 
 // Clamps every value into its range; each change is described in `warnings` if given.
 GameSettings ClampSettings(GameSettings settings, std::vector<std::string>* warnings = nullptr);

@@ -1,8 +1,12 @@
 #include "game/skins/SkinLibrary.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -20,7 +24,9 @@ namespace {
 
 constexpr std::array<const char*, 4> kPictureKinds{".png", ".jpg", ".jpeg", ".webp"};
 constexpr std::array<const char*, 3> kSoundKinds{".wav", ".ogg", ".flac"};
-constexpr const char* kTempPrefix = ".import-";
+// The game's own temporaries, ".paperchase-import-<pid>-<name>": a name no player gives a skin,
+// and the process that writes it, so a start removes only those of games no longer running.
+constexpr std::string_view kTempPrefix = ".paperchase-import-";
 constexpr int kMaxPerRound = 64;
 
 std::string Lower(std::string text) {
@@ -162,7 +168,8 @@ std::shared_ptr<const NextSkin> MakeSkin(const std::string& name, Checked& check
 // Writes `bytes` under a temporary name in the folder, then renames it to `target`; a failure
 // leaves no file behind.
 bool WriteInto(const fs::path& target, const std::string& bytes, std::string& error) {
-    const fs::path temp = target.parent_path() / (kTempPrefix + target.filename().string());
+    const fs::path temp = target.parent_path() / (std::string(kTempPrefix) + std::to_string(::getpid()) +
+                                                  "-" + target.filename().string());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -300,7 +307,14 @@ void SkinLibrary::Scan() {
     for (const fs::path& file : files) {
         const std::string filename = file.filename().string();
         if (filename.starts_with(kTempPrefix)) {
-            fs::remove(file, error); // left by an import that was cut off; the skin is not in
+            // Left by an import that was cut off (the skin is not in), unless its game still runs.
+            const std::string pid = filename.substr(
+                kTempPrefix.size(), filename.find('-', kTempPrefix.size()) - kTempPrefix.size());
+            if (!pid.empty() && pid.size() <= 9 && pid.find_first_not_of("0123456789") == std::string::npos &&
+                ::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) {
+                std::error_code ignored;
+                fs::remove(file, ignored);
+            }
             continue;
         }
         if (filename.starts_with(".") || filename == kSettingsFile) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "engine/platform/KeyValueStore.h"
 #include "tests/e2e/RunGame.h"
@@ -97,6 +102,51 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLine) {
                      DataDir());
     ASSERT_EQ(largest.exitCode, 0) << largest.err;
     EXPECT_EQ(largest.traceLines().at(0)["unscaledDt"], 1.0);
+}
+
+// A script is parsed whole, so it has a cap: a file past it is refused by its size (a sparse one
+// here, which takes no disk), a pipe once it has sent that much.
+TEST(CommandLine, AnInputScriptPastItsCapIsRefusedByName) {
+    constexpr size_t kCap = size_t{16} << 20;
+    const auto dir = e2e::TempDir("big-script");
+    const std::string file = (dir / "huge.txt").string();
+    std::ofstream(file) << "# a script\n";
+    std::filesystem::resize_file(file, kCap + 1);
+    const std::string fits = (dir / "fits.txt").string();
+    std::ofstream(fits) << "# a script\n" << std::string(kCap - 100, '#') << "\n0.0 key down space\n";
+
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::signal(SIGPIPE, SIG_IGN); // the game stops reading at the cap
+    std::atomic<bool> opened{false};
+    std::thread writer([&] {
+        const int out = ::open(fifo.c_str(), O_WRONLY);
+        opened = true;
+        const std::string line = "# " + std::string(4093, '.') + "\n";
+        size_t sent = 0;
+        while (out >= 0 && sent <= kCap && ::write(out, line.data(), line.size()) > 0) {
+            sent += line.size();
+        }
+        if (out >= 0) {
+            ::close(out);
+        }
+    });
+    const auto piped = e2e::RunGame("--headless --frames 3 --input " + fifo + " " + DataDir());
+    if (!opened) {
+        ::close(
+            ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK)); // lets the writer go if the game never opened it
+    }
+    writer.join();
+    const auto filed = e2e::RunGame("--headless --frames 3 --input " + file + " " + DataDir());
+    for (const auto& [run, named] : {std::pair{piped, fifo}, std::pair{filed, file}}) {
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("paperchase: the input script " + named + " is larger than the 16 MiB"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    const auto fitting = e2e::RunGame("--headless --frames 3 --input " + fits + " " + DataDir());
+    EXPECT_EQ(fitting.exitCode, 0) << fitting.err;
 }
 
 TEST(CommandLine, ATraceThatCannotBeWrittenFailsTheRun) {

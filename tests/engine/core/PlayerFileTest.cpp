@@ -59,10 +59,13 @@ TEST_F(PlayerFiles, OnlyARegularFileWithinTheLimitIsRead) {
 
 TEST(PlayerJson, EveryErrorOfTheLibraryIsCaughtWithItsPosition) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error; // empty: parses
     };
     const Case cases[] = {
+        // The library would stop at the NUL and take the first object.
+        {std::string("{\"a\": 1}\0{\"b\": 2}", 16), "f.json:1:9: not valid JSON: a NUL byte"},
+        {"{\"a\": \"\\u0000\"}", ""}, // a NUL written as JSON writes it
         {"{\"a\": [1, 2.5e300]}", ""},
         {"{\"a\": 1e400}", "f.json:1:7: not valid JSON: number overflow parsing '1e400'"},
         {"[\n  -1e999]", "f.json:2:3: not valid JSON: number overflow"},

@@ -631,7 +631,7 @@ TEST_F(TextureFileTest, BadFilesAreReportedByNameAndGiveNone) {
         {dir / "missing.png", "cannot read the file"},
         {Write("garbage.png", "this is not a picture at all"), "not a PNG or JPG"},
         {Write("huge.png", huge), "outside 1..4096"},
-        {Write("cut.png", huge.substr(0, 12)), "outside 1..4096"},
+        {Write("cut.png", huge.substr(0, 12)), "cut short or damaged before its size"},
         {Write("cut.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10)), "Texture"},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "content/maps/MapLoader.h"
 #include "tests/game/maps/MapFiles.h"
+#include "tests/support/EncodedPictures.h"
 
 namespace {
 
@@ -87,6 +88,24 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
              });
          },
          "nests deeper than 64"},
+        // The glTF library makes a record of each entry (an empty material took 2 KB there).
+        {"a list of too many entries",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["materials"] = json::array();
+                 for (size_t i = 0; i <= MapLoader::kMaxListEntries; ++i) {
+                     glb.doc["materials"].push_back(json::object());
+                 }
+             });
+         },
+         "more than 65536 materials, the most a map may have"},
+        {"too many values",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["nodes"][0]["extras"] = {{"zeros", json::array_t(MapLoader::kMaxJsonValues, 0)}};
+             });
+         },
+         "the JSON part holds more than 2000000 values"},
         {"an index past the vertices",
          [] {
              return Edited([](Glb& glb) {
@@ -148,6 +167,14 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
          "image 0 refers to"},
         {"a huge picture", [] { return Edited([](Glb& glb) { AddPicture(glb, PngHeader(9000, 9000)); }); },
          "9000x9000 pixels, outside 1..4096"},
+        {"a JPEG whose frame hides behind a fake one",
+         [] {
+             return Edited([](Glb& glb) {
+                 const std::string jpeg = testpictures::JpegWithHiddenFrame(30000, 30000);
+                 AddPicture(glb, std::vector<uint8_t>(jpeg.begin(), jpeg.end()));
+             });
+         },
+         "30000x30000 pixels, outside 1..4096"},
         {"a picture that is none",
          [] {
              return Edited([](Glb& glb) {
@@ -266,6 +293,80 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
         EXPECT_EQ(result.error.rfind("broken.glb: ", 0), 0u) << result.error;
         EXPECT_NE(result.error.find(broken.reason), std::string::npos) << result.error;
         EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+    }
+}
+
+// Pictures and primitives may share one buffer view or accessor, so a small file can ask for the
+// same legal picture or mesh many times over; what it would cost is counted before anything is
+// copied, expanded or decoded.
+Glb WithPictures(int count, uint32_t side) {
+    Glb glb = maptest::WalledFloor();
+    const std::vector<uint8_t> png = PngHeader(side, side);
+    const int view = glb.View(png.data(), png.size());
+    for (int i = 0; i < count; ++i) {
+        glb.doc["images"].push_back({{"bufferView", view}, {"mimeType", "image/png"}});
+    }
+    return glb;
+}
+
+// A mesh of `primitives` primitives that all use one accessor of `vertices` positions.
+Glb WithSharedPrimitives(int primitives, size_t vertices) {
+    Glb glb = maptest::WalledFloor();
+    std::vector<float> positions(vertices * 3);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = static_cast<float>(i % 7);
+    }
+    const int accessor = glb.Floats(positions, "VEC3", 3);
+    json list = json::array();
+    for (int i = 0; i < primitives; ++i) {
+        list.push_back({{"attributes", {{"POSITION", accessor}}}});
+    }
+    glb.doc["meshes"].push_back({{"primitives", list}});
+    glb.Node({{"name", "Heap"}, {"mesh", glb.doc["meshes"].size() - 1}, {"extras", {{"collider", "none"}}}});
+    return glb;
+}
+
+TEST(MapLoader, AMapThatWouldTakeMoreThanItsMemoryIsRefusedWithTheNumbers) {
+    const struct {
+        const char* what;
+        Glb glb;
+        const char* reason; // empty: the map loads
+    } cases[] = {
+        {"seven 4096² pictures on one view", WithPictures(7, 4096), ""},
+        // 72 KB of file for 2.7 GB of pixels before.
+        {"forty 4096² pictures on one view", WithPictures(40, 4096),
+         "it would take at least 513 MB in memory (pictures 513 MB, meshes 0 MB, placed meshes 0 MB), more "
+         "than the 512 MB a map may take (counted as far as image 7)"},
+        {"a few primitives on one accessor", WithSharedPrimitives(4, 100000), ""},
+        // 1.2 MB of file, each primitive 24 bytes a vertex and 8 an index once expanded.
+        {"two hundred primitives on one accessor", WithSharedPrimitives(200, 100000), "meshes 611 MB"},
+        // Each placement of a mesh is copied into the world by the scene build: with seven
+        // pictures, 15 placements of 6.8 MB go past.
+        {"one mesh placed many times beside pictures",
+         [] {
+             Glb glb = WithSharedPrimitives(1, 100000);
+             const std::vector<uint8_t> png = PngHeader(4096, 4096);
+             const int view = glb.View(png.data(), png.size());
+             for (int i = 0; i < 7; ++i) {
+                 glb.doc["images"].push_back({{"bufferView", view}, {"mimeType", "image/png"}});
+             }
+             for (int i = 0; i < 15; ++i) {
+                 glb.Node({{"name", "Again"}, {"mesh", glb.doc["meshes"].size() - 1}});
+             }
+             return glb;
+         }(),
+         "MB), more than the 512 MB a map may take (counted as far as node"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const content::MapLoadResult result = MapLoader::LoadBytes(c.glb.Bytes(), "heavy.glb");
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(result.Ok()) << result.error;
+            continue;
+        }
+        EXPECT_FALSE(result.Ok());
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.rfind("heavy.glb: ", 0), 0u) << result.error;
     }
 }
 

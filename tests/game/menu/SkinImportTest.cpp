@@ -26,6 +26,7 @@
 #include "game/ai/NextSkin.h"
 #include "game/skins/SkinLibrary.h"
 #include "game/skins/SkinPicture.h"
+#include "tests/support/EncodedPictures.h"
 
 namespace {
 
@@ -122,6 +123,8 @@ TEST_F(SkinImport, BadFilesAreRefusedWithTheirReasonAndNothingImportedIsLost) {
         {"cut2.png", good.substr(0, good.size() / 2), "damaged"},
         {"huge.png", huge, "larger than 16 MB"},
         {"wide.png", wide, "8192x64 pixels is more than 4096"},
+        {"hidden.jpg", testpictures::JpegWithHiddenFrame(30000, 30000),
+         "30000x30000 pixels is more than 4096"},
         {"text.png", "just some text, not a picture\n", "not a PNG, JPG or WebP"},
         {"empty.png", "", "empty"},
         {"lonely.wav", Wav(100), "a sound without a picture"},
@@ -209,9 +212,14 @@ TEST_F(SkinImport, TheFolderIsReadAgainAfterARestartAndRemovingDeletesTheFiles) 
     ASSERT_TRUE(Library().Import(Drop("one.png", EncodedPicture(32, 32))).added);
     Drop("two.wav", Wav(500));
     ASSERT_TRUE(Library().Import(Drop("two.png", EncodedPicture(32, 32))).added);
-    // Put in by hand: a bad one is reported and left alone, a leftover temporary file goes.
+    // Put in by hand: a bad one is reported and left alone. A temporary file left by a game that
+    // no longer runs goes; one of a game still running, and the player's own hidden files, stay.
     std::ofstream(folder / "broken.png") << "not really";
-    std::ofstream(folder / ".import-three.png") << "half";
+    const std::string running = ".paperchase-import-" + std::to_string(::getpid()) + "-four.png";
+    for (const std::string name :
+         {".paperchase-import-999999999-three.png", running.c_str(), ".import-mine.png"}) {
+        std::ofstream(folder / name) << "half";
+    }
     Library().SetPerRound(3);
 
     Library().SetFolder(folder); // as the next run starts
@@ -221,7 +229,9 @@ TEST_F(SkinImport, TheFolderIsReadAgainAfterARestartAndRemovingDeletesTheFiles) 
     EXPECT_EQ(Library().PerRound(), 3);
     EXPECT_NE(Library().Notices().back().find("broken.png"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder / "broken.png"));
-    EXPECT_FALSE(fs::exists(folder / ".import-three.png"));
+    EXPECT_FALSE(fs::exists(folder / ".paperchase-import-999999999-three.png"));
+    EXPECT_TRUE(fs::exists(folder / running));
+    EXPECT_TRUE(fs::exists(folder / ".import-mine.png"));
 
     std::string message;
     ASSERT_TRUE(Library().Remove("two", message)) << message;

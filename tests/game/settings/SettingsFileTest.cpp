@@ -69,6 +69,8 @@ TEST_F(SettingsFolder, ABrokenOrForeignFileIsReportedKeptAsideAndTheDefaultsServ
         {"a huge whole number", text("{\"quality\": 123456789012345678901234567890}"),
          "is beyond any setting"},
         {"beyond a double", text("{\"fieldOfView\": 1e999}"), "not valid JSON"},
+        {"text after a NUL", text(std::string("{\"quality\": 2}\0{\"quality\": 9}", 29)),
+         ":1:15: not valid JSON: a NUL byte"},
         {"a later version", text("{\"version\": 7, \"quality\": 2}"), "version 7 is not one this game reads"},
         {"a folder", [](SettingsFolder& f) { fs::create_directories(f.file / "inside"); },
          ": is a folder, not a file"},
@@ -109,6 +111,67 @@ TEST_F(SettingsFolder, EarlierBadFilesAreNotOverwritten) {
     Write("[]");
     EXPECT_EQ(LoadSettingsFile(file).keptAs, folder / "settings.json.bad-2");
     EXPECT_EQ(Read(folder / "settings.json.bad"), "{");
+}
+
+TEST_F(SettingsFolder, WithEveryAsideNameTakenTheBadFileStaysAndNothingIsOverwritten) {
+    std::ofstream(folder / "settings.json.bad") << "bad 1";
+    for (int n = 2; n <= 999; ++n) {
+        std::ofstream(folder / ("settings.json.bad-" + std::to_string(n))) << "bad " << n;
+    }
+    Write("{");
+    const SettingsLoad load = LoadSettingsFile(file);
+    EXPECT_EQ(load.outcome, SettingsLoad::Outcome::Unusable) << "not saved over during the run";
+    EXPECT_EQ(Read(file), "{");
+    EXPECT_EQ(Read(folder / "settings.json.bad-999"), "bad 999");
+}
+
+// A save killed between writing its temporary file and the rename leaves the temporary behind.
+TEST_F(SettingsFolder, TheGamesStaleTemporariesAreRemovedAtStartAndNothingElse) {
+    const fs::path gone = folder / "settings.json.tmp-999999999"; // beyond any process number
+    const fs::path running = folder / ("settings.json.tmp-" + std::to_string(::getpid()));
+    const fs::path players[] = {folder / "settings.json.tmp-notes", folder / "settings.json.tmp-12.bak",
+                                folder / "other.json.tmp-999999999"};
+    for (const fs::path& path : {gone, running}) {
+        std::ofstream(path) << "{\"quality\": 1";
+    }
+    for (const fs::path& path : players) {
+        std::ofstream(path) << "mine";
+    }
+    fs::create_directory(folder / "settings.json.tmp-999999998"); // not a file the game writes
+    Write("{\"quality\": 2}");
+    EXPECT_EQ(LoadSettingsFile(file).settings.quality, 2);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(running)) << "a game still running may be saving into it";
+    for (const fs::path& path : players) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "settings.json.tmp-999999998"));
+}
+
+// A player who keeps the file elsewhere and links to it keeps the link.
+TEST_F(SettingsFolder, SavingWritesThroughALinkAndKeepsIt) {
+    GameSettings settings;
+    settings.quality = 4;
+    fs::create_directories(folder / "dotfiles");
+    std::ofstream(folder / "dotfiles" / "paperchase.json") << "{\"quality\": 1}";
+    fs::create_symlink("dotfiles/paperchase.json", folder / "middle.json");
+    fs::create_symlink("middle.json", file); // two links, relative ones
+    ASSERT_EQ(SaveSettingsFile(file, settings), "");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_symlink(folder / "middle.json"));
+    EXPECT_EQ(Read(folder / "dotfiles" / "paperchase.json"), SettingsToJson(settings));
+    EXPECT_EQ(LoadSettingsFile(file).settings.quality, 4);
+
+    // A link to a file not made yet makes it; a loop of links is an error, and nothing is written.
+    const fs::path dangling = folder / "dangling.json";
+    fs::create_symlink("dotfiles/later.json", dangling);
+    ASSERT_EQ(SaveSettingsFile(dangling, settings), "");
+    EXPECT_EQ(Read(folder / "dotfiles" / "later.json"), SettingsToJson(settings));
+    fs::create_symlink("loop-b.json", folder / "loop-a.json");
+    fs::create_symlink("loop-a.json", folder / "loop-b.json");
+    const std::string error = SaveSettingsFile(folder / "loop-a.json", settings);
+    EXPECT_NE(error.find("cannot follow the link"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_symlink(folder / "loop-a.json"));
 }
 
 TEST_F(SettingsFolder, AFileThatCannotBeMovedAsideIsLeftAlone) {
