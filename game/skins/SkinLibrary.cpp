@@ -135,6 +135,33 @@ std::string FaceKey(const std::string& fileName, uint64_t size, int64_t modified
     return name;
 }
 
+// The cache folder only when it is a folder of its own: a skins folder passed around could hold
+// a link named like it, and the cache's tidying would then delete files wherever it points.
+// Made when missing.
+bool FaceCacheUsable(const fs::path& cache) {
+    std::error_code error;
+    if (fs::symlink_status(cache, error).type() == fs::file_type::not_found) {
+        fs::create_directory(cache, error); // another worker may just have made it
+    }
+    return fs::symlink_status(cache, error).type() == fs::file_type::directory && !error;
+}
+
+// The names the cache writes: "<16 hex digits>.face", and ".tmp-<n>-" before one while it is
+// being written. Nothing else in the folder is the cache's to remove.
+bool IsFaceCacheName(const std::string& name) {
+    std::string entry = name;
+    if (entry.starts_with(".tmp-")) {
+        const size_t dash = entry.find('-', 5);
+        if (dash == std::string::npos) {
+            return false;
+        }
+        entry = entry.substr(dash + 1);
+    }
+    return entry.size() == 21 && entry.ends_with(".face") &&
+           std::all_of(entry.begin(), entry.begin() + 16,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 void PutLe(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out += static_cast<char>((value >> (8 * i)) & 0xffu);
@@ -176,8 +203,10 @@ void WriteFace(const fs::path& entry, const engine::Texture& face, uint64_t size
     PutLe(bytes, size, 8);
     PutLe(bytes, static_cast<uint64_t>(modified), 8);
     bytes.append(reinterpret_cast<const char*>(face.pixels.data()), face.pixels.size());
+    if (!FaceCacheUsable(entry.parent_path())) {
+        return;
+    }
     std::error_code error;
-    fs::create_directories(entry.parent_path(), error);
     // Several workers write entries at once: each its own temporary name.
     static std::atomic<uint64_t> serial{0};
     const fs::path temp =
@@ -310,7 +339,9 @@ void SkinLibrary::Job::Run() {
         reason = why;
     } else if (kind == Kind::Scan) {
         faceEntry = FaceKey(picture.filename().string(), file.Size(), file.ModifiedNanoseconds());
-        face = ReadFace(folder / kFaceCacheFolder / faceEntry, file.Size(), file.ModifiedNanoseconds());
+        if (FaceCacheUsable(folder / kFaceCacheFolder)) {
+            face = ReadFace(folder / kFaceCacheFolder / faceEntry, file.Size(), file.ModifiedNanoseconds());
+        }
     }
     if (reason.empty() && !face) {
         std::string bytes;
@@ -718,13 +749,14 @@ void SkinLibrary::ImportLater(const fs::path& dropped) {
 void SkinLibrary::PruneFaceCache() {
     const fs::path cache = folder_ / kFaceCacheFolder;
     std::error_code error;
-    if (!fs::is_directory(cache, error)) {
+    if (!FaceCacheUsable(cache)) {
         return;
     }
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(cache, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (std::find(scanFaces_.begin(), scanFaces_.end(), name) == scanFaces_.end()) {
+        if (IsFaceCacheName(name) &&
+            std::find(scanFaces_.begin(), scanFaces_.end(), name) == scanFaces_.end()) {
             stale.push_back(it->path());
         }
     }

@@ -379,11 +379,10 @@ TEST_F(SkinImport, FacesComeFromTheCacheUntilThePictureChanges) {
     const std::vector<fs::path> before = entries();
     fs::resize_file(before[0], 100);
     std::ofstream(cache / ".tmp-7-0123456789abcdef.face") << "half";
-    std::ofstream(cache / "notes.txt") << "not a face";
     Reread();
     ASSERT_EQ(Library().Skins().size(), names.size());
     EXPECT_EQ(Library().Find("a")->skin->spr->pixels, decoded) << "no decode: the cached face";
-    EXPECT_EQ(entries(), before) << "the forged entry made again, the strays gone";
+    EXPECT_EQ(entries(), before) << "the forged entry made again, the stray gone";
     for (const fs::path& entry : entries()) {
         EXPECT_EQ(fs::file_size(entry), fs::file_size(before[1])) << entry;
     }
@@ -404,6 +403,21 @@ TEST_F(SkinImport, FacesComeFromTheCacheUntilThePictureChanges) {
     EXPECT_EQ(entries().size(), names.size() - 1);
     Reread();
     EXPECT_EQ(entries().size(), names.size() - 1);
+
+    // A cache folder that is a link (a skins folder passed around) is never written or tidied:
+    // the tidying would delete files wherever it points.
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "0123456789abcdef.face") << "someone's file";
+    fs::remove_all(cache);
+    fs::create_directory_symlink(elsewhere, cache);
+    Reread();
+    EXPECT_EQ(Library().Skins().size(), names.size() - 1) << "the faces decoded instead";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(elsewhere)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"0123456789abcdef.face"});
 }
 
 TEST_F(SkinImport, DropsAreCheckedOnAWorkerAndTakenInOnTheFrameInTheOrderDropped) {
