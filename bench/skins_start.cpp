@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
@@ -71,11 +72,13 @@ int main(int argc, char** argv) {
     double longest = 0.0;
     int frames = 0;
     const Clock::time_point dropped = Clock::now();
-    while (library.Skins().size() == before && frames < 100000) {
+    // Paced as a 60 Hz window would be; given up after a minute.
+    while (library.Skins().size() == before && Since(dropped) < 60000.0) {
         const Clock::time_point frame = Clock::now();
         engine.RunFrame(1.0f / 60.0f);
         longest = std::max(longest, Since(frame));
         ++frames;
+        std::this_thread::sleep_until(frame + std::chrono::microseconds(16667));
     }
     std::printf("start=%.1f skins=%zu sync=%.1f longestFrame=%.2f frames=%d untilIn=%.1f\n", startMs, before,
                 syncMs, longest, frames, Since(dropped));
