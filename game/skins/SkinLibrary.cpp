@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -207,10 +206,11 @@ void WriteFace(const fs::path& entry, const engine::Texture& face, uint64_t size
         return;
     }
     std::error_code error;
-    // Several workers write entries at once: each its own temporary name.
-    static std::atomic<uint64_t> serial{0};
+    // Several workers write entries at once, each at most one at a time: the thread tells
+    // their temporary names apart.
+    const size_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
     const fs::path temp =
-        entry.parent_path() / (".tmp-" + std::to_string(serial++) + "-" + entry.filename().string());
+        entry.parent_path() / (".tmp-" + std::to_string(thread) + "-" + entry.filename().string());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
