@@ -377,14 +377,23 @@ TEST_F(SkinImport, FacesComeFromTheCacheUntilThePictureChanges) {
     fs::last_write_time(a, when);
     // Another entry forged (cut short), and strays of a cut-off write: ignored and tidied.
     const std::vector<fs::path> before = entries();
-    fs::resize_file(before[0], 100);
+    // Not a's own entry: each holds its picture's size (8 bytes from byte 12), and a's differs.
+    const auto forged = std::find_if(before.begin(), before.end(), [&](const fs::path& entry) {
+        std::ifstream in(entry, std::ios::binary);
+        uint64_t held = 0;
+        in.seekg(12);
+        in.read(reinterpret_cast<char*>(&held), sizeof held);
+        return held != size;
+    });
+    ASSERT_NE(forged, before.end());
+    fs::resize_file(*forged, 100);
     std::ofstream(cache / ".tmp-7-0123456789abcdef.face") << "half";
     Reread();
     ASSERT_EQ(Library().Skins().size(), names.size());
     EXPECT_EQ(Library().Find("a")->skin->spr->pixels, decoded) << "no decode: the cached face";
     EXPECT_EQ(entries(), before) << "the forged entry made again, the stray gone";
     for (const fs::path& entry : entries()) {
-        EXPECT_EQ(fs::file_size(entry), fs::file_size(before[1])) << entry;
+        EXPECT_EQ(fs::file_size(entry), fs::file_size(before[forged == before.begin() ? 1 : 0])) << entry;
     }
 
     // A new time: decoded again, refused as the damaged picture it now is, its entry dropped.
