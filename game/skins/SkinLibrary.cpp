@@ -370,14 +370,8 @@ void SkinLibrary::Job::Run() {
     ok = true;
 }
 
-SkinLibrary::SkinLibrary(unsigned workers) {
-    if (workers == 0) {
-        workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-    }
-    for (unsigned i = 0; i < workers; ++i) {
-        workers_.emplace_back([this] { WorkerLoop(); });
-    }
-}
+SkinLibrary::SkinLibrary(unsigned workers)
+    : workerCount_(workers > 0 ? workers : std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u)) {}
 
 SkinLibrary::~SkinLibrary() {
     {
@@ -420,6 +414,11 @@ void SkinLibrary::WorkerLoop() {
 }
 
 void SkinLibrary::Queue(std::shared_ptr<Job> job) {
+    // Started with the first work: most engines (tests, a run without a skins folder) never
+    // read a skin.
+    while (workers_.size() < workerCount_) {
+        workers_.emplace_back([this] { WorkerLoop(); });
+    }
     {
         const std::lock_guard lock(mutex_);
         job->generation = generation_;

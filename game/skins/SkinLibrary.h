@@ -53,7 +53,8 @@ public:
     // Frame time spent taking finished skins in, at most (a skin started below it finishes).
     static constexpr double kTakeBudgetSeconds = 0.004;
 
-    // `workers` threads decode; 0: as many as the machine spares, 1 to 4.
+    // `workers` threads decode, started with the first file to read; 0: as many as the machine
+    // spares, 1 to 4.
     explicit SkinLibrary(unsigned workers = 0);
     ~SkinLibrary() override;
     SkinLibrary(const SkinLibrary&) = delete;
@@ -152,5 +153,6 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;
     uint64_t generation_ = 0; // a new folder: jobs of the old one are dropped
     bool stopping_ = false;
+    unsigned workerCount_;
     std::vector<std::thread> workers_;
 };
