@@ -5,7 +5,6 @@
 
 #include "app/AppModule.h"
 #include "engine/core/EngineLog.h"
-#include "game/skins/SkinLibrary.h"
 
 namespace {
 
@@ -55,6 +54,5 @@ bool ResolveDataDirs(AppOptions& options, const std::filesystem::path& dataDirOv
                                      error.message(), role.without);
         }
     }
-    SkinLibrary::Get().SetFolder(options.dataDir / SkinLibrary::kFolderName);
     return true;
 }

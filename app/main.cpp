@@ -37,6 +37,7 @@
 #include "game/host/HostTrace.h"
 #include "game/rebind/InputOverrides.h"
 #include "game/settings/SettingsState.h"
+#include "game/skins/SkinLibrary.h"
 
 #ifndef PAPERCHASE_VERSION
 #define PAPERCHASE_VERSION "dev"
@@ -310,6 +311,14 @@ int main(int argc, char** argv) {
     }
 
     engine::Engine engine;
+    // The player's own skins are read on worker threads; a window shows them as they come in,
+    // while a headless run waits for all of them, so that its rounds do not depend on how fast
+    // the machine decodes.
+    SkinLibrary& skins = SkinLibrary::Get(engine);
+    skins.SetFolder(options.dataDir / SkinLibrary::kFolderName);
+    if (options.headless) {
+        skins.WaitUntilIdle();
+    }
     AppContext context{engine, options};
     for (auto& module : modules) {
         if (!module->Start(context)) {

@@ -105,7 +105,7 @@ public:
 
 protected:
     void OnFrame() override {
-        const SkinLibrary& library = SkinLibrary::Get();
+        const SkinLibrary& library = SkinLibrary::Get(GetEngine());
         if (library.Version() == version_) {
             return;
         }

@@ -12,22 +12,13 @@
 
 namespace content {
 
-namespace {
-
-// Notices already shown by any scene's target: each is shown once, in the scene where it is
-// made or, for those of the folder read at start, in the first scene with a target.
-uint64_t& Shown() {
-    static uint64_t shown = 0;
-    return shown;
-}
-
-} // namespace
-
 void SkinDropTarget::OnCreate() {
-    // The import runs while the window's events are handed out, before the frame; the screens
-    // pick the new skin up in their own frame.
+    // The drop is handed to the library's workers while the window's events are handed out;
+    // the skin (or why it was refused) comes in at the start of a later frame, and the screens
+    // pick it up in their own frame.
+    SkinLibrary* library = &SkinLibrary::Get(GetEngine());
     token_ = GetEngine().GetWindowEvents().AddDrop(
-        [](const std::string& path) { SkinLibrary::Get().Import(std::filesystem::path(path)); });
+        [library](const std::string& path) { library->ImportLater(std::filesystem::path(path)); });
 }
 
 void SkinDropTarget::OnDestroy() {
@@ -35,11 +26,11 @@ void SkinDropTarget::OnDestroy() {
 }
 
 void SkinDropTarget::OnFrame() {
-    const SkinLibrary& library = SkinLibrary::Get();
+    SkinLibrary& library = SkinLibrary::Get(GetEngine());
     const double now = GetEngine().GetTime().UnscaledTime();
     engine::Text* text = notice.Get();
-    if (library.NoticeCount() > Shown() && text) {
-        const uint64_t fresh = std::min<uint64_t>(library.NoticeCount() - Shown(), 3);
+    if (library.NoticeCount() > library.NoticesShown() && text) {
+        const uint64_t fresh = std::min<uint64_t>(library.NoticeCount() - library.NoticesShown(), 3);
         const auto& notices = library.Notices();
         std::string lines;
         for (size_t i = notices.size() - std::min<size_t>(notices.size(), fresh); i < notices.size(); ++i) {
@@ -51,7 +42,7 @@ void SkinDropTarget::OnFrame() {
         }
         hideAt_ = now + kShowSeconds;
     }
-    Shown() = library.NoticeCount();
+    library.MarkNoticesShown();
     if (hideAt_ >= 0.0 && now >= hideAt_) {
         if (engine::GameObject* shown = panel.Get()) {
             shown->SetActive(false);
@@ -74,9 +65,9 @@ SkinDropTarget& AddSkinDropTarget(engine::Engine& engine, engine::Transform& can
     return target;
 }
 
-void MixPlayerSkins(engine::Engine& /*engine*/, std::vector<std::shared_ptr<const NextSkin>>& skins,
+void MixPlayerSkins(engine::Engine& engine, std::vector<std::shared_ptr<const NextSkin>>& skins,
                     int roundSize) {
-    const SkinLibrary& library = SkinLibrary::Get();
+    const SkinLibrary& library = SkinLibrary::Get(engine);
     std::vector<std::shared_ptr<const NextSkin>> own;
     for (const CustomSkin& custom : library.Skins()) {
         own.push_back(custom.skin);

@@ -36,7 +36,7 @@ public:
     void Answer(bool yes) {
         if (yes && !pending.empty()) {
             std::string message;
-            SkinLibrary::Get().Remove(pending, message);
+            SkinLibrary::Get(GetEngine()).Remove(pending, message);
         }
         pending.clear();
         if (confirm) {
@@ -46,7 +46,7 @@ public:
 
 protected:
     void OnFrame() override {
-        const SkinLibrary& library = SkinLibrary::Get();
+        const SkinLibrary& library = SkinLibrary::Get(GetEngine());
         if (count && library.PerRound() != perRound_) {
             perRound_ = library.PerRound();
             count->text = "每局 Per round: " + std::to_string(perRound_);
@@ -68,7 +68,7 @@ private:
         for (engine::Transform* child : cards) {
             engine.DestroyImmediate(&child->GetGameObject());
         }
-        const auto& skins = SkinLibrary::Get().Skins();
+        const auto& skins = SkinLibrary::Get(engine).Skins();
         if (empty) {
             empty->GetGameObject().SetActive(skins.empty());
         }
@@ -119,8 +119,9 @@ engine::GameObject& AddSkinsScreen(engine::Engine& engine, engine::GameObject& c
     const engine::Ref<SkinsScreen> self(&screen);
 
     UiLabel(engine, "Title", at, {0.0f, 290.0f}, {1000.0f, 56.0f}, "你的纸片人 Your nextbots", 40.0f);
-    const std::string folder = SkinLibrary::Get().Folder().empty() ? std::string("(no data folder)")
-                                                                   : SkinLibrary::Get().Folder().string();
+    SkinLibrary& library = SkinLibrary::Get(engine);
+    const std::string folder =
+        library.Folder().empty() ? std::string("(no data folder)") : library.Folder().string();
     UiLabel(engine, "Hint", at, {0.0f, 240.0f}, {1120.0f, 50.0f},
             "Drop a PNG, JPG or WebP (and a WAV, OGG or FLAC of the same name) on the window, or put it in " +
                 folder,
@@ -137,9 +138,9 @@ engine::GameObject& AddSkinsScreen(engine::Engine& engine, engine::GameObject& c
     auto& count = UiLabel(engine, "Per Round", at, {-150.0f, -285.0f}, {300.0f, 40.0f}, "", 24.0f);
     screen.count = &count;
     UiButton(engine, "Fewer", at, {0.5f, 0.5f}, {20.0f, -285.0f}, {60.0f, 50.0f}, kButton, "−", 30.0f)
-        .AddListener([] { SkinLibrary::Get().SetPerRound(SkinLibrary::Get().PerRound() - 1); });
+        .AddListener([&library] { library.SetPerRound(library.PerRound() - 1); });
     UiButton(engine, "More", at, {0.5f, 0.5f}, {90.0f, -285.0f}, {60.0f, 50.0f}, kButton, "+", 30.0f)
-        .AddListener([] { SkinLibrary::Get().SetPerRound(SkinLibrary::Get().PerRound() + 1); });
+        .AddListener([&library] { library.SetPerRound(library.PerRound() + 1); });
     const engine::Ref<engine::GameObject> rootRef(&root);
     UiButton(engine, "Close", at, {0.5f, 0.5f}, {440.0f, -285.0f}, {220.0f, 56.0f}, kButton, "关闭 Close",
              24.0f)

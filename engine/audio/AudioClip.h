@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -39,6 +40,15 @@ public:
     // The same, also telling why a file was refused (for a message on screen) in `reason`.
     static std::unique_ptr<AudioClip> LoadFile(const std::filesystem::path& path, const FileLimits& limits,
                                                std::string& reason);
+
+    // A sound file already in memory, decoded and mixed down to mono with the same checks. It
+    // logs nothing and makes no engine object, so it may run on a worker thread; the clip is
+    // made from `out` on the frame thread. False with `reason` set when refused.
+    struct Samples {
+        std::vector<float> mono;
+        int sampleRate = 0;
+    };
+    static bool Decode(std::string_view bytes, const FileLimits& limits, Samples& out, std::string& reason);
 
 private:
     std::string name_;

@@ -1,30 +1,14 @@
 #include "engine/core/PlayerFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 
 #include <fmt/format.h>
 
+#include "engine/core/PlayerFileHandle.h"
 #include "engine/core/TextParse.h"
 
 namespace engine {
 namespace {
-
-// Closes the descriptor on every way out.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 // Finds where a text stops being JSON: the library reports the byte offset to a SAX parse but
 // not in every exception it throws (a number overflow has none).
@@ -99,61 +83,7 @@ std::optional<Json> Parse(std::string_view text, const std::string& source, std:
 } // namespace
 
 PlayerFileRead ReadPlayerFile(const std::filesystem::path& file, size_t maxBytes) {
-    PlayerFileRead result;
-    const std::string shown = file.string();
-    const auto fail = [&](const std::string& what) {
-        result.status = PlayerFileRead::Status::Failed;
-        result.error = fmt::format("{}: {}", shown, what);
-        result.text.clear();
-        return result;
-    };
-    // Not blocking: opening a FIFO for reading would wait for a writer.
-    Descriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (in.fd < 0) {
-        const int code = errno;
-        if (code == ENOENT) {
-            return result;
-        }
-        return fail(fmt::format("cannot be opened: {}", std::strerror(code)));
-    }
-    struct stat info {};
-    if (::fstat(in.fd, &info) != 0) {
-        return fail(fmt::format("cannot be examined: {}", std::strerror(errno)));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return fail("is a folder, not a file");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return fail("is not a regular file (a FIFO, a device or a socket); it is not read");
-    }
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        return fail(fmt::format("is larger than {} bytes", maxBytes));
-    }
-    // One byte more than allowed tells a file that grew past the limit since fstat.
-    result.text.resize(std::min(static_cast<size_t>(info.st_size), maxBytes) + 1);
-    size_t done = 0;
-    while (done < result.text.size()) {
-        const ssize_t n = ::read(in.fd, result.text.data() + done, result.text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail(fmt::format("cannot be read: {}", std::strerror(errno)));
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-        if (done == result.text.size() && result.text.size() <= maxBytes) {
-            result.text.resize(std::min(result.text.size() * 2, maxBytes + 1));
-        }
-    }
-    if (done > maxBytes) {
-        return fail(fmt::format("is larger than {} bytes", maxBytes));
-    }
-    result.text.resize(done);
-    result.status = PlayerFileRead::Status::Read;
-    return result;
+    return PlayerFileHandle(file).ReadAll(maxBytes);
 }
 
 std::optional<nlohmann::json> ParsePlayerJson(std::string_view text, const std::string& source,

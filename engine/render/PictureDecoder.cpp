@@ -23,6 +23,7 @@ struct JpegErrors {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = {};
     const std::string* name = nullptr; // for warnings; none while only the header is read
+    std::string* warning = nullptr;    // where the first warning goes instead of the log
 };
 
 [[noreturn]] void JpegFail(j_common_ptr info) {
@@ -40,7 +41,11 @@ void JpegMessage(j_common_ptr info, int level) {
     if (errors->base.num_warnings++ == 0 && errors->name) {
         char text[JMSG_LENGTH_MAX];
         errors->base.format_message(info, text);
-        EngineLog::Warning("Picture \"{}\": {}", *errors->name, text);
+        if (errors->warning) {
+            *errors->warning = text;
+        } else {
+            EngineLog::Warning("Picture \"{}\": {}", *errors->name, text);
+        }
     }
 }
 
@@ -56,11 +61,12 @@ void JpegProgress(j_common_ptr info) {
 
 class JpegReader {
 public:
-    explicit JpegReader(std::string_view bytes, const std::string* name) {
+    JpegReader(std::string_view bytes, const std::string* name, std::string* warning = nullptr) {
         info_.err = jpeg_std_error(&errors_.base);
         errors_.base.error_exit = JpegFail;
         errors_.base.emit_message = JpegMessage;
         errors_.name = name;
+        errors_.warning = warning;
         jpeg_create_decompress(&info_);
         info_.mem->max_memory_to_use = PictureDecoder::kMaxJpegWorkBytes;
         progress_.progress_monitor = JpegProgress;
@@ -131,9 +137,13 @@ std::string SizeRefusal(int width, int height, int maxSide) {
 }
 
 // The simplified libpng reader keeps its warnings and errors in image.message and never prints.
-void LogPngWarning(const png_image& image, const std::string& name) {
+void LogPngWarning(const png_image& image, const std::string& name, std::string* warning) {
     if ((image.warning_or_error & PNG_IMAGE_WARNING) != 0) {
-        EngineLog::Warning("Picture \"{}\": {}", name, image.message);
+        if (warning) {
+            *warning = image.message;
+        } else {
+            EngineLog::Warning("Picture \"{}\": {}", name, image.message);
+        }
     }
 }
 
@@ -187,7 +197,8 @@ std::optional<PictureDecoder::Header> PictureDecoder::ReadHeader(std::string_vie
 }
 
 std::optional<PictureDecoder::Decoded> PictureDecoder::Decode(std::string_view bytes, int maxSide,
-                                                              const std::string& name, std::string& error) {
+                                                              const std::string& name, std::string& error,
+                                                              std::string* warning) {
     Decoded decoded;
     switch (Sniff(bytes)) {
     case Format::Unknown:
@@ -210,7 +221,7 @@ std::optional<PictureDecoder::Decoded> PictureDecoder::Decode(std::string_view b
             error = std::string("cannot decode the picture (") + image.message + ")";
             return std::nullopt;
         }
-        LogPngWarning(image, name);
+        LogPngWarning(image, name, warning);
         if (image.width > 0x7fffffffu || image.height > 0x7fffffffu ||
             OutsideLimit(static_cast<int>(image.width), static_cast<int>(image.height), maxSide)) {
             error = SizeRefusal(static_cast<int>(std::min<png_uint_32>(image.width, 0x7fffffffu)),
@@ -230,12 +241,12 @@ std::optional<PictureDecoder::Decoded> PictureDecoder::Decode(std::string_view b
             png_image_free(&image);
             return std::nullopt;
         }
-        LogPngWarning(image, name);
+        LogPngWarning(image, name, warning);
         png_image_free(&image);
         return decoded;
     }
     case Format::Jpeg: {
-        JpegReader reader(bytes, &name);
+        JpegReader reader(bytes, &name, warning);
         if (!reader.ReadHeader(decoded.width, decoded.height)) {
             error = std::string("cannot decode the picture (") + reader.Message() + ")";
             return std::nullopt;

@@ -44,9 +44,10 @@ public:
     static std::optional<Header> ReadHeader(std::string_view bytes, std::string& error);
     // The picture as 8-bit RGBA (grey, palette, 16-bit and CMYK pictures converted). Refused,
     // before any pixel memory is taken, when a side is outside 1..`maxSide`. The libraries'
-    // warnings go to the log under `name`, never to the console directly.
+    // warnings go to the log under `name`, never to the console directly; with `warning` given,
+    // the first one goes there instead and nothing is logged (decodes off the frame thread).
     static std::optional<Decoded> Decode(std::string_view bytes, int maxSide, const std::string& name,
-                                         std::string& error);
+                                         std::string& error, std::string* warning = nullptr);
 };
 
 } // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -29,16 +31,27 @@ public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                std::string name = "generated");
     static std::shared_ptr<Texture> Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
-    // PNG or JPG. A missing, oversized or unreadable file gives none and logs an error naming
-    // the file; callers go on with their default picture.
+    // PNG, JPG or WebP (not animated). A missing, oversized or unreadable file gives none and logs an error
+    // naming the file; callers go on with their default picture.
     static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
-    // A PNG or JPG already in memory (a picture inside a map file), with the same checks: at
-    // most kMaxFileBytes, the declared size read from the header before anything is decoded.
+    // A PNG, JPG or WebP already in memory (a picture inside a map file), with the same checks:
+    // at most kMaxFileBytes, the declared size read from the header before anything is decoded.
     static std::shared_ptr<Texture> FromEncoded(std::string_view bytes, std::string name);
+    // The same, logging nothing: why a picture is refused goes into `error` ("the picture is
+    // 9000x9000, outside 1..4096 pixels a side"), the decoder's first warning about a picture it
+    // could read into `warning` when given. Safe on any thread, several at once.
+    static std::shared_ptr<Texture> Decode(std::string_view bytes, std::string name, std::string& error,
+                                           std::string* warning = nullptr);
     // Width and height (pixels) as the decoder will decode them, read by its own header reader
     // without decoding pixels; false when the bytes are neither PNG nor JPEG, or the header is
     // damaged or cut short.
     static bool ReadEncodedSize(std::string_view bytes, bool& png, int& width, int& height);
+
+    // A WebP file's RIFF head; its width and height (pixels) from the header of a lossy,
+    // lossless or extended file, read without decoding; false when the bytes are no WebP or
+    // are cut before the size.
+    static bool IsWebp(std::string_view bytes);
+    static bool ReadWebpSize(std::string_view bytes, int& width, int& height);
 
     uint64_t GetVersion() const { return version_; }
     void MarkChanged() { ++version_; }
@@ -46,7 +59,8 @@ public:
     uint64_t GetId() const { return id_; }
 
 private:
-    static inline uint64_t nextId_ = 1;
+    // Pictures are decoded on worker threads too.
+    static inline std::atomic<uint64_t> nextId_ = 1;
     uint64_t version_ = 1;
     uint64_t id_ = nextId_++;
 };

@@ -5,100 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
-#include "engine/core/EngineLog.h"
 #include "engine/render/Texture.h"
-
-namespace {
-
-uint32_t Le16(const unsigned char* b) {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8;
-}
-uint32_t Le24(const unsigned char* b) {
-    return Le16(b) | uint32_t(b[2]) << 16;
-}
-
-bool IsWebp(std::string_view bytes) {
-    return bytes.size() >= 16 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-           std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
-}
-
-// The engine's loader reads PNG and JPG; WebP goes through the same image library here, after
-// the same header check of its size.
-std::shared_ptr<engine::Texture> DecodeWebp(std::string_view bytes, const std::string& name,
-                                            std::string& reason) {
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) {
-        reason = "it cannot be read";
-        return nullptr;
-    }
-    SDL_Surface* loaded = IMG_LoadWEBP_RW(stream);
-    SDL_RWclose(stream);
-    if (!loaded) {
-        engine::EngineLog::Error("Skin picture \"{}\": cannot decode the WebP ({})", name, IMG_GetError());
-        reason = "the WebP picture is damaged or animated";
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        reason = "the WebP picture cannot be converted";
-        return nullptr;
-    }
-    std::shared_ptr<engine::Texture> texture;
-    if (rgba->w > 0 && rgba->h > 0 && rgba->w <= engine::Texture::kMaxDimension &&
-        rgba->h <= engine::Texture::kMaxDimension) {
-        std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4u);
-        for (int y = 0; y < rgba->h; ++y) {
-            const auto* row =
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-            std::copy(row, row + static_cast<ptrdiff_t>(rgba->w) * 4,
-                      pixels.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
-        }
-        texture = engine::Texture::FromPixels(rgba->w, rgba->h, std::move(pixels), name);
-    }
-    SDL_FreeSurface(rgba);
-    if (!texture) {
-        reason = "the WebP picture decodes to a size it did not declare";
-    }
-    return texture;
-}
-
-} // namespace
-
-bool ReadWebpSize(std::string_view bytes, int& width, int& height) {
-    if (!IsWebp(bytes) || bytes.size() < 30) {
-        return false;
-    }
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (std::memcmp(b + 12, "VP8 ", 4) == 0) {
-        // A key frame: 3 bytes of frame tag, the start code, then 14-bit width and height.
-        if (b[23] != 0x9d || b[24] != 0x01 || b[25] != 0x2a) {
-            return false;
-        }
-        width = static_cast<int>(Le16(b + 26) & 0x3fffu);
-        height = static_cast<int>(Le16(b + 28) & 0x3fffu);
-        return true;
-    }
-    if (std::memcmp(b + 12, "VP8L", 4) == 0) {
-        if (b[20] != 0x2f) {
-            return false;
-        }
-        const uint32_t bits =
-            uint32_t(b[21]) | uint32_t(b[22]) << 8 | uint32_t(b[23]) << 16 | uint32_t(b[24]) << 24;
-        width = static_cast<int>((bits & 0x3fffu) + 1);
-        height = static_cast<int>(((bits >> 14) & 0x3fffu) + 1);
-        return true;
-    }
-    if (std::memcmp(b + 12, "VP8X", 4) == 0) {
-        width = static_cast<int>(Le24(b + 24) + 1);
-        height = static_cast<int>(Le24(b + 27) + 1);
-        return true;
-    }
-    return false;
-}
 
 std::shared_ptr<engine::Texture> DecodeSkinPicture(std::string_view bytes, const std::string& name,
                                                    std::string& reason) {
@@ -113,8 +20,8 @@ std::shared_ptr<engine::Texture> DecodeSkinPicture(std::string_view bytes, const
     }
     bool png = false;
     int width = 0, height = 0;
-    const bool webp = IsWebp(bytes);
-    const bool sized = webp ? ReadWebpSize(bytes, width, height)
+    const bool webp = engine::Texture::IsWebp(bytes);
+    const bool sized = webp ? engine::Texture::ReadWebpSize(bytes, width, height)
                             : engine::Texture::ReadEncodedSize(bytes, png, width, height);
     if (!sized) {
         const bool known = webp ||
@@ -130,10 +37,10 @@ std::shared_ptr<engine::Texture> DecodeSkinPicture(std::string_view bytes, const
                  std::to_string(engine::Texture::kMaxDimension) + " a side";
         return nullptr;
     }
-    std::shared_ptr<engine::Texture> picture =
-        webp ? DecodeWebp(bytes, name, reason) : engine::Texture::FromEncoded(bytes, name);
-    if (!picture && reason.empty()) {
-        reason = "the picture data is damaged";
+    std::string detail;
+    std::shared_ptr<engine::Texture> picture = engine::Texture::Decode(bytes, name, detail);
+    if (!picture) {
+        reason = webp ? "the WebP picture is damaged or animated" : "the picture data is damaged";
     }
     return picture;
 }

@@ -14,13 +14,9 @@ class Texture;
 
 // The picture in `bytes` (PNG, JPG or WebP), RGBA with its transparency; none with `reason`
 // set to a short sentence for the player ("not a PNG, JPG or WebP picture") when it is
-// refused. `name` names it in the log.
+// refused. Logs nothing, so it may run on a worker thread. `name` names the picture.
 std::shared_ptr<engine::Texture> DecodeSkinPicture(std::string_view bytes, const std::string& name,
                                                    std::string& reason);
-
-// Width and height (pixels) from a WebP file's header (lossy, lossless or extended), read
-// without decoding; false when the bytes are no WebP or are cut before the size.
-bool ReadWebpSize(std::string_view bytes, int& width, int& height);
 
 // Pixels per side of a fitted face: as sharp as the built-in faces, whatever the player brings.
 inline constexpr int kFaceSide = 256;

@@ -80,7 +80,9 @@ TEST(SkinsWindow, DISABLED_DropOnTheRunningSandbox) {
     engine::Engine engine;
     content::RegisterContent(engine);
     engine::Random::Seed(5);
-    SkinLibrary::Get().SetFolder(base / "data" / SkinLibrary::kFolderName);
+    SkinLibrary& library = SkinLibrary::Get(engine);
+    library.SetFolder(base / "data" / SkinLibrary::kFolderName);
+    library.WaitUntilIdle();
     engine::Window::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -103,8 +105,10 @@ TEST(SkinsWindow, DISABLED_DropOnTheRunningSandbox) {
     drop.type = SDL_DROPFILE;
     drop.drop.file = SDL_strdup((base / "drops" / "Blob Face.png").string().c_str());
     ASSERT_EQ(SDL_PushEvent(&drop), 1) << SDL_GetError();
-    frames(2);
-    ASSERT_NE(SkinLibrary::Get().Find("Blob Face"), nullptr);
+    frames(1);
+    library.WaitUntilIdle(); // the drop is checked on a worker
+    frames(1);
+    ASSERT_NE(library.Find("Blob Face"), nullptr);
 
     auto& ui = engine::UiSystem::Get(engine);
     ASSERT_EQ(ui.ClickPath(kMenu), "");
@@ -121,7 +125,6 @@ TEST(SkinsWindow, DISABLED_DropOnTheRunningSandbox) {
     engine.RunFrame(1.0f / 60.0f);
     ASSERT_TRUE(window->SaveScreenshot(base / "nextbot.png"));
     window->Present();
-    SkinLibrary::Get().SetFolder({});
 }
 
 TEST(SkinsWindow, APictureDroppedOnTheSandboxIsInTheSpawnMenuOnANextbotAndInTheNextRun) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -42,6 +43,10 @@ struct SoundFiles : ::testing::Test {
         sf_writef_float(file, data.data(), frames);
         sf_close(file);
         return path;
+    }
+    fs::path Fifo(const char* name) {
+        EXPECT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+        return dir / name;
     }
     fs::path WriteBytes(const char* name, const std::string& bytes) {
         const fs::path path = dir / name;
@@ -95,6 +100,7 @@ TEST_F(SoundFiles, BadFilesAreReportedByNameAndSkipped) {
         {WriteSound("huge.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 200000), "bytes is more than"},
         {WriteSound("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 24000), "longer than"},
         {WriteSound("silent.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 0), "no samples"},
+        {Fifo("pipe.wav"), "not a regular file"}, // never opened for a blocking read
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());

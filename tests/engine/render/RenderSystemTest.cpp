@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <sys/stat.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
@@ -598,6 +599,10 @@ struct TextureFileTest : ::testing::Test {
         std::filesystem::temp_directory_path() / ("paperchase-texture-" + std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path Fifo(const char* name) {
+        EXPECT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+        return dir / name;
+    }
     std::filesystem::path Write(const char* name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return dir / name;
@@ -629,10 +634,12 @@ TEST_F(TextureFileTest, BadFilesAreReportedByNameAndGiveNone) {
         const char* message;
     } cases[] = {
         {dir / "missing.png", "cannot read the file"},
-        {Write("garbage.png", "this is not a picture at all"), "not a PNG or JPG"},
+        {Write("garbage.png", "this is not a picture at all"), "not a PNG, JPG or WebP"},
         {Write("huge.png", huge), "outside 1..4096"},
         {Write("cut.png", huge.substr(0, 12)), "cut short or damaged before its size"},
         {Write("cut.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10)), "Texture"},
+        {Fifo("pipe.png"), "not a regular file"}, // never opened for a blocking read
+        {dir, "is a folder"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -659,6 +666,11 @@ TEST_F(TextureFileTest, EncodedBytesInMemoryAreCheckedLikeAFile) {
     auto texture = Texture::FromEncoded(png, "map.glb: wallpaper");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->pixels, std::vector<uint8_t>(rgba, rgba + 4));
+    // A 1x1 lossless WebP, and an extended header that declares 16384 x 1 pixels.
+    const std::string webp("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0",
+                           34);
+    ASSERT_NE(Texture::FromEncoded(webp, "skin.webp"), nullptr);
+    std::string wideWebp("RIFF\x16\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0\xff\x3f\0\0\0\0", 30);
 
     std::string huge = "\x89PNG\r\n\x1a\n";
     huge += std::string("\0\0\0\x0dIHDR", 8);
@@ -667,11 +679,14 @@ TEST_F(TextureFileTest, EncodedBytesInMemoryAreCheckedLikeAFile) {
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"", "not a PNG or JPG"},
-        {"GIF89a, a picture of the wrong kind", "not a PNG or JPG"},
+        {"", "not a PNG, JPG or WebP"},
+        {"GIF89a, a picture of the wrong kind", "not a PNG, JPG or WebP"},
         {huge, "outside 1..4096"},
         {png.substr(0, png.size() / 2), "cannot decode"},
         {std::string(Texture::kMaxFileBytes + 1, 'x'), "more than the"},
+        {wideWebp, "16384x1, outside 1..4096"},
+        {webp.substr(0, 24), "outside 1..4096"},
+        {webp.substr(0, 32), "cannot decode"},
     };
     for (const auto& c : cases) {
         LogCapture log;

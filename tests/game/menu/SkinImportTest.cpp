@@ -6,9 +6,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -81,14 +83,19 @@ struct SkinImport : ::testing::Test {
     fs::path root = fs::temp_directory_path() / ("paperchase-skins-" + std::to_string(::getpid()));
     fs::path drops = root / "drops";
     fs::path folder = root / "data" / "skins";
+    engine::Engine engine;
     SkinImport() {
         fs::create_directories(drops);
-        SkinLibrary::Get().SetFolder(folder);
+        Reread();
     }
     ~SkinImport() override {
-        SkinLibrary::Get().SetFolder({});
         std::error_code ignored;
         fs::remove_all(root, ignored);
+    }
+    // The folder read again, as the next run starts, and everything taken in.
+    void Reread() {
+        Library().SetFolder(folder);
+        Library().WaitUntilIdle();
     }
     fs::path Drop(const std::string& name, const std::string& bytes) {
         const fs::path path = drops / name;
@@ -98,12 +105,14 @@ struct SkinImport : ::testing::Test {
     std::vector<std::string> FolderFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != SkinLibrary::kFaceCacheFolder) {
+                names.push_back(entry.path().filename().string());
+            }
         }
         std::sort(names.begin(), names.end());
         return names;
     }
-    SkinLibrary& Library() { return SkinLibrary::Get(); }
+    SkinLibrary& Library() { return SkinLibrary::Get(engine); }
 };
 
 TEST_F(SkinImport, BadFilesAreRefusedWithTheirReasonAndNothingImportedIsLost) {
@@ -222,7 +231,7 @@ TEST_F(SkinImport, TheFolderIsReadAgainAfterARestartAndRemovingDeletesTheFiles) 
     }
     Library().SetPerRound(3);
 
-    Library().SetFolder(folder); // as the next run starts
+    Reread();
     ASSERT_EQ(Library().Skins().size(), 2u);
     EXPECT_EQ(Library().Skins()[0].name, "one");
     EXPECT_FALSE(Library().Find("two")->sound.empty());
@@ -238,11 +247,11 @@ TEST_F(SkinImport, TheFolderIsReadAgainAfterARestartAndRemovingDeletesTheFiles) 
     EXPECT_FALSE(fs::exists(folder / "two.png"));
     EXPECT_FALSE(fs::exists(folder / "two.wav"));
     EXPECT_FALSE(Library().Remove("two", message));
-    Library().SetFolder(folder);
+    Reread();
     EXPECT_EQ(Library().Skins().size(), 1u);
 
     std::ofstream(folder / SkinLibrary::kSettingsFile) << "{\"perRound\": ";
-    Library().SetFolder(folder);
+    Reread();
     EXPECT_EQ(Library().PerRound(), SkinLibrary::kDefaultPerRound) << "a broken setting falls back";
     EXPECT_TRUE(std::any_of(Library().Notices().begin(), Library().Notices().end(), [](const std::string& n) {
         return n.find("skins.json: [json") != std::string::npos;
@@ -260,7 +269,6 @@ TEST_F(SkinImport, ARoundGetsAsManyOwnSkinsAsTheSettingSays) {
         }
         return skins;
     };
-    engine::Engine engine;
     engine::Random::Seed(4);
     struct Case {
         int perRound, roundSize, own, size;
@@ -282,7 +290,6 @@ TEST_F(SkinImport, ARoundGetsAsManyOwnSkinsAsTheSettingSays) {
 }
 
 TEST_F(SkinImport, TheMenuTakesADropAndItsScreenRemovesASkinAfterAsking) {
-    engine::Engine engine;
     engine.GetScenes().AddToBuildList("menu", content::BuildMenuScene);
     engine.GetScenes().LoadScene(0);
     engine.FlushSceneRequests();
@@ -290,6 +297,7 @@ TEST_F(SkinImport, TheMenuTakesADropAndItsScreenRemovesASkinAfterAsking) {
     const fs::path cat = Drop("cat.png", EncodedPicture(64, 48));
     engine.GetWindowEvents().PublishDrop(cat.string());
     engine.GetWindowEvents().PublishDrop(Drop("bad.png", "nope").string());
+    Library().WaitUntilIdle(); // the drop is checked on a worker
     engine.RunFrame(1.0f / 60.0f);
     ASSERT_NE(Library().Find("cat"), nullptr);
     engine::GameObject* notice = engine.FindObject(content::kSkinNoticeName);
@@ -310,6 +318,153 @@ TEST_F(SkinImport, TheMenuTakesADropAndItsScreenRemovesASkinAfterAsking) {
     engine.RunFrame(1.0f / 60.0f);
     EXPECT_EQ(Library().Find("cat"), nullptr);
     EXPECT_TRUE(FolderFiles().empty());
+}
+
+// A FIFO opened for a blocking read waits for a writer that never comes: none in the folder, in
+// a drop or beside a picture (nor a link to one) may hold the start or a drop up.
+TEST_F(SkinImport, APipeOrALinkToOneIsRefusedWithoutWaitingForAWriter) {
+    auto fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; };
+    fifo(folder / "pipe.png");
+    fs::create_symlink(folder / "pipe.png", folder / "link.png");
+    std::ofstream(folder / "good.png", std::ios::binary) << EncodedPicture(16, 16);
+    fifo(folder / "good.wav");
+    fifo(drops / "dropped.png");
+    fs::create_symlink(drops / "dropped.png", drops / "linked.png");
+    Drop("fine.png", EncodedPicture(16, 16));
+    fs::create_symlink(drops / "dropped.png", drops / "fine.ogg");
+
+    Reread();
+    ASSERT_EQ(Library().Skins().size(), 1u);
+    EXPECT_TRUE(Library().Find("good")->sound.empty());
+    for (const char* expected :
+         {"link.png: not a regular file; skipped", "pipe.png: not a regular file; skipped",
+          "good.wav: not a regular file; the skin is silent"}) {
+        EXPECT_TRUE(std::find(Library().Notices().begin(), Library().Notices().end(), expected) !=
+                    Library().Notices().end())
+            << expected;
+    }
+    for (const char* name : {"dropped.png", "linked.png"}) {
+        const SkinLibrary::Outcome outcome = Library().Import(drops / name);
+        EXPECT_FALSE(outcome.added) << name;
+        EXPECT_EQ(outcome.message, std::string(name) + ": not a regular file");
+    }
+    const SkinLibrary::Outcome fine = Library().Import(drops / "fine.png");
+    ASSERT_TRUE(fine.added) << fine.message;
+    EXPECT_TRUE(Library().Find("fine")->sound.empty()) << "the pipe beside it is left out";
+}
+
+// A start reads each picture's fitted face from the cache while the picture is the one the face
+// was made from (same name, size and time), and decodes it again otherwise.
+TEST_F(SkinImport, FacesComeFromTheCacheUntilThePictureChanges) {
+    const std::vector<std::string> names{"a", "b", "c", "d", "e", "f"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        // Of different sizes, so the workers finish out of the folder's order.
+        const int side = static_cast<int>(600 - 100 * i);
+        std::ofstream(folder / (names[i] + ".png"), std::ios::binary) << EncodedPicture(side, side / 2);
+    }
+    Reread();
+    ASSERT_EQ(Library().Skins().size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(Library().Skins()[i].name, names[i]) << "in the folder's order";
+    }
+    const fs::path cache = folder / SkinLibrary::kFaceCacheFolder;
+    auto entries = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(cache)) {
+            found.push_back(entry.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    ASSERT_EQ(entries().size(), names.size());
+    const std::vector<uint8_t> decoded = Library().Find("a")->skin->spr->pixels;
+
+    // The picture's bytes damaged, its size and time kept: the face is still the cached one.
+    const fs::path a = folder / "a.png";
+    const auto when = fs::last_write_time(a);
+    const uintmax_t size = fs::file_size(a);
+    std::ofstream(a, std::ios::binary) << std::string(size, 'x');
+    fs::last_write_time(a, when);
+    // Another entry forged (cut short), and strays of a cut-off write: ignored and tidied.
+    const std::vector<fs::path> before = entries();
+    // Not a's own entry: each holds its picture's size (8 bytes from byte 12), and a's differs.
+    const auto forged = std::find_if(before.begin(), before.end(), [&](const fs::path& entry) {
+        std::ifstream in(entry, std::ios::binary);
+        uint64_t held = 0;
+        in.seekg(12);
+        in.read(reinterpret_cast<char*>(&held), sizeof held);
+        return held != size;
+    });
+    ASSERT_NE(forged, before.end());
+    fs::resize_file(*forged, 100);
+    std::ofstream(cache / ".tmp-7-0123456789abcdef.face") << "half";
+    Reread();
+    ASSERT_EQ(Library().Skins().size(), names.size());
+    EXPECT_EQ(Library().Find("a")->skin->spr->pixels, decoded) << "no decode: the cached face";
+    EXPECT_EQ(entries(), before) << "the forged entry made again, the stray gone";
+    for (const fs::path& entry : entries()) {
+        EXPECT_EQ(fs::file_size(entry), fs::file_size(before[forged == before.begin() ? 1 : 0])) << entry;
+    }
+
+    // A new time: decoded again, refused as the damaged picture it now is, its entry dropped.
+    fs::last_write_time(a, when + std::chrono::seconds(5));
+    Reread();
+    EXPECT_EQ(Library().Find("a"), nullptr);
+    EXPECT_NE(Library().Notices().back().find("a.png: not a PNG, JPG or WebP"), std::string::npos)
+        << Library().Notices().back();
+    EXPECT_EQ(entries().size(), names.size() - 1);
+    std::string message;
+    ASSERT_TRUE(Library().Remove("b", message)) << message;
+    EXPECT_EQ(entries().size(), names.size() - 2) << "a removed skin takes its face along";
+
+    // An import puts its face in for the next start.
+    ASSERT_TRUE(Library().Import(Drop("g.png", EncodedPicture(30, 30))).added);
+    EXPECT_EQ(entries().size(), names.size() - 1);
+    Reread();
+    EXPECT_EQ(entries().size(), names.size() - 1);
+
+    // A cache folder that is a link (a skins folder passed around) is never written or tidied:
+    // the tidying would delete files wherever it points.
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "0123456789abcdef.face") << "someone's file";
+    fs::remove_all(cache);
+    fs::create_directory_symlink(elsewhere, cache);
+    Reread();
+    EXPECT_EQ(Library().Skins().size(), names.size() - 1) << "the faces decoded instead";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(elsewhere)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"0123456789abcdef.face"});
+}
+
+TEST_F(SkinImport, DropsAreCheckedOnAWorkerAndTakenInOnTheFrameInTheOrderDropped) {
+    Library().ImportLater(Drop("first.png", EncodedPicture(300, 300)));
+    Library().ImportLater(Drop("broken.png", "nope"));
+    Library().ImportLater(Drop("second.png", EncodedPicture(8, 8)));
+    EXPECT_TRUE(Library().Busy());
+    EXPECT_TRUE(Library().Skins().empty()) << "nothing changes off the frame thread";
+    Library().WaitUntilIdle();
+    EXPECT_FALSE(Library().Busy());
+    ASSERT_EQ(Library().Skins().size(), 2u);
+    EXPECT_EQ(Library().Skins()[0].name, "first");
+    EXPECT_EQ(Library().Skins()[1].name, "second");
+    const auto& notices = Library().Notices();
+    ASSERT_GE(notices.size(), 3u);
+    EXPECT_EQ(notices[notices.size() - 3], "Added first");
+    EXPECT_NE(notices[notices.size() - 2].find("broken.png"), std::string::npos);
+    EXPECT_EQ(notices.back(), "Added second");
+
+    // A folder read again drops what was queued for it: nothing of it is written.
+    Library().ImportLater(Drop("late.png", EncodedPicture(8, 8)));
+    Reread();
+    EXPECT_EQ(Library().Find("late"), nullptr);
+    EXPECT_FALSE(fs::exists(folder / "late.png"));
+
+    engine::Engine other;
+    EXPECT_TRUE(SkinLibrary::Get(other).Skins().empty()) << "each engine its own library";
+    EXPECT_EQ(&SkinLibrary::Get(engine), &Library());
 }
 
 } // namespace
