@@ -153,26 +153,20 @@ std::shared_ptr<Texture> Texture::Decode(std::string_view data, std::string name
         return nullptr;
     }
     PrepareDecoders();
-    // Check the header's size before decoding so a tiny file can't ask for gigabytes.
     const bool webp = IsWebp(data);
-    int declaredWidth = 0, declaredHeight = 0;
-    bool declaredPng = false;
-    const bool sized = webp ? ReadWebpSize(data, declaredWidth, declaredHeight)
-                            : ReadEncodedSize(data, declaredPng, declaredWidth, declaredHeight);
-    if (!webp && !sized) {
-        const auto* b = reinterpret_cast<const unsigned char*>(data.data());
-        const bool known = (data.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8) ||
-                           (data.size() >= 4 && std::memcmp(b, "\x89PNG", 4) == 0);
-        if (!known) {
-            error = "not a PNG, JPG or WebP picture";
+    if (!webp && PictureDecoder::Sniff(data) == PictureDecoder::Format::Unknown) {
+        error = "not a PNG, JPG or WebP picture";
+        return nullptr;
+    }
+    if (webp) {
+        // Check the header's size before decoding so a tiny file can't ask for gigabytes.
+        int declaredWidth = 0, declaredHeight = 0;
+        if (!ReadWebpSize(data, declaredWidth, declaredHeight) || declaredWidth <= 0 || declaredHeight <= 0 ||
+            declaredWidth > kMaxDimension || declaredHeight > kMaxDimension) {
+            error = fmt::format("the picture is {}x{}, outside 1..{} pixels a side", declaredWidth,
+                                declaredHeight, kMaxDimension);
             return nullptr;
         }
-    }
-    if (!sized || declaredWidth <= 0 || declaredHeight <= 0 || declaredWidth > kMaxDimension ||
-        declaredHeight > kMaxDimension) {
-        error = fmt::format("the picture is {}x{}, outside 1..{} pixels a side", declaredWidth,
-                            declaredHeight, kMaxDimension);
-        return nullptr;
     }
     if (!webp) {
         // PNG and JPEG: the decoder checks the size its own header reader finds before it takes

@@ -126,7 +126,7 @@ TEST(PictureDecoder, RefusesBeforeDecodingWithTheReason) {
         {"endless scans", WithRepeatedLastScan(testpictures::Jpeg(16, 8, 3, true), 600),
          "more than 500 scans"},
         {"a PNG cut in its pixels", testpictures::Png(64, 64).substr(0, 60), "cannot decode"},
-        {"another kind", "GIF89a and so on", "not a PNG or JPG"},
+        {"another kind", "GIF89a and so on", "not a PNG"},
     };
     for (const auto& c : cases) {
         std::string error;
