@@ -5,8 +5,9 @@
 // new local reference (and the frame and delete calls) also counts. The VM's own checker prints
 // what it sees in words that change between releases; these counts do not.
 //
-// It counts what passes through the table: references a native method makes while Java calls it
-// are counted too, although the VM frees them when the method returns.
+// Only the thread's own calls count: while a call runs Java code (a method, a constructor, a
+// class's initialiser), the native methods that code reaches use the same table, and what they
+// make lives in frames of their own that the VM frees when they return.
 
 #include <jni.h>
 
@@ -16,6 +17,13 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// The forms of a call of Java methods returning Type that a C++ caller reaches.
+#define JNI_COUNTER_CALLS(Type)                                                                              \
+    &JNINativeInterface_::Call##Type##MethodV, &JNINativeInterface_::Call##Type##MethodA,                    \
+        &JNINativeInterface_::CallNonvirtual##Type##MethodV,                                                 \
+        &JNINativeInterface_::CallNonvirtual##Type##MethodA,                                                 \
+        &JNINativeInterface_::CallStatic##Type##MethodV, &JNINativeInterface_::CallStatic##Type##MethodA
 
 namespace jvmtest {
 
@@ -43,7 +51,12 @@ public:
                   &JNINativeInterface_::NewIntArray, &JNINativeInterface_::NewLongArray,
                   &JNINativeInterface_::NewFloatArray, &JNINativeInterface_::NewDoubleArray,
                   &JNINativeInterface_::NewDirectByteBuffer, &JNINativeInterface_::GetModule>();
-        // The C-variadic forms: C++ callers reach the V forms above, C callers these.
+        CountInJava<JNI_COUNTER_CALLS(Void), JNI_COUNTER_CALLS(Boolean), JNI_COUNTER_CALLS(Byte),
+                    JNI_COUNTER_CALLS(Char), JNI_COUNTER_CALLS(Short), JNI_COUNTER_CALLS(Int),
+                    JNI_COUNTER_CALLS(Long), JNI_COUNTER_CALLS(Float), JNI_COUNTER_CALLS(Double),
+                    &JNINativeInterface_::GetMethodID, &JNINativeInterface_::GetStaticMethodID,
+                    &JNINativeInterface_::GetFieldID, &JNINativeInterface_::GetStaticFieldID,
+                    &JNINativeInterface_::ThrowNew, &JNINativeInterface_::ExceptionDescribe>();
         table_.NewObject = &NewObject;
         table_.CallObjectMethod = &CallObjectMethod;
         table_.CallNonvirtualObjectMethod = &CallNonvirtualObjectMethod;
@@ -82,17 +95,38 @@ private:
     };
 
     template <auto... Slots> void CountMade() { ((table_.*Slots = &Made<Slots>::Call), ...); }
+    template <auto... Slots> void CountInJava() { ((table_.*Slots = &InJava<Slots>::Call), ...); }
+
+    // Runs a call of the VM's table, and notes that it may run Java code meanwhile.
+    template <class Call> static auto Run(Call&& call) {
+        ++active_->javaDepth_;
+        struct Leave {
+            ~Leave() { --active_->javaDepth_; }
+        } leave;
+        return call(*active_->original_);
+    }
+    static bool Counting() { return active_->javaDepth_ == 0; }
 
     template <auto Slot,
               class Function = std::remove_cvref_t<decltype(std::declval<JNINativeInterface_&>().*Slot)>>
     struct Made;
     template <auto Slot, class Result, class... Args> struct Made<Slot, Result(JNICALL*)(JNIEnv*, Args...)> {
         static Result JNICALL Call(JNIEnv* env, Args... args) {
-            Result made = (active_->original_->*Slot)(env, args...);
-            if (made) {
+            const bool counting = Counting();
+            Result made = Run([&](const JNINativeInterface_& vm) { return (vm.*Slot)(env, args...); });
+            if (made && counting) {
                 active_->Note(+1);
             }
             return made;
+        }
+    };
+    template <auto Slot,
+              class Function = std::remove_cvref_t<decltype(std::declval<JNINativeInterface_&>().*Slot)>>
+    struct InJava;
+    template <auto Slot, class Result, class... Args>
+    struct InJava<Slot, Result(JNICALL*)(JNIEnv*, Args...)> {
+        static Result JNICALL Call(JNIEnv* env, Args... args) {
+            return Run([&](const JNINativeInterface_& vm) { return (vm.*Slot)(env, args...); });
         }
     };
 
@@ -106,24 +140,25 @@ private:
             mostLive_ = std::max(mostLive_, frame.live);
         }
     }
-    jobject Counted(jobject made) {
-        if (made) {
-            Note(+1);
+    static jobject Counted(bool counting, jobject made) {
+        if (made && counting) {
+            active_->Note(+1);
         }
         return made;
     }
 
+    // The C-variadic forms go through the counting V forms.
     static jobject JNICALL NewObject(JNIEnv* env, jclass type, jmethodID id, ...) {
         va_list args;
         va_start(args, id);
-        const jobject made = active_->Counted(active_->original_->NewObjectV(env, type, id, args));
+        const jobject made = active_->table_.NewObjectV(env, type, id, args);
         va_end(args);
         return made;
     }
     static jobject JNICALL CallObjectMethod(JNIEnv* env, jobject object, jmethodID id, ...) {
         va_list args;
         va_start(args, id);
-        const jobject made = active_->Counted(active_->original_->CallObjectMethodV(env, object, id, args));
+        const jobject made = active_->table_.CallObjectMethodV(env, object, id, args);
         va_end(args);
         return made;
     }
@@ -131,23 +166,21 @@ private:
                                                       ...) {
         va_list args;
         va_start(args, id);
-        const jobject made =
-            active_->Counted(active_->original_->CallNonvirtualObjectMethodV(env, object, type, id, args));
+        const jobject made = active_->table_.CallNonvirtualObjectMethodV(env, object, type, id, args);
         va_end(args);
         return made;
     }
     static jobject JNICALL CallStaticObjectMethod(JNIEnv* env, jclass type, jmethodID id, ...) {
         va_list args;
         va_start(args, id);
-        const jobject made =
-            active_->Counted(active_->original_->CallStaticObjectMethodV(env, type, id, args));
+        const jobject made = active_->table_.CallStaticObjectMethodV(env, type, id, args);
         va_end(args);
         return made;
     }
 
     static jint JNICALL PushLocalFrame(JNIEnv* env, jint capacity) {
         const jint result = active_->original_->PushLocalFrame(env, capacity);
-        if (result == JNI_OK) {
+        if (result == JNI_OK && Counting()) {
             active_->frames_.push_back({0, capacity});
         }
         return result;
@@ -155,6 +188,9 @@ private:
     // The result, if any, becomes a new reference in the frame below.
     static jobject JNICALL PopLocalFrame(JNIEnv* env, jobject result) {
         const jobject moved = active_->original_->PopLocalFrame(env, result);
+        if (!Counting()) {
+            return moved;
+        }
         LocalReferenceCounter& counter = *active_;
         if (counter.frames_.size() > 1) {
             counter.frames_.pop_back();
@@ -162,11 +198,11 @@ private:
             ++counter.poppedFromBefore_;
             counter.frames_.back() = {};
         }
-        return counter.Counted(moved);
+        return Counted(true, moved);
     }
     static void JNICALL DeleteLocalRef(JNIEnv* env, jobject reference) {
         active_->original_->DeleteLocalRef(env, reference);
-        if (reference) {
+        if (reference && Counting()) {
             active_->Note(-1);
         }
     }
@@ -174,7 +210,7 @@ private:
     static jint JNICALL EnsureLocalCapacity(JNIEnv* env, jint more) {
         const jint result = active_->original_->EnsureLocalCapacity(env, more);
         Frame& frame = active_->frames_.back();
-        if (result == JNI_OK && frame.capacity >= 0) {
+        if (result == JNI_OK && frame.capacity >= 0 && Counting()) {
             frame.capacity = std::max(frame.capacity, frame.live + more);
         }
         return result;
@@ -187,6 +223,7 @@ private:
     size_t poppedFromBefore_ = 0;
     size_t overruns_ = 0;
     long mostLive_ = 0;
+    int javaDepth_ = 0; // calls of this thread running now that may run Java code
     static inline LocalReferenceCounter* active_ = nullptr;
 };
 
