@@ -1,8 +1,7 @@
 #include <memory>
 
-#include <CLI/CLI.hpp>
-
 #include "app/AppModule.h"
+#include "app/ModuleOptions.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "engine/core/EngineLog.h"
 
@@ -15,8 +14,8 @@ class AutoplayModule final : public AppModule {
 public:
     const char* Name() const override { return "autoplay"; }
 
-    void AddOptions(CLI::App& cli) override {
-        cli.add_flag("--autoplay", enabled_, "A bot plays the player (walks, shoots, flies off, respawns)");
+    void AddOptions(ModuleOptions& options, const AppOptions&) override {
+        options.Add("--autoplay", &enabled_, "A bot plays the player (walks, shoots, flies off, respawns)");
     }
 
     bool Start(AppContext& context) override {
