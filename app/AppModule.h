@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
+class ModuleOptions;
 namespace engine {
 class Engine;
 }
@@ -41,7 +39,9 @@ class AppModule {
 public:
     virtual ~AppModule() = default;
     virtual const char* Name() const = 0;
-    virtual void AddOptions(CLI::App&) {}
+    // Its options, declared; main.cpp parses the command line. `parsed` is what main.cpp's own
+    // options gave: they are stored before any module's option is checked.
+    virtual void AddOptions(ModuleOptions&, const AppOptions& /*parsed*/) {}
     // After the engine exists, before scenes are registered. False stops the run (exit 1).
     virtual bool Start(AppContext&) { return true; }
     // True when this module opens the game's window (runs without --headless need one).

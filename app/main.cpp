@@ -13,6 +13,8 @@
 #include <iostream>
 #include <optional>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 
 #include <SDL.h>
 
@@ -21,6 +23,7 @@
 
 #include "app/AppModule.h"
 #include "app/DataDirs.h"
+#include "app/ModuleOptions.h"
 #include "app/SessionRecorder.h"
 #include "app/TraceWriter.h"
 #include "content/Content.h"
@@ -117,6 +120,29 @@ std::string SceneList(const engine::SceneManager& scenes) {
     return list;
 }
 
+// The parser's options for those the modules declared, in their order, after main's own: a
+// module's check may read what main's options stored (the parser stores in declaration order).
+void AddModuleOptions(CLI::App& cli, const ModuleOptions& declared) {
+    for (const ModuleOption& option : declared.All()) {
+        CLI::Option* made = std::visit(
+            [&](auto* target) -> CLI::Option* {
+                if constexpr (std::is_same_v<decltype(target), bool*>) {
+                    return cli.add_flag(option.name, *target, option.description);
+                } else {
+                    return cli.add_option(option.name, *target, option.description);
+                }
+            },
+            option.target);
+        if (!option.typeName.empty()) {
+            made->type_name(option.typeName);
+        }
+        if (option.check) {
+            made->check(
+                CLI::Validator([check = option.check](std::string& value) { return check(value); }, ""));
+        }
+    }
+}
+
 // Notes the window options given on the command line in `overrides`, and passes the settings'
 // values for the others to their options. False (reported) if the options refuse them.
 bool ApplySettingsToCommandLine(CLI::App& cli, const GameSettings& settings, bool headless,
@@ -190,9 +216,11 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDirOverride, "Keep all player data in DIR (default: XDG directories)");
 
     auto modules = MakeAppModules();
+    ModuleOptions moduleOptions;
     for (auto& module : modules) {
-        module->AddOptions(cli);
+        module->AddOptions(moduleOptions, options);
     }
+    AddModuleOptions(cli, moduleOptions);
 
     try {
         cli.parse(argc, argv);

@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <DetourCommon.h>
 #include <DetourCrowd.h>
 
 #include <algorithm>
@@ -31,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareCrowdMoves.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -278,31 +278,12 @@ private:
         }
     }
 
-    // The bare way to move, as cheap as it gets: a goal that drifted a little since the last
-    // frame slides the corridor's end (never planning anew), a goal that jumped is planned.
+    // This frame's moves, given to the bare crowd the bare way (BareCrowdMoves.h).
     void ApplyBareMoves() {
         dtNavMeshQuery& query = nav_->GetNavMesh()->Query();
-        const float extents[3] = {2.0f, 4.0f, 2.0f};
         for (const Move& move : moves_) {
-            const int index = bareIndex_[move.agent];
-            dtCrowdAgent* agent = bare_->getEditableAgent(index);
-            const bool drifted = glm::distance(move.goal, bareGoal_[move.agent]) <= kSlideDistance;
-            bareGoal_[move.agent] = move.goal;
-            if (drifted && agent->targetState == DT_CROWDAGENT_TARGET_VALID) {
-                if (agent->corridor.moveTargetPosition(&move.goal.x, &query, bare_->getFilter(0))) {
-                    agent->targetRef = agent->corridor.getLastPoly();
-                    dtVcopy(agent->targetPos, agent->corridor.getTarget());
-                }
-                continue;
-            }
-            if (drifted && agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
-                agent->targetState != DT_CROWDAGENT_TARGET_FAILED) {
-                continue; // a plan is on its way; it is slid once it is in
-            }
-            dtPolyRef ref = 0;
-            float onMesh[3];
-            query.findNearestPoly(&move.goal.x, extents, bare_->getFilter(0), &ref, onMesh);
-            bare_->requestMoveTarget(index, ref, onMesh);
+            bench::MoveBareAgent(*bare_, query, bareIndex_[move.agent], move.goal, bareGoal_[move.agent],
+                                 kSlideDistance);
         }
     }
 

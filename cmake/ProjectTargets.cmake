@@ -48,14 +48,16 @@ function(paperchase_test_suite name dir)
     paperchase_warnings(${name})
     # Also in the environment for code that prefers it (one entry: the discovery step can't
     # carry a list).
+    # Parameterised tests are named by their name generators alone: the printed value of a
+    # parameter that has no printer is its bytes, pointers among them, new in every build.
     if(ARG_RESOURCE_LOCK)
         # Tests that share something (a virtual X server per run) take turns.
         # The lock's name is also a label, so runs can pick or skip them (ctest -L / -LE).
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT
                              "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK}
                              LABELS ${ARG_RESOURCE_LOCK})
     else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT
                              "PAPERCHASE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     endif()
 endfunction()

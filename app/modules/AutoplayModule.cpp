@@ -1,8 +1,7 @@
 #include <memory>
 
-#include <CLI/CLI.hpp>
-
 #include "app/AppModule.h"
+#include "app/ModuleOptions.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "engine/core/EngineLog.h"
 
@@ -15,10 +14,10 @@ class AutoplayModule final : public AppModule {
 public:
     const char* Name() const override { return "autoplay"; }
 
-    void AddOptions(CLI::App& cli) override {
-        cli.add_flag("--autoplay", enabled_, "A bot plays the player (walks, shoots, flies off, respawns)");
-        cli.add_flag("--autoplay-portals", portals_,
-                     "The autoplay bot walks through gates to other maps (it keeps to its map otherwise)");
+    void AddOptions(ModuleOptions& options, const AppOptions&) override {
+        options.Add("--autoplay", &enabled_, "A bot plays the player (walks, shoots, flies off, respawns)");
+        options.Add("--autoplay-portals", &portals_,
+                    "The autoplay bot walks through gates to other maps (it keeps to its map otherwise)");
     }
 
     bool Start(AppContext& context) override {

@@ -1,7 +1,7 @@
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/AppModule.h"
+#include "app/ModuleOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputSystem.h"
@@ -32,9 +32,9 @@ class InputModule final : public AppModule {
 public:
     const char* Name() const override { return "input"; }
 
-    void AddOptions(CLI::App& cli) override {
-        cli.add_flag("--touch", touch_,
-                     "Show the on-screen touch controls from the start; the mouse acts as a finger");
+    void AddOptions(ModuleOptions& options, const AppOptions&) override {
+        options.Add("--touch", &touch_,
+                    "Show the on-screen touch controls from the start; the mouse acts as a finger");
     }
 
     bool Start(AppContext& context) override {

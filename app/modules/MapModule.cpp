@@ -1,9 +1,8 @@
 #include <memory>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "app/AppModule.h"
+#include "app/ModuleOptions.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
 #include "content/maps/MapWarmUp.h"
@@ -23,23 +22,21 @@ class MapModule final : public AppModule {
 public:
     const char* Name() const override { return "map"; }
 
-    void AddOptions(CLI::App& cli) override {
-        const CLI::Option* headless = cli.get_option("--headless");
-        cli.add_option("--map", file_, "Play a map file (glTF binary, .glb; see docs/maps.md)")
-            ->check(CLI::Validator(
-                [this, headless](std::string& file) -> std::string {
-                    content::MapLoadResult loaded = content::MapLoader::LoadFile(file);
-                    if (loaded.Ok()) {
-                        map_ = std::make_shared<const content::MapData>(std::move(*loaded.map));
-                        return {};
-                    }
-                    if (headless->count() > 0) {
-                        return loaded.error;
-                    }
-                    refused_ = loaded.error;
+    void AddOptions(ModuleOptions& options, const AppOptions& parsed) override {
+        options.Add("--map", &file_, "Play a map file (glTF binary, .glb; see docs/maps.md)")
+            .TypeName("FILE")
+            .Checked([this, &parsed](const std::string& file) -> std::string {
+                content::MapLoadResult loaded = content::MapLoader::LoadFile(file);
+                if (loaded.Ok()) {
+                    map_ = std::make_shared<const content::MapData>(std::move(*loaded.map));
                     return {};
-                },
-                "FILE"));
+                }
+                if (parsed.headless) {
+                    return loaded.error;
+                }
+                refused_ = loaded.error;
+                return {};
+            });
     }
 
     bool Start(AppContext& context) override {

@@ -2,9 +2,8 @@
 #include <deque>
 #include <functional>
 
-#include <CLI/CLI.hpp>
-
 #include "app/AppModule.h"
+#include "app/ModuleOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/platform/DesktopHost.h"
@@ -154,16 +153,18 @@ class PlatformModule final : public AppModule {
 public:
     const char* Name() const override { return "platform"; }
 
-    void AddOptions(CLI::App& cli) override {
-        cli.add_option("--host-reward", rewardPolicy_,
-                       "Rewarded videos of the desktop host: auto (reward after 3 s), never, or after=S")
-            ->check([](const std::string& value) {
+    void AddOptions(ModuleOptions& options, const AppOptions&) override {
+        options
+            .Add("--host-reward", &rewardPolicy_,
+                 "Rewarded videos of the desktop host: auto (reward after 3 s), never, or after=S")
+            .Checked([](const std::string& value) {
                 return engine::DesktopHostSettings::WithRewardPolicy({}, value)
                            ? std::string()
                            : std::string("expected auto, never or after=SECONDS");
             });
-        cli.add_option("--host-ads", hostAds_, "Interstitial adverts of the desktop host: overlay")
-            ->check(CLI::IsMember({"overlay"}));
+        options.Add("--host-ads", &hostAds_, "Interstitial adverts of the desktop host: overlay")
+            .TypeName("TEXT:{overlay}")
+            .Checked(ModuleOptions::OneOf({"overlay"}));
     }
 
     bool Start(AppContext& context) override {

@@ -1,16 +1,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/AppModule.h"
+#include "app/ModuleOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/input/InputSystem.h"
@@ -27,25 +28,31 @@ class RenderModule final : public AppModule {
 public:
     const char* Name() const override { return "render"; }
 
-    void AddOptions(CLI::App& cli) override {
-        cli.add_option("--window", windowSize_, "Window size in pixels, WxH (headless: the canvas size)")
-            ->check([](const std::string& text) {
+    void AddOptions(ModuleOptions& options, const AppOptions&) override {
+        options.Add("--window", &windowSize_, "Window size in pixels, WxH (headless: the canvas size)")
+            .Checked([](const std::string& text) {
                 int w = 0, h = 0;
                 return ParseSize(text, w, h) ? std::string() : std::string("expected WxH, e.g. 1280x720");
             });
-        cli.add_option("--screenshot", screenshotPath_, "Write what the window shows to this PNG");
-        cli.add_option("--screenshot-frame", screenshotFrame_,
-                       "Frame (1 = first) to take the screenshot after")
-            ->check(CLI::PositiveNumber);
-        cli.add_option("--screenshot-every", screenshotEvery_,
-                       "Take a screenshot every N frames (FILE_<frame>.png)")
-            ->check(CLI::PositiveNumber);
-        cli.add_option("--vsync", vsync_, "Wait for the display's refresh: on|off")
-            ->check(CLI::IsMember({"on", "off"}));
-        cli.add_option("--max-fps", maxFps_,
-                       "Cap the window's frame rate (frames a second; 0: no cap; default: the display's "
-                       "refresh rate, or 60)")
-            ->check([](const std::string& text) {
+        options.Add("--screenshot", &screenshotPath_, "Write what the window shows to this PNG");
+        // Frame counts fit a long anywhere the game runs.
+        const long mostFrames = std::numeric_limits<long>::max();
+        options.Add("--screenshot-frame", &screenshotFrame_, "Frame (1 = first) to take the screenshot after")
+            .TypeName("N")
+            .Checked(ModuleOptions::WholeNumberIn(1, mostFrames));
+        options
+            .Add("--screenshot-every", &screenshotEvery_,
+                 "Take a screenshot every N frames (FILE_<frame>.png)")
+            .TypeName("N")
+            .Checked(ModuleOptions::WholeNumberIn(1, mostFrames));
+        options.Add("--vsync", &vsync_, "Wait for the display's refresh: on|off")
+            .TypeName("TEXT:{on,off}")
+            .Checked(ModuleOptions::OneOf({"on", "off"}));
+        options
+            .Add("--max-fps", &maxFps_,
+                 "Cap the window's frame rate (frames a second; 0: no cap; default: the display's "
+                 "refresh rate, or 60)")
+            .Checked([](const std::string& text) {
                 // Plain decimals only ("60", "59.94"): no signs, exponents, hex or spaces.
                 const bool plain = !text.empty() && text.size() <= 16 && text.front() != '.' &&
                                    text.find_first_not_of("0123456789.") == std::string::npos &&
@@ -57,9 +64,11 @@ public:
                 }
                 return std::string("expected 0 (no cap) or 1 to 1000 frames a second, e.g. 60 or 59.94");
             });
-        cli.add_option("--quality", quality_, "Graphics quality level 0..5")->check(CLI::Range(0, 5));
-        cli.add_flag("--fullscreen", fullscreen_, "Start fullscreen (F11 or Alt+Enter toggles)");
-        cli.add_flag("--gles", gles_, "Draw through OpenGL ES 3.0, as the phone does");
+        options.Add("--quality", &quality_, "Graphics quality level 0..5")
+            .TypeName("INT:INT in [0 - 5]")
+            .Checked(ModuleOptions::WholeNumberIn(0, 5));
+        options.Add("--fullscreen", &fullscreen_, "Start fullscreen (F11 or Alt+Enter toggles)");
+        options.Add("--gles", &gles_, "Draw through OpenGL ES 3.0, as the phone does");
     }
 
     bool Start(AppContext& context) override {

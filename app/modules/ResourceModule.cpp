@@ -3,9 +3,8 @@
 // runs (scripts/soak.sh) read these lines to see that nothing grows round after round; the
 // process's own memory they read from outside.
 
-#include <CLI/CLI.hpp>
-
 #include "app/AppModule.h"
+#include "app/ModuleOptions.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
@@ -18,11 +17,13 @@ class ResourceModule final : public AppModule {
 public:
     const char* Name() const override { return "resources"; }
 
-    void AddOptions(CLI::App& cli) override {
-        cli.add_option("--resource-log", interval_,
-                       "Log what the run holds (objects, sound sources, GPU meshes and pictures) every S "
-                       "seconds of unscaled time")
-            ->check(CLI::Range(0.001, 1e9));
+    void AddOptions(ModuleOptions& options, const AppOptions&) override {
+        options
+            .Add("--resource-log", &interval_,
+                 "Log what the run holds (objects, sound sources, GPU meshes and pictures) every S "
+                 "seconds of unscaled time")
+            .TypeName("S")
+            .Checked(ModuleOptions::NumberIn(0.001, 1e9));
     }
 
     void AfterFrame(AppContext& context) override {

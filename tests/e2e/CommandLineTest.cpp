@@ -87,6 +87,17 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLine) {
         {"--headless --input /nonexistent/script", "/nonexistent/script"},
         {"--headless --frames 3 --input " + directory, directory},
         {"--headless --frames 3 --input /dev/zero", "/dev/zero"}, // would be read for ever
+        // The modules' options, checked as main's are.
+        {"--headless --frames 3 --quality 6", "--quality"},
+        {"--headless --frames 3 --quality 2.5", "--quality"},
+        {"--headless --frames 3 --vsync maybe", "--vsync"},
+        {"--headless --frames 3 --screenshot-frame 0", "--screenshot-frame"},
+        {"--headless --frames 3 --screenshot-every 9223372036854775808", "--screenshot-every"},
+        {"--headless --frames 3 --resource-log nan", "--resource-log"},
+        {"--headless --frames 3 --host-ads popup", "--host-ads"},
+        {"--headless --frames 3 --max-fps -1", "--max-fps"},
+        {"--headless --frames 3 --window 0x0", "--window"},
+        {"--frames 3 --map /nonexistent.glb --headless", "/nonexistent.glb"}, // --headless after it
     };
     for (const auto& [arguments, named] : cases) {
         const auto run = e2e::RunGame(arguments + " " + DataDir());
@@ -98,7 +109,7 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLine) {
     // The largest values that are good are taken.
     const auto largest =
         e2e::RunGame("--headless --frames 1 --seed 18446744073709551615 --dt 1 --seconds 1e300 "
-                     "--trace - " +
+                     "--quality 5 --screenshot-every 9223372036854775807 --resource-log 1e9 --trace - " +
                      DataDir());
     ASSERT_EQ(largest.exitCode, 0) << largest.err;
     EXPECT_EQ(largest.traceLines().at(0)["unscaledDt"], 1.0);

@@ -18,8 +18,8 @@
 #include <system_error>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include "tests/support/TestPaths.h"
+#include <nlohmann/json.hpp>
 
 namespace e2e {
 

@@ -36,9 +36,9 @@ struct SandboxPlay : ::testing::Test {
         engine::PlatformServices::Get(engine);
         content::SetMapSceneDecorator(engine, content::AddSandbox);
         engine.GetScenes().AddToBuildList("menu", [](engine::Engine&, engine::Scene&) {});
-        engine.GetScenes().AddToBuildList(
-            "sandbox", content::MapSceneBuilder::SceneForFile(paperchase::test::SourceDir() /
-                                                              "assets/maps/sandbox.glb"));
+        engine.GetScenes().AddToBuildList("sandbox",
+                                          content::MapSceneBuilder::SceneForFile(
+                                              paperchase::test::SourceDir() / "assets/maps/sandbox.glb"));
         engine.GetScenes().LoadScene(1);
         engine.FlushSceneRequests();
         Frames(2);

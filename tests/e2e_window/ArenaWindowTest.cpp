@@ -9,15 +9,12 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 // The picture of `frame` of a window run of the arena where the player does nothing.
 std::unique_ptr<e2e::Picture> Shoot(const std::string& name, int frame) {
@@ -25,7 +22,7 @@ std::unique_ptr<e2e::Picture> Shoot(const std::string& name, int frame) {
     const std::filesystem::path& dir = temp.path();
     const auto shot = dir / "shot.png";
     const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
+        e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
         " --scene arena --seed 7 --dt 0.0166667 --frames " + std::to_string(frame + 2) + " --window " +
         std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --screenshot " + shot.string() +
         " --screenshot-frame " + std::to_string(frame) + " --data-dir " + dir.string() + " 2>&1");
@@ -63,9 +60,7 @@ bool Cyan(int r, int g, int b) {
 }
 
 TEST(ArenaWindow, TheNextbotsFaceReadsFarAndNearBesideTheAllyAndThePickups) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const auto farShot = Shoot("far", 60);    // the nextbot waits 11 m ahead
     const auto nearShot = Shoot("near", 385); // 2.6 m away, running at the player
     ASSERT_TRUE(farShot->Loaded() && nearShot->Loaded());

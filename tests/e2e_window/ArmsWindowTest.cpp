@@ -9,15 +9,12 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 // Pixels of the left hand's skin in the lowest third of the view, left of the right hand on the
 // grip: warm and light, red over green over blue (the sand sleeves are duller, the ground
@@ -34,9 +31,7 @@ int SkinPixels(const e2e::Picture& picture) {
 }
 
 TEST(ArmsWindow, TheLeftHandHoldsTheRifleAndLetsGoForTheMagazine) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("arms");
     const std::filesystem::path& dir = temp.path();
     // Four steps back through the slots (18 to 14, a rifle), one shot so that a reload is
@@ -46,7 +41,7 @@ TEST(ArmsWindow, TheLeftHandHoldsTheRifleAndLetsGoForTheMagazine) {
            "2.8 mouse scroll 0 -1\n3.9 mouse down left\n3.95 mouse up left\n"
            "4.2 key down r\n4.25 key up r\n";
     const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
+        e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
         " --scene testmap --frames 300 --dt 0.0166667 --window " + std::to_string(kWidth) + "x" +
         std::to_string(kHeight) + " --input " + (dir / "input.txt").string() + " --screenshot " +
         (dir / "shot.png").string() + " --screenshot-every 10 --data-dir " + dir.string() + " 2>&1");

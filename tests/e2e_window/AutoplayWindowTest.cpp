@@ -13,12 +13,9 @@
 
 #include "game/input/IA_Player.h"
 #include "tests/e2e/RunGame.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
-
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 // In a window the desktop host shows the rewarded video on screen, and only a press of its Close
 // ends it. The autoplay bot, killed in a chase round (the arena's respawn is free, a round's is
@@ -26,9 +23,7 @@ bool HaveXvfbRun() {
 // watches it until the reward is earned, closes it and is back; it never asks for a second video
 // while one is up.
 TEST(RoundWindow, TheAutoplayBotWatchesTheRespawnVideoAndClosesIt) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("round-advert");
     const std::filesystem::path& dir = temp.path();
     // The player's own map moves fire and walking to a key the bot never presses: it cannot get
@@ -51,10 +46,10 @@ TEST(RoundWindow, TheAutoplayBotWatchesTheRespawnVideoAndClosesIt) {
     const auto warm = e2e::RunGame("--headless --scene yellow_rooms --frames 1 --data-dir " + dir.string());
     ASSERT_EQ(warm.exitCode, 0) << warm.err;
     const auto trace = dir / "trace.jsonl";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene yellow_rooms --autoplay --seed 4 --dt 0.0166667 --frames 900 --window " + "640x360" +
-        " --trace " + trace.string() + " --data-dir " + dir.string() + " 2>&1");
+    const auto run =
+        e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                      " --scene yellow_rooms --autoplay --seed 4 --dt 0.0166667 --frames 900 --window " +
+                      "640x360" + " --trace " + trace.string() + " --data-dir " + dir.string() + " 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     std::ifstream in(trace);
     std::optional<double> death, respawn;

@@ -28,6 +28,7 @@
 #include "engine/render/Window.h"
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
@@ -191,14 +192,12 @@ TEST(BotLooksWindow, FacesPeopleAndPickupsAreDrawn) {
         RenderAndCheck(shots);
         return;
     }
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const auto dir = e2e::TempDir("botlooks");
     const auto self = std::filesystem::read_symlink("/proc/self/exe");
     const auto run =
-        e2e::RunShell("BOTLOOKS_SHOTS=" + dir.string() + " xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                      self.string() + " --gtest_filter=BotLooksWindow.FacesPeopleAndPickupsAreDrawn 2>&1");
+        e2e::RunShell("BOTLOOKS_SHOTS=" + dir.string() + " " + e2e::UnderVirtualDisplay() + self.string() +
+                      " --gtest_filter=BotLooksWindow.FacesPeopleAndPickupsAreDrawn 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
     if (std::getenv("BOTLOOKS_KEEP")) {

@@ -25,6 +25,7 @@
 #include "game/modes/CarUserControl.h"
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
@@ -123,14 +124,12 @@ TEST(CarWindow, TheDrivenCarIsSeenFromItsCamera) {
         RenderAndCheck(shots);
         return;
     }
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const auto dir = e2e::TempDir("carshot");
     const auto self = std::filesystem::read_symlink("/proc/self/exe");
     const auto run =
-        e2e::RunShell("CARSHOT_DIR=" + dir.string() + " xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                      self.string() + " --gtest_filter=CarWindow.TheDrivenCarIsSeenFromItsCamera 2>&1");
+        e2e::RunShell("CARSHOT_DIR=" + dir.string() + " " + e2e::UnderVirtualDisplay() + self.string() +
+                      " --gtest_filter=CarWindow.TheDrivenCarIsSeenFromItsCamera 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
     if (std::getenv("CARSHOT_KEEP")) {

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& 
     std::filesystem::create_directories(dir / "config");
     std::ofstream(dir / "config" / "settings.json") << settings;
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --screenshot " + shot.string() +
-        " --screenshot-frame 35 --data-dir " + dir.string() + " 2>&1");
+    const auto run =
+        e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                      " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --screenshot " +
+                      shot.string() + " --screenshot-frame 35 --data-dir " + dir.string() + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return std::make_unique<e2e::Picture>(shot);
 }
@@ -83,9 +84,7 @@ int Count(const e2e::Picture& picture, int x0, int y0, int x1, int y1, bool (*ma
 }
 
 TEST(CareWindow, TheCrosshairAndThePaletteDrawAsChosen) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const auto plain = Shoot("care-plain", "{\"fpsCounter\": true}");
     const auto large = Shoot(
         "care-large", "{\"crosshairSize\": 2.5, \"crosshairColour\": \"cyan\", \"crosshairOpacity\": 0.6}");

@@ -8,17 +8,12 @@
 #include <string>
 
 #include "tests/e2e/RunGame.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
 TEST(FrameRateWindow, AWindowIsCappedUnlessToldOtherwise) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("frame-rate");
     const std::filesystem::path& dir = temp.path();
     const struct {
@@ -35,10 +30,10 @@ TEST(FrameRateWindow, AWindowIsCappedUnlessToldOtherwise) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const auto trace = dir / "trace.jsonl";
-        const auto run = e2e::RunShell(
-            "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-            " --scene frametest --frames 3 --window 320x180 --data-dir " + dir.string() + " --trace " +
-            trace.string() + " " + c.arguments + " 2>&1");
+        const auto run =
+            e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                          " --scene frametest --frames 3 --window 320x180 --data-dir " + dir.string() +
+                          " --trace " + trace.string() + " " + c.arguments + " 2>&1");
         ASSERT_EQ(run.exitCode, 0) << run.out;
         std::ifstream in(trace);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -8,19 +8,18 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
 TEST(HudWindow, TheCountReadsWhiteOnDarkOverThePaleFloor) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("hud-window");
     const auto shot = temp.path() / "shot.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --screenshot " + shot.string() +
-        " --screenshot-frame 35 --data-dir " + temp.path().string() + " 2>&1");
+    const auto run =
+        e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                      " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --screenshot " +
+                      shot.string() + " --screenshot-frame 35 --data-dir " + temp.path().string() + " 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const e2e::Picture picture(shot);
     ASSERT_TRUE(picture.Loaded());

@@ -4,24 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "tests/e2e/RunGame.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 #include "tests/game/maps/MapFiles.h"
 
 namespace {
 
 TEST(MapFileWindow, AMapWithoutMarkersIsMadeOnceItsNavMeshIsBuiltOffTheFrameThread) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("map-window");
     const std::filesystem::path file = temp.path() / "plain.glb";
     std::ofstream(file, std::ios::binary) << maptest::WalledFloor().Bytes();
-    const auto run = e2e::RunShell("xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                                   (e2e::BinaryDir() / "paperchase").string() +
+    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
                                    " --frames 120 --window 640x360 --trace - --map " + file.string() +
                                    " --data-dir " + (temp.path() / "data").string() + " 2>/dev/null");
     ASSERT_EQ(run.exitCode, 0);

@@ -9,12 +9,9 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
-
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 // Frame `frame` of a 1280x720 window run of the menu with `script`, 0.05 s a frame.
 std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& script, int frame) {
@@ -22,19 +19,17 @@ std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& 
     const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "input.txt") << script;
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --frames " + std::to_string(frame) + " --dt 0.05 --max-fps 0 --input " +
-        (dir / "input.txt").string() + " --screenshot " + shot.string() + " --screenshot-frame " +
-        std::to_string(frame) + " --data-dir " + dir.string() + " 2>&1");
+    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                                   " --frames " + std::to_string(frame) + " --dt 0.05 --max-fps 0 --input " +
+                                   (dir / "input.txt").string() + " --screenshot " + shot.string() +
+                                   " --screenshot-frame " + std::to_string(frame) + " --data-dir " +
+                                   dir.string() + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return std::make_unique<e2e::Picture>(shot);
 }
 
 TEST(MenuWindow, TheMapCardsShowTheirMapsAndTheLoadingScreenItsBar) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const auto menuShot = Shoot("menu", "", 30);
     const e2e::Picture& menu = *menuShot;
     ASSERT_TRUE(menu.Loaded());

@@ -11,12 +11,9 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
-
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 struct Shot {
     std::unique_ptr<e2e::Picture> picture;
@@ -33,11 +30,10 @@ Shot Play(const std::string& name, const std::string& scene, const std::string& 
     const auto shot = dir / "shot.png";
     const auto trace = dir / "trace.jsonl";
     const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene " + scene + " --seed 3 --frames " + std::to_string(frames) +
-        " --dt 0.0166667 --max-fps 0 --input " + (dir / "input.txt").string() + " --trace " + trace.string() +
-        " --screenshot " + shot.string() + " --screenshot-frame " + std::to_string(frame) + " --data-dir " +
-        dir.string() + " 2>&1");
+        e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() + " --scene " + scene +
+        " --seed 3 --frames " + std::to_string(frames) + " --dt 0.0166667 --max-fps 0 --input " +
+        (dir / "input.txt").string() + " --trace " + trace.string() + " --screenshot " + shot.string() +
+        " --screenshot-frame " + std::to_string(frame) + " --data-dir " + dir.string() + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     Shot result{std::make_unique<e2e::Picture>(shot), {}};
     std::ifstream in(trace);
@@ -48,9 +44,7 @@ Shot Play(const std::string& name, const std::string& scene, const std::string& 
 }
 
 TEST(PortalWindow, TheLoadingScreenFadesInWithTheDestinationsName) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     // He walks backwards into the portal behind him (about 1.3 s in); half a second later the
     // screen is on its way up.
     const Shot shot = Play("portal-fade", "yellow_rooms", "0.3 key down s\n", 111, 112);
@@ -76,9 +70,7 @@ TEST(PortalWindow, TheLoadingScreenFadesInWithTheDestinationsName) {
 }
 
 TEST(PortalWindow, AMissingMapsScreenSaysSoAndItsMenuButtonLeadsToTheMenu) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     // Turn to the portal to the missing map, walk in; the screen is up at about 5.7 s. Then its
     // menu button.
     const Shot shot = Play("portal-missing", "chasetest",

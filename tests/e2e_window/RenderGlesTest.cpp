@@ -8,24 +8,23 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
 std::filesystem::path Showcase(const std::string& name, const std::string& extra) {
     const auto dir = e2e::TempDir(name);
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() + " " +
-        extra + " --scene showcase --frames 4 --dt 0.0166667 --window 320x180 --screenshot " + shot.string() +
-        " --screenshot-frame 3 --data-dir " + dir.string() + " 2>&1");
+    const auto run =
+        e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() + " " + extra +
+                      " --scene showcase --frames 4 --dt 0.0166667 --window 320x180 --screenshot " +
+                      shot.string() + " --screenshot-frame 3 --data-dir " + dir.string() + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return shot;
 }
 
 TEST(RenderGles, AnEsContextDrawsTheShowcaseLikeTheDesktopOne) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::Picture desktop(Showcase("gl", ""));
     const e2e::Picture phone(Showcase("gles", "--gles"));
     ASSERT_TRUE(desktop.Loaded());

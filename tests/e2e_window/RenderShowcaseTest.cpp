@@ -15,25 +15,20 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
 e2e::RunResult RunInWindow(const std::string& arguments) {
-    return e2e::RunShell("xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                         (e2e::BinaryDir() / "paperchase").string() + " " + arguments + " 2>&1");
+    return e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() + " " +
+                         arguments + " 2>&1");
 }
 
 TEST(RenderShowcaseTest, WindowShowsFloorBillboardAndText) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const auto dir = e2e::TempDir("render");
     const auto shot = dir / "showcase.png";
     const auto result =
@@ -72,9 +67,7 @@ TEST(RenderShowcaseTest, WindowShowsFloorBillboardAndText) {
 }
 
 TEST(RenderShowcaseTest, ScreenshotSeriesAndScriptedButtonClick) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const auto dir = e2e::TempDir("render-series");
     const auto script = dir / "click.txt";
     {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/e2e/RunGame.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
 }
 
 TEST(ReplayWindow, AWindowSessionPlaysBackHeadlessToTheSameTrace) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb)";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("replay-window");
     const auto& dir = temp.path();
     // A rewarded video first: the window's overlay pays when it closes, and the replay takes that
@@ -44,7 +43,7 @@ TEST(ReplayWindow, AWindowSessionPlaysBackHeadlessToTheSameTrace) {
     std::filesystem::create_directories(dir / "a");
     std::filesystem::create_directories(dir / "b");
     const auto window = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
+        e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
         " --seed 7 --seconds 7 --max-fps 0 --vsync off --host-reward after=1 --input " +
         (dir / "drive.txt").string() + " --record " + (dir / "session.txt").string() + " --trace " +
         (dir / "w.jsonl").string() + " --data-dir " + (dir / "a").string() + " 2>/dev/null");

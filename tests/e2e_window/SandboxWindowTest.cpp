@@ -10,6 +10,7 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
@@ -26,18 +27,16 @@ constexpr const char* kDrive = R"(0.2 ui click "Sandbox Panels/Game Panel/Spawn"
 )";
 
 TEST(SandboxWindow, TheDrivenCarIsSeenFromItsOwnCamera) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("sandbox-window");
     const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "drive.txt") << kDrive;
     const auto shot = dir / "driven.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene sandbox --seed 5 --frames 421 --dt 0.0166667 --window " + std::to_string(kWidth) + "x" +
-        std::to_string(kHeight) + " --input " + (dir / "drive.txt").string() + " --screenshot " +
-        shot.string() + " --screenshot-frame 420 --data-dir " + dir.string() + " 2>&1");
+    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                                   " --scene sandbox --seed 5 --frames 421 --dt 0.0166667 --window " +
+                                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --input " +
+                                   (dir / "drive.txt").string() + " --screenshot " + shot.string() +
+                                   " --screenshot-frame 420 --data-dir " + dir.string() + " 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const e2e::Picture picture(shot);
     ASSERT_TRUE(picture.Loaded());

@@ -7,34 +7,29 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
 float Brightness(const std::array<float, 3>& rgb) {
     return (rgb[0] + rgb[1] + rgb[2]) / 3.0f;
 }
 
 TEST(ScopeLensWindow, AimingLooksThroughTheEyepiece) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("scope-lens");
     const std::filesystem::path& dir = temp.path();
     // One step back from the standard pistol is the last sniper rifle; then hold aim.
     std::ofstream(dir / "input.txt") << "0.1 mouse scroll -1\n1.5 mouse down right\n";
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene testmap --frames 150 --dt 0.0166667 --window " + std::to_string(kWidth) + "x" +
-        std::to_string(kHeight) + " --input " + (dir / "input.txt").string() + " --screenshot " +
-        shot.string() + " --screenshot-frame 145 --data-dir " + dir.string() + " 2>&1");
+    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                                   " --scene testmap --frames 150 --dt 0.0166667 --window " +
+                                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --input " +
+                                   (dir / "input.txt").string() + " --screenshot " + shot.string() +
+                                   " --screenshot-frame 145 --data-dir " + dir.string() + " 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const e2e::Picture picture(shot);
     ASSERT_TRUE(picture.Loaded());

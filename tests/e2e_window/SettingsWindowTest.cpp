@@ -9,15 +9,12 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& script,
                                     const std::string& settings = "") {
@@ -29,8 +26,7 @@ std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& 
         std::ofstream(dir / "config" / "settings.json") << settings;
     }
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell("xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                                   (e2e::BinaryDir() / "paperchase").string() +
+    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
                                    " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --input " +
                                    (dir / "input.txt").string() + " --screenshot " + shot.string() +
                                    " --screenshot-frame 38 --data-dir " + dir.string() + " 2>&1");
@@ -45,9 +41,7 @@ bool IsFill(const e2e::Picture& picture, int x, int y) {
 }
 
 TEST(SettingsWindow, ThePauseMenuAndTheSettingsScreenShowWhatTheyHold) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const std::string pause = "0.2 key down escape\n0.25 key up escape\n";
     const auto menu = Shoot("pause-menu", pause);
     // Half volume for the effects: its slider is filled to its middle and no further.

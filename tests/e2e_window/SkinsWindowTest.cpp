@@ -23,6 +23,7 @@
 #include "game/skins/SkinLibrary.h"
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
@@ -66,10 +67,6 @@ float Magenta(const e2e::Picture& picture, int x0, int y0, int x1, int y1) {
 // The first face of the spawn menu's own row (1000x580 of 1280x720, centred).
 float OwnFaceShare(const e2e::Picture& picture) {
     return Magenta(picture, kWidth * 18 / 100, kHeight * 60 / 100, kWidth * 21 / 100, kHeight * 64 / 100);
-}
-
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
 // The part under the virtual X server; run by the test below with the folder in kChildVariable.
@@ -128,18 +125,15 @@ TEST(SkinsWindow, DISABLED_DropOnTheRunningSandbox) {
 }
 
 TEST(SkinsWindow, APictureDroppedOnTheSandboxIsInTheSpawnMenuOnANextbotAndInTheNextRun) {
-    if (!HaveXvfb()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const e2e::ScopedTempDir temp("skins-window");
     const fs::path& dir = temp.path();
     fs::create_directories(dir / "drops");
     WriteFace(dir / "drops" / "Blob Face.png");
-    const auto child =
-        e2e::RunShell(std::string(kChildVariable) + "=" + dir.string() +
-                      " xvfb-run -a -s \"-screen 0 1280x720x24\" /proc/" + std::to_string(::getpid()) +
-                      "/exe --gtest_also_run_disabled_tests"
-                      " --gtest_filter=SkinsWindow.DISABLED_DropOnTheRunningSandbox 2>&1");
+    const auto child = e2e::RunShell(std::string(kChildVariable) + "=" + dir.string() + " " +
+                                     e2e::UnderVirtualDisplay() + "/proc/" + std::to_string(::getpid()) +
+                                     "/exe --gtest_also_run_disabled_tests"
+                                     " --gtest_filter=SkinsWindow.DISABLED_DropOnTheRunningSandbox 2>&1");
     ASSERT_EQ(child.exitCode, 0) << child.out;
     EXPECT_TRUE(fs::exists(dir / "data" / "skins" / "Blob Face.png")) << "copied into the data folder";
 
@@ -159,11 +153,11 @@ TEST(SkinsWindow, APictureDroppedOnTheSandboxIsInTheSpawnMenuOnANextbotAndInTheN
     // The next run: the game itself, reading the same data folder.
     std::ofstream(dir / "open.txt") << "0.2 ui click \"" << kMenu << "\"\n";
     const auto shot = dir / "restart.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene sandbox --seed 5 --frames 31 --dt 0.0166667 --window " + std::to_string(kWidth) + "x" +
-        std::to_string(kHeight) + " --input " + (dir / "open.txt").string() + " --screenshot " +
-        shot.string() + " --screenshot-frame 30 --data-dir " + (dir / "data").string() + " 2>&1");
+    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                                   " --scene sandbox --seed 5 --frames 31 --dt 0.0166667 --window " +
+                                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --input " +
+                                   (dir / "open.txt").string() + " --screenshot " + shot.string() +
+                                   " --screenshot-frame 30 --data-dir " + (dir / "data").string() + " 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const e2e::Picture again(shot);
     ASSERT_TRUE(again.Loaded());

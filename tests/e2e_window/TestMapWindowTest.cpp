@@ -9,15 +9,12 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 // The picture of frame 45 of a window run of `script`.
 std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& script) {
@@ -25,11 +22,11 @@ std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& 
     const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "input.txt") << script;
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene testmap --frames 50 --dt 0.0166667 --window " + std::to_string(kWidth) + "x" +
-        std::to_string(kHeight) + " --input " + (dir / "input.txt").string() + " --screenshot " +
-        shot.string() + " --screenshot-frame 45 --data-dir " + dir.string() + " 2>&1");
+    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                                   " --scene testmap --frames 50 --dt 0.0166667 --window " +
+                                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --input " +
+                                   (dir / "input.txt").string() + " --screenshot " + shot.string() +
+                                   " --screenshot-frame 45 --data-dir " + dir.string() + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return std::make_unique<e2e::Picture>(shot);
 }
@@ -43,9 +40,7 @@ float DarkShare(const e2e::Picture& picture, float x0, float y0, float x1, float
 }
 
 TEST(TestMapWindow, TheWeaponIsInHandAndAimingCentresIt) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const auto restShot = Shoot("rest", "");
     const auto aimingShot = Shoot("aim", "0.1 mouse down right\n");
     const e2e::Picture& rest = *restShot;
@@ -72,9 +67,7 @@ float BrightShare(const e2e::Picture& picture, float x0, float y0, float x1, flo
 }
 
 TEST(TestMapWindow, EscShowsThePausedSignAndAClickIntoTheViewResumes) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const std::string esc = "0.1 key down escape\n0.15 key up escape\n";
     const auto restShot = Shoot("unpaused", "");
     const auto pausedShot = Shoot("paused", esc);

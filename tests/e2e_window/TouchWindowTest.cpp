@@ -11,12 +11,9 @@
 
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"
+#include "tests/e2e_window/VirtualDisplay.h"
 
 namespace {
-
-bool HaveXvfbRun() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 struct Shape {
     int width;
@@ -35,11 +32,11 @@ std::unique_ptr<e2e::Picture> Shoot(const Shape& shape, const std::string& scrip
     const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "input.txt") << script;
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell(
-        "xvfb-run -a -s \"-screen 0 " + size + "x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --touch --scene testmap --frames 30 --dt 0.0166667 --window " + size + " --input " +
-        (dir / "input.txt").string() + " --screenshot " + shot.string() +
-        " --screenshot-frame 28 --data-dir " + dir.string() + " 2>&1");
+    const auto run =
+        e2e::RunShell(e2e::UnderVirtualDisplay(size) + (e2e::BinaryDir() / "paperchase").string() +
+                      " --touch --scene testmap --frames 30 --dt 0.0166667 --window " + size + " --input " +
+                      (dir / "input.txt").string() + " --screenshot " + shot.string() +
+                      " --screenshot-frame 28 --data-dir " + dir.string() + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return std::make_unique<e2e::Picture>(shot);
 }
@@ -70,9 +67,7 @@ std::pair<int, int> Chords(const e2e::Picture& picture, const Shape& shape) {
 }
 
 TEST(TouchWindow, ButtonsStayRoundAndLabelledFromSixteenToTwentyByNine) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     for (const Shape shape : {Shape{1280, 720}, Shape{2340, 1080}, Shape{2400, 1080}}) {
         const auto shot = Shoot(shape, "");
         ASSERT_TRUE(shot->Loaded()) << shape.width;
@@ -89,9 +84,7 @@ TEST(TouchWindow, ButtonsStayRoundAndLabelledFromSixteenToTwentyByNine) {
 }
 
 TEST(TouchWindow, ThreeFingersLightTheFireButtonAndMoveTheKnob) {
-    if (!HaveXvfbRun()) {
-        GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
-    }
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
     const Shape shape{1280, 720};
     // Touch pixels have their origin at the bottom left.
     const auto idle = Shoot(shape, "");

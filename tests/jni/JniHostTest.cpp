@@ -26,6 +26,7 @@
 #include "game/host/EmailManager.h"
 #include "game/host/MoreGameManager.h"
 #include "tests/jni/Jvm.h"
+#include "tests/jni/LocalReferenceCounter.h"
 
 using engine::HostBridge;
 using engine::HostProtocol;
@@ -373,24 +374,19 @@ TEST_F(JniHostTest, AnswersFromManyThreadsDuringFramesAllArriveInTheirOrder) {
     }
 }
 
-// How local references are measured: the JNI checker (-Xcheck:jni) counts, after every JNI
-// function, the live local references of the thread's current frame and prints "JNI local
-// refs: N, exceeds capacity: M" once N passes what the frame was made for (plus a small
-// margin). All calls run inside one frame of kFrameCapacity made here: a reference that a call
-// left behind piles up in it, and a frame that a call left pushed catches the kProbe references
-// made afterwards with less room than they need. TheCheckSeesALeak shows the warning comes.
-constexpr jint kFrameCapacity = 128;
-constexpr int kProbe = 100; // more than a call's frame holds, less than kFrameCapacity
-
+// Every call runs in a local frame of its own, made for what it holds and popped when it
+// returns: after any number of calls, the frame they ran in holds no more references than
+// before, and no frame was made too small (the VM grows a frame that overflows, so a frame too
+// small only shows on a phone whose VM does not).
 TEST_F(JniHostTest, LocalReferencesStayFlatOver100000Calls) {
     Receiver& panel = MakeReceiver("Email", {"setEmail"});
     Tell("throwOn", {"ShowPause"});
     TellFlag("record", false);
     engine::EngineLog::SetConsoleEnabled(false); // 50,000 warnings
     engine::LogCapture log;
-    ASSERT_EQ(env->PushLocalFrame(kFrameCapacity), JNI_OK);
     constexpr int kCalls = 100000;
     int failures = 0;
+    jvmtest::LocalReferenceCounter references(env);
     for (int i = 0; i < kCalls; ++i) {
         switch (i % 4) {
         case 0:
@@ -410,27 +406,58 @@ TEST_F(JniHostTest, LocalReferencesStayFlatOver100000Calls) {
             Frame();
         }
     }
-    for (int i = 0; i < kProbe; ++i) {
-        env->NewStringUTF("probe");
-    }
-    env->ExceptionCheck();
-    env->PopLocalFrame(nullptr);
     engine::EngineLog::SetConsoleEnabled(true);
-    const std::string printed = jvm.TakeOutput();
-    EXPECT_EQ(printed.find("JNI local refs"), std::string::npos) << printed.substr(0, 2000);
+    EXPECT_EQ(references.Live(), 0);
+    EXPECT_EQ(references.FramesOpen(), 0u);
+    EXPECT_EQ(references.FramesPoppedFromBefore(), 0u);
+    EXPECT_EQ(references.Overruns(), 0u) << "a frame held " << references.MostLive();
+    EXPECT_GT(references.MostLive(), 0) << "the calls made references in frames of their own";
     EXPECT_EQ(failures, kCalls / 2);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), static_cast<size_t>(kCalls / 2)) << "each failure once";
     EXPECT_EQ(panel.received.size(), static_cast<size_t>(kCalls / 4)) << "every answer arrived";
 }
 
-TEST_F(JniHostTest, TheCheckSeesALeak) {
-    ASSERT_EQ(env->PushLocalFrame(16), JNI_OK);
-    for (int i = 0; i < kProbe; ++i) {
-        env->NewStringUTF("leaked");
+// The counter itself, on the faults it is there to see.
+TEST_F(JniHostTest, TheReferenceCounterSeesLeaksFramesLeftOpenAndFramesTooSmall) {
+    const JNINativeInterface_* const vmTable = env->functions;
+    {
+        jvmtest::LocalReferenceCounter references(env);
+        const jstring leaked = env->NewStringUTF("leaked");
+        const jclass stringClass = env->GetObjectClass(leaked);
+        EXPECT_EQ(references.Live(), 2);
+        env->DeleteLocalRef(leaked);
+        env->DeleteLocalRef(stringClass);
+        EXPECT_EQ(references.Live(), 0);
+
+        ASSERT_EQ(env->PushLocalFrame(2), JNI_OK);
+        for (int i = 0; i < 3; ++i) {
+            env->NewStringUTF("one too many");
+        }
+        EXPECT_EQ(references.FramesOpen(), 1u);
+        EXPECT_EQ(references.Live(), 3);
+        EXPECT_EQ(references.Overruns(), 1u);
+        EXPECT_EQ(references.MostLive(), 3);
+        ASSERT_EQ(env->EnsureLocalCapacity(4), JNI_OK);
+        env->NewStringUTF("room made");
+        EXPECT_EQ(references.Overruns(), 1u) << "the frame was grown first";
+
+        const jobject kept = env->PopLocalFrame(env->NewStringUTF("kept"));
+        EXPECT_EQ(references.FramesOpen(), 0u);
+        EXPECT_EQ(references.Live(), 1) << "the popped frame's result lands in the frame below";
+        env->DeleteLocalRef(kept);
+
+        // C callers use the variadic forms.
+        const jclass strings = env->FindClass("java/lang/String");
+        const jmethodID valueOf = env->GetStaticMethodID(strings, "valueOf", "(I)Ljava/lang/String;");
+        ASSERT_NE(valueOf, nullptr);
+        const jobject seven = env->functions->CallStaticObjectMethod(env, strings, valueOf, 7);
+        EXPECT_NE(seven, nullptr);
+        EXPECT_EQ(references.Live(), 2);
+        env->DeleteLocalRef(seven);
+        env->DeleteLocalRef(strings);
+        EXPECT_EQ(references.Live(), 0);
     }
-    env->ExceptionCheck();
-    env->PopLocalFrame(nullptr);
-    EXPECT_NE(jvm.TakeOutput().find("JNI local refs"), std::string::npos);
+    EXPECT_EQ(env->functions, vmTable) << "the VM's own table is back";
 }
 
 } // namespace

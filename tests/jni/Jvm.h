@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/platform/JniHost.h"
+#include "tests/support/TestPaths.h"
 
 namespace jvmtest {
 
@@ -37,11 +38,13 @@ public:
 
 private:
     Jvm() {
-        std::string classPath = std::string("-Djava.class.path=") + PAPERCHASE_JNI_CLASSES;
+        const std::string classes = (paperchase::test::BinaryDir() / "tests/jni/classes").string();
+        std::string classPath = "-Djava.class.path=" + classes;
         JavaVMOption options[] = {
             {const_cast<char*>(classPath.c_str()), nullptr},
-            // Checks every JNI call: pending exceptions left unchecked, and more live local
-            // references in a frame than it was made for ("JNI local refs: N, exceeds capacity").
+            // Checks every JNI call, for pending exceptions left unchecked among others. Local
+            // references are counted by LocalReferenceCounter: what the checker prints about
+            // them differs between releases.
             {const_cast<char*>("-Xcheck:jni"), nullptr},
             {const_cast<char*>("-Xrs"), nullptr}, // the test process keeps its own signals
             {const_cast<char*>("-Xmx64m"), nullptr},
@@ -60,7 +63,7 @@ private:
         env = static_cast<JNIEnv*>(mainEnv);
         jclass bridge = env->FindClass("paperchase/host/GameBridge");
         if (!bridge || !engine::JniHost::RegisterNatives(env, bridge)) {
-            throw std::runtime_error("paperchase.host.GameBridge is missing from " PAPERCHASE_JNI_CLASSES);
+            throw std::runtime_error("paperchase.host.GameBridge is missing from " + classes);
         }
         env->DeleteLocalRef(bridge);
     }

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
-#include "tests/support/TestPaths.h"
 
 namespace {
 

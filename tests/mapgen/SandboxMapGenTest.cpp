@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include "tests/support/TestPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +30,9 @@ TEST(SandboxMapGenerator, RegeneratesTheCommittedSandbox) {
             fs::remove_all(dir, ignored);
         }
     } cleanup{dir};
-    const std::string command = "'" + (paperchase::test::BinaryDir() / "tools/mapgen/paperchase-mapgen").string() + "' '" + dir.string() + "' > /dev/null";
+    const std::string command = "'" +
+                                (paperchase::test::BinaryDir() / "tools/mapgen/paperchase-mapgen").string() +
+                                "' '" + dir.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto fresh = Bytes(dir / "sandbox.glb");
     ASSERT_FALSE(fresh.empty());

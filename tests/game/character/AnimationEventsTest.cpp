@@ -7,6 +7,7 @@
 #include "engine/anim/AnimatorControllerBuilder.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
 #include "game/character/AnimationReceiver.h"
 #include "game/character/CharacterAnimationEventHandler.h"
 #include "game/character/CharacterDemonstration.h"
@@ -162,8 +163,28 @@ TEST_F(Events, CharacterSoundsFollowTheTypeAndStaySilentWithThePhysicsGun) {
     EXPECT_EQ(SoundObjects("fire"), 1u) << "the physics gun makes no action sounds";
 }
 
-TEST_F(Events, BoltStateWithNothingEquippedDoesNothing) {
-    inventory->GetEquipped()->GetGameObject().SetActive(false);
+// Entering the arms' bolt state works the equipped weapon's bolt; with nothing in hand it does
+// nothing. The animation system catches and logs what a state behaviour throws, so "nothing
+// fails" is that nothing was logged as an exception.
+TEST_F(Events, BoltStateWorksTheEquippedWeaponsBoltAndNothingWithNothingInHand) {
+    auto& weaponAnimator = weapon->GetGameObject().AddComponent<engine::Animator>();
+    weaponAnimator.SetController(engine::AnimatorControllerBuilder("Weapon")
+                                     .Layer("Base Layer")
+                                     .State("Idle")
+                                     .State("Bolt Action")
+                                     .Build());
+    arms->SetController(engine::AnimatorControllerBuilder("Arms")
+                            .Layer("Base Layer")
+                            .State("Idle")
+                            .State("Bolt")
+                            .Behaviour<BoltBehaviour>()
+                            .Build());
+    engine::LogCapture log;
+    Frames(1);
+    arms->Play("Bolt", 0, 0.0f);
+    Frames(2);
+    EXPECT_EQ(weaponAnimator.GetCurrentStateName(0), "Bolt Action");
+
     struct EmptyInventory final : InventoryBehaviour {
         int GetLastIndex() const override { return 0; }
         int GetNextIndex() const override { return 0; }
@@ -173,16 +194,18 @@ TEST_F(Events, BoltStateWithNothingEquippedDoesNothing) {
         engine::Ref<WeaponBehaviour> Equip(int) override { return {}; }
     };
     character->inventory = &engine.CreateObject("Empty").AddComponent<EmptyInventory>();
+    weaponAnimator.Play("Idle", 0, 0.0f);
     arms->SetController(engine::AnimatorControllerBuilder("Arms")
                             .Layer("Base Layer")
                             .State("Idle")
                             .State("Bolt")
                             .Behaviour<BoltBehaviour>()
-                            .Build());
+                            .Build()); // a fresh behaviour, which looks the inventory up again
     Frames(1);
     arms->Play("Bolt", 0, 0.0f);
-    Frames(2); // nothing to assert but that nothing fails
-    SUCCEED();
+    Frames(2);
+    EXPECT_EQ(weaponAnimator.GetCurrentStateName(0), "Idle");
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0u);
 }
 
 TEST(CharacterDemonstrationTest, DropMagazineEvent) {

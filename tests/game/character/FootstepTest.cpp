@@ -16,7 +16,7 @@
 #include "engine/core/EngineLog.h"
 #include "game/character/AHashes.h"
 #include "game/character/FootstepPlayer.h"
-#include "game/character/MovementBehaviour.h"
+#include "tests/game/PlayerRig.h"
 
 namespace {
 
@@ -25,26 +25,7 @@ using Vantor::Tessark::FootstepPlayer;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Movement whose ground contact and capsule velocity the test sets.
-struct PacedMovement : Vantor::Tessark::MovementBehaviour {
-    bool grounded = true;
-    engine::Vec3 velocity{0.0f};
-    float GetLastJumpTime() const override { return 0.0f; }
-    float GetMultiplierForward() const override { return 1.0f; }
-    float GetMultiplierSideways() const override { return 1.0f; }
-    float GetMultiplierBackwards() const override { return 1.0f; }
-    engine::Vec3 GetVelocity() const override { return velocity; }
-    bool IsGrounded() const override { return grounded; }
-    bool WasGrounded() const override { return grounded; }
-    bool IsJumping() const override { return false; }
-    bool IsCrouching() const override { return false; }
-    void Jump() override {}
-    void Fly() override {}
-    void FlyEnd() override {}
-    void Crouch(bool) override {}
-    void TryCrouch(bool) override {}
-    void TryToggleCrouch() override {}
-};
+using playerrig::RigMovement;
 
 std::unique_ptr<engine::AudioClip> Step(const char* name, float seconds) {
     return std::make_unique<engine::AudioClip>(
@@ -55,7 +36,7 @@ struct Steps : ::testing::Test {
     engine::Engine engine;
     std::unique_ptr<engine::AudioClip> walk = Step("Walk", 0.4f);
     std::unique_ptr<engine::AudioClip> run = Step("Run", 0.3f);
-    PacedMovement* movement = nullptr;
+    RigMovement* movement = nullptr;
     engine::Animator* animator = nullptr;
     engine::AudioSource* source = nullptr;
     FootstepPlayer* steps = nullptr;
@@ -63,7 +44,7 @@ struct Steps : ::testing::Test {
     Steps() {
         engine::Engine::BuildBatch batch(engine);
         engine::GameObject& player = engine.CreateObject("Player");
-        movement = &player.AddComponent<PacedMovement>();
+        movement = &player.AddComponent<RigMovement>();
         animator = &player.AddComponent<engine::Animator>();
         engine::AnimatorControllerBuilder b("Arms");
         b.Bool("Running");

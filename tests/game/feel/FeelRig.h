@@ -1,75 +1,32 @@
 #pragma once
 
-// A player stripped to what the motions read: a character and a movement whose answers the test
-// sets, an inventory holding one weapon with item animation data, and the arms' animator with the
-// parameters of the animation contract. Motions go on `view` under the applier there.
+// A player stripped to what the motions read (PlayerRig), its weapon with item animation data,
+// and the arms' animator with the parameters of the animation contract. Motions go on `view`
+// under the applier there.
 
 #include <memory>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
 #include "engine/core/Engine.h"
-#include "game/character/InventoryBehaviour.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/core/Bootstraper.h"
 #include "game/feel/FeelData.h"
 #include "game/feel/Motion.h"
 #include "game/feel/Motions.h"
+#include "tests/game/PlayerRig.h"
 #include "tests/game/TestDoubles.h"
 
 namespace feeltest {
 
 using namespace Vantor::Tessark;
 
-struct RigCharacter final : testdoubles::StubCharacter {
-    bool aiming = false;
-    bool running = false;
-    bool crouching = false;
-    int shots = 0;
-    engine::Vec2 look{0.0f};
-    engine::Vec2 move{0.0f};
-    bool IsAiming() const override { return aiming; }
-    bool IsRunning() const override { return running; }
-    bool IsCrouching() const override { return crouching; }
-    int GetShotsFired() const override { return shots; }
-    engine::Vec2 GetInputLook() const override { return look; }
-    engine::Vec2 GetInputMovement() const override { return move; }
-};
-
-struct RigMovement final : MovementBehaviour {
-    bool grounded = true;
-    bool jumping = false;
-    float lastJumpTime = 0.0f;
-    float GetLastJumpTime() const override { return lastJumpTime; }
-    float GetMultiplierForward() const override { return 1.0f; }
-    float GetMultiplierSideways() const override { return 1.0f; }
-    float GetMultiplierBackwards() const override { return 1.0f; }
-    engine::Vec3 GetVelocity() const override { return engine::Vec3(0.0f); }
-    bool IsGrounded() const override { return grounded; }
-    bool WasGrounded() const override { return grounded; }
-    bool IsJumping() const override { return jumping; }
-    bool IsCrouching() const override { return false; }
-    void Jump() override {}
-    void Fly() override {}
-    void FlyEnd() override {}
-    void Crouch(bool) override {}
-    void TryCrouch(bool) override {}
-    void TryToggleCrouch() override {}
-};
+using playerrig::RigCharacter;
+using playerrig::RigInventory;
+using playerrig::RigMovement;
 
 struct RigWeapon final : testdoubles::StubWeapon {
     int rounds = 10;
     int GetAmmunitionCurrent() const override { return rounds; }
-};
-
-struct RigInventory final : InventoryBehaviour {
-    engine::Ref<WeaponBehaviour> equipped;
-    int GetLastIndex() const override { return 0; }
-    int GetNextIndex() const override { return 0; }
-    engine::Ref<WeaponBehaviour> GetEquipped() const override { return equipped; }
-    int GetEquippedIndex() const override { return 0; }
-    void Init(int) override {}
-    engine::Ref<WeaponBehaviour> Equip(int) override { return equipped; }
 };
 
 // Three curves, each a straight line from (0, 0) to (1, value) that then holds.
@@ -112,15 +69,14 @@ struct Rig {
     Rig() {
         Bootstraper::Initialize(engine);
         engine::Engine::BuildBatch batch(engine);
-        player = &engine.CreateObject("Player");
-        character = &player->AddComponent<RigCharacter>();
-        movement = &player->AddComponent<RigMovement>();
-        inventory = &player->AddComponent<RigInventory>();
+        const playerrig::PlayerRig<RigWeapon> rig(engine);
+        player = rig.player;
+        character = rig.character;
+        movement = rig.movement;
+        inventory = rig.inventory;
+        weapon = rig.weapon;
         feel = &player->AddComponent<FeelManager>();
-        engine::GameObject& weaponObject = engine.CreateObject("Weapon", &player->GetTransform());
-        weapon = &weaponObject.AddComponent<RigWeapon>();
-        itemData = &weaponObject.AddComponent<ItemAnimationData>();
-        inventory->equipped = weapon;
+        itemData = &weapon->GetGameObject().AddComponent<ItemAnimationData>();
         engine::GameObject& armsObject = engine.CreateObject("Arms", &player->GetTransform());
         arms = &armsObject.AddComponent<engine::Animator>();
         arms->SetController(engine::AnimatorControllerBuilder("Arms")

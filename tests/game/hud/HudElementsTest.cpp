@@ -29,58 +29,17 @@
 #include "game/weapons/Laser.h"
 #include "game/weapons/Magazine.h"
 #include "game/weapons/Scope.h"
+#include "tests/game/PlayerRig.h"
 #include "tests/game/TestDoubles.h"
 
 namespace {
 
 using namespace Vantor::Tessark;
 using namespace Vantor::Tessark::Interface;
+using Player = playerrig::RigCharacter;
+using Legs = playerrig::RigMovement;
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-struct Player : testdoubles::StubCharacter {
-    bool aiming = false, crouching = false, holstered = false, running = false, inspecting = false,
-         reloading = false, meleeing = false, grenade = false, lowered = false, locked = true,
-         tutorial = false;
-    int shots = 0;
-    engine::Vec2 input{0.0f};
-    engine::Ref<InventoryBehaviour> inventory;
-
-    int GetShotsFired() const override { return shots; }
-    bool IsLowered() const override { return lowered; }
-    engine::Ref<InventoryBehaviour> GetInventory() const override { return inventory; }
-    bool IsRunning() const override { return running; }
-    bool IsHolstered() const override { return holstered; }
-    bool IsCrouching() const override { return crouching; }
-    bool IsReloading() const override { return reloading; }
-    bool IsThrowingGrenade() const override { return grenade; }
-    bool IsMeleeing() const override { return meleeing; }
-    bool IsAiming() const override { return aiming; }
-    bool IsCursorLocked() const override { return locked; }
-    bool IsTutorialTextVisible() const override { return tutorial; }
-    bool IsInspecting() const override { return inspecting; }
-    engine::Vec2 GetInputMovement() const override { return input; }
-};
-
-struct Legs : MovementBehaviour {
-    engine::Vec3 velocity{0.0f};
-    bool grounded = true;
-    float GetLastJumpTime() const override { return 0.0f; }
-    float GetMultiplierForward() const override { return 1.0f; }
-    float GetMultiplierSideways() const override { return 1.0f; }
-    float GetMultiplierBackwards() const override { return 1.0f; }
-    engine::Vec3 GetVelocity() const override { return velocity; }
-    bool IsGrounded() const override { return grounded; }
-    bool WasGrounded() const override { return grounded; }
-    bool IsJumping() const override { return false; }
-    bool IsCrouching() const override { return false; }
-    void Jump() override {}
-    void Fly() override {}
-    void FlyEnd() override {}
-    void Crouch(bool) override {}
-    void TryCrouch(bool) override {}
-    void TryToggleCrouch() override {}
-};
 
 struct Parts : WeaponAttachmentManagerBehaviour {
     engine::Ref<ScopeBehaviour> scope, scopeDefault;
@@ -106,16 +65,6 @@ struct Gun : testdoubles::StubWeapon {
     engine::Ref<WeaponAttachmentManagerBehaviour> GetAttachmentManager() const override { return parts; }
 };
 
-struct Holder : InventoryBehaviour {
-    engine::Ref<WeaponBehaviour> equipped;
-    int GetLastIndex() const override { return 0; }
-    int GetNextIndex() const override { return 0; }
-    engine::Ref<WeaponBehaviour> GetEquipped() const override { return equipped; }
-    int GetEquippedIndex() const override { return 0; }
-    void Init(int) override {}
-    engine::Ref<WeaponBehaviour> Equip(int) override { return equipped; }
-};
-
 SpriteRef Picture(const char* name) {
     return engine::Texture::FromPixels(1, 1, {255, 255, 255, 255}, name);
 }
@@ -132,16 +81,12 @@ struct Hud : ::testing::Test {
         Bootstraper::Initialize(engine);
         SettingsState::Get(engine).Use(GameSettings{});
         engine::Engine::BuildBatch batch(engine);
-        engine::GameObject& body = engine.CreateObject("Player");
-        legs = &body.AddComponent<Legs>();
-        player = &body.AddComponent<Player>();
-        engine::GameObject& hands = engine.CreateObject("Weapon", &body.GetTransform());
-        gun = &hands.AddComponent<Gun>();
-        parts = &hands.AddComponent<Parts>();
+        const playerrig::PlayerRig<Gun> rig(engine);
+        legs = rig.movement;
+        player = rig.character;
+        gun = rig.weapon;
+        parts = &gun->GetGameObject().AddComponent<Parts>();
         gun->parts = parts;
-        auto& holder = body.AddComponent<Holder>();
-        holder.equipped = gun;
-        player->inventory = &holder;
         canvas = &engine.CreateObject("Canvas");
     }
 
@@ -184,18 +129,18 @@ TEST_F(Hud, CrosshairSizesAndTargetsFollowTheStance) {
         {"still", [](Player&, Legs&) {}, 50.0f, 1.0f, 1.0f, 1.0f},
         {"walking",
          [](Player& p, Legs&) {
-             p.input = {0.0f, 1.0f};
+             p.move = {0.0f, 1.0f};
          },
          75.0f, 1.0f, 1.0f, 1.0f},
         {"walking diagonally at half input",
          [](Player& p, Legs&) {
-             p.input = {0.5f, 0.5f};
+             p.move = {0.5f, 0.5f};
          },
          62.5f, 1.0f, 1.0f, 1.0f},
         {"crouching and walking",
          [](Player& p, Legs&) {
              p.crouching = true;
-             p.input = {1.0f, 0.0f};
+             p.move = {1.0f, 0.0f};
          },
          55.0f, 1.0f, 1.0f, 1.0f},
         {"crouching still (30, clamped)", [](Player& p, Legs&) { p.crouching = true; }, 50.0f, 1.0f, 1.0f,
@@ -224,7 +169,7 @@ TEST_F(Hud, CrosshairSizesAndTargetsFollowTheStance) {
          [](Player& p, Legs& l) {
              l.grounded = false;
              l.velocity.y = -0.1f;
-             p.input = {1.0f, 1.0f};
+             p.move = {1.0f, 1.0f};
          },
          100.0f, 1.0f, 1.0f, 1.0f},
         {"shots past the top (250, clamped)", [](Player& p, Legs&) { p.shots = 10; }, 200.0f, 1.0f, 1.0f,
@@ -251,7 +196,7 @@ TEST_F(Hud, CrosshairSizesAndTargetsFollowTheStance) {
         state.aiming = state.crouching = state.holstered = state.running = state.inspecting =
             state.reloading = state.meleeing = state.grenade = state.lowered = false;
         state.shots = 0;
-        state.input = engine::Vec2(0.0f);
+        state.move = engine::Vec2(0.0f);
         legs->grounded = true;
         legs->velocity = engine::Vec3(0.0f);
         c.set(state, *legs);
@@ -274,7 +219,7 @@ TEST_F(Hud, CrosshairGrowsInAndItsSpringSettlesOnTheSize) {
     EXPECT_NEAR(crosshair.crosshairLocalScale, 7.0f / 60.0f, 1e-5f);
     EXPECT_NEAR(crosshair.dotVisibility, 50.0f / 60.0f, 1e-5f);
 
-    player->input = {0.0f, 1.0f};
+    player->move = {0.0f, 1.0f};
     Frames(240);
     const engine::RectTransform& rect = *crosshair.mainRectTransform;
     EXPECT_NEAR(rect.sizeDelta.x, 75.0f, 0.5f);
@@ -460,7 +405,7 @@ TEST_F(WeaponPicture, EmptyHandsShowNoPictureInsteadOfFailing) {
     gun->parts = {};
     Frames(2);
     EXPECT_TRUE(Shown(0)) << "a weapon without attachment manager still shows its body";
-    static_cast<Holder*>(player->inventory.Get())->equipped = {};
+    static_cast<playerrig::RigInventory*>(player->inventory.Get())->equipped = {};
     Frames(1);
     for (int layer = 0; layer < 7; ++layer) {
         EXPECT_FALSE(Shown(layer)) << layer;
@@ -511,7 +456,7 @@ TEST_F(Hud, TheCountIsTheMagazinesWholeNumber) {
     engine.RunFrame(kFrame);
     EXPECT_EQ(label.text, "") << "the physics gun holds no rounds";
     gun->GravityGun = false;
-    static_cast<Holder*>(player->inventory.Get())->equipped = {};
+    static_cast<playerrig::RigInventory*>(player->inventory.Get())->equipped = {};
     gun->current = 7;
     engine.RunFrame(kFrame);
     EXPECT_EQ(label.text, "") << "empty hands keep the last text, and nothing fails";
