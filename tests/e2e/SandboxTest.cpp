@@ -14,9 +14,13 @@
 #include "content/sandbox/SandboxScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Button.h"
 #include "game/ai/AI.h"
+#include "game/character/Character.h"
 #include "game/core/Bootstraper.h"
 #include "game/host/ADManager.h"
 #include "game/modes/CarUserControl.h"
@@ -36,9 +40,9 @@ struct SandboxPlay : ::testing::Test {
         engine::PlatformServices::Get(engine);
         content::SetMapSceneDecorator(engine, content::AddSandbox);
         engine.GetScenes().AddToBuildList("menu", [](engine::Engine&, engine::Scene&) {});
-        engine.GetScenes().AddToBuildList(
-            "sandbox", content::MapSceneBuilder::SceneForFile(paperchase::test::SourceDir() /
-                                                              "assets/maps/sandbox.glb"));
+        engine.GetScenes().AddToBuildList("sandbox",
+                                          content::MapSceneBuilder::SceneForFile(
+                                              paperchase::test::SourceDir() / "assets/maps/sandbox.glb"));
         engine.GetScenes().LoadScene(1);
         engine.FlushSceneRequests();
         Frames(2);
@@ -155,6 +159,63 @@ TEST_F(SandboxPlay, DrivingButtonsHoldTheAxesAndLeaveTheKeysAlone) {
     Click("Car Panel/Get Out");
     EXPECT_FALSE(level->IsIncar);
     EXPECT_EQ(car->Light, 0.0f) << "getting out lets go of the held button";
+}
+
+// Placed in a row from one spot, each new character stands on the floor beside the others,
+// not inside them: the first keeps the point ahead, the rest the free ground nearest it. Boxes
+// are measured as the physics world has them (their solid boxes, as placed this frame).
+TEST_F(SandboxPlay, PlacementsInARowStandApartOnTheGround) {
+    auto* level = engine.FindObject("Sandbox Level")->GetComponent<SandboxLevel>();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->player);
+    const engine::Transform& eye = level->player->GetTransform();
+    const engine::Vec3 ahead = eye.GetPosition() + SandboxLevel::kPlaceDistance * eye.Forward();
+
+    Click("Game Panel/Spawn");
+    const char* buttons[] = {"Nextbot 0", "Nextbot 3", "Ally 0", "Nextbot 5", "Ally 1", "Box 0", "Nextbot 1"};
+    for (const char* button : buttons) {
+        Click(std::string("Game Panel/Spawn Menu/") + button);
+    }
+    std::vector<engine::GameObject*> placed;
+    for (const auto& bot : level->NextBots) {
+        placed.push_back(&bot->GetGameObject());
+    }
+    for (const auto& ally : level->Alliess) {
+        placed.push_back(&ally->GetGameObject());
+    }
+    for (const auto& item : level->Items) {
+        placed.push_back(item.Get());
+    }
+    ASSERT_EQ(placed.size(), std::size(buttons));
+
+    struct Box {
+        engine::Vec3 low, high;
+    };
+    std::vector<Box> boxes;
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Get(engine);
+    for (engine::GameObject* object : placed) {
+        const engine::Vec3 at = object->GetTransform().GetPosition();
+        const auto* box = object->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr) << object->GetName();
+        const engine::Vec3 half = 0.5f * box->GetSize();
+        boxes.push_back({at + box->GetCenter() - half, at + box->GetCenter() + half});
+        engine::RaycastHit ground;
+        ASSERT_TRUE(world.Raycast(at + engine::Vec3(0.0f, 0.5f, 0.0f), {0.0f, -1.0f, 0.0f}, ground, 3.0f))
+            << object->GetName() << " has no floor under it";
+        EXPECT_NEAR(at.y, ground.point.y, 0.1f) << object->GetName() << " is not on the ground";
+        EXPECT_LT(glm::length(engine::Vec3(at.x - ahead.x, 0.0f, at.z - ahead.z)), 6.0f)
+            << object->GetName() << " went far from the point ahead";
+    }
+    const engine::Vec3 first = placed.front()->GetTransform().GetPosition();
+    EXPECT_NEAR(first.x, ahead.x, 1e-3f) << "the first keeps the point ahead while it is free";
+    EXPECT_NEAR(first.z, ahead.z, 1e-3f);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = glm::any(glm::lessThanEqual(boxes[i].high, boxes[j].low)) ||
+                               glm::any(glm::lessThanEqual(boxes[j].high, boxes[i].low));
+            EXPECT_TRUE(apart) << placed[i]->GetName() << " overlaps " << placed[j]->GetName();
+        }
+    }
 }
 
 } // namespace
