@@ -222,6 +222,7 @@ constexpr TutorialLine kTutorialLines[] = {
     {"侧身", "Lean", {"Leaning", nullptr}},
     {"激光", "Laser", {"Toggle Laser", nullptr}},
     {"互动", "Interact", {"Interact", nullptr}},
+    {"生成菜单 (沙盒)", "Spawn menu (sandbox)", {"Spawn Menu", nullptr}},
     {"时间 慢 / 快 / 切换", "Time slower / faster / toggle", {"Time Speed Down", "Time Speed Up"}},
     {"暂停", "Pause", {"Lock Cursor", nullptr}},
 };

@@ -16,6 +16,7 @@
 #include "content/scenes/UiKit.h"
 #include "content/skins/PlayerSkins.h"
 #include "engine/core/Engine.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
@@ -30,6 +31,7 @@
 #include "game/modes/CarUserControl.h"
 #include "game/modes/Player.h"
 #include "game/modes/SandboxLevel.h"
+#include "game/modes/SandboxPanelKeys.h"
 #include "game/skins/SkinLibrary.h"
 
 namespace content {
@@ -314,7 +316,22 @@ void AddSandbox(engine::Engine& engine, const MapData& /*map*/, MapSceneParts& p
     car.SetActive(false);
     level.Car = &car;
 
+    // The desktop's keys: Q for the spawn menu with a free cursor, F at the car's door and in it.
+    auto& keys = levelObject.AddComponent<SandboxPanelKeys>();
+    keys.level = &level;
+    if (engine::Transform* menu =
+            level.GamePanl ? level.GamePanl->GetTransform().Find(kSandboxSpawnMenuName) : nullptr) {
+        keys.spawnMenu = &menu->GetGameObject();
+    }
+    if (auto* driving = car.GetComponentInChildren<engine::PlayerInput>(true)) {
+        driving->Connect("Interact", keys, &SandboxPanelKeys::OnInteract);
+    }
+
     if (engine::GameObject* player = parts.player.Get()) {
+        if (auto* input = player->GetComponent<engine::PlayerInput>()) {
+            input->Connect("Spawn Menu", keys, &SandboxPanelKeys::OnSpawnMenu);
+            input->Connect("Interact", keys, &SandboxPanelKeys::OnInteract);
+        }
         level.player = player->GetComponent<Vantor::Tessark::Character>();
         if (auto* body = player->GetComponent<Player>()) {
             if (body->RespawnPanl) {

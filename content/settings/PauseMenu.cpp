@@ -145,7 +145,8 @@ void PauseMenu::OnAfterFrame() {
     }
     const bool locked = player->IsCursorLocked();
     if (!open_) {
-        if (wasLocked_ && !locked) {
+        // A cursor freed for a panel of the level is not a pause.
+        if (wasLocked_ && !locked && !player->IsCursorFreedForPanel()) {
             Open();
         }
         wasLocked_ = locked;

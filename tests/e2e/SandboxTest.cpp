@@ -12,8 +12,10 @@
 
 #include "content/maps/MapSceneBuilder.h"
 #include "content/sandbox/SandboxScene.h"
+#include "content/settings/PauseMenu.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputActionContext.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
@@ -25,6 +27,7 @@
 #include "game/host/ADManager.h"
 #include "game/modes/CarUserControl.h"
 #include "game/modes/SandboxLevel.h"
+#include "game/modes/SandboxPanelKeys.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -216,6 +219,44 @@ TEST_F(SandboxPlay, PlacementsInARowStandApartOnTheGround) {
             EXPECT_TRUE(apart) << placed[i]->GetName() << " overlaps " << placed[j]->GetName();
         }
     }
+}
+
+// The spawn-menu key frees the cursor without pausing, and each way of closing the menu locks
+// the cursor again without opening the pause menu; Esc from play still pauses.
+TEST_F(SandboxPlay, TheSpawnMenuKeyFreesTheCursorWithoutPausingAndEachCloserLocksItAgain) {
+    auto* keys = engine.FindObject("Sandbox Level")->GetComponent<SandboxPanelKeys>();
+    ASSERT_NE(keys, nullptr);
+    Vantor::Tessark::Character* character = keys->level->player.Get();
+    auto* pause = engine.FindObject(content::PauseMenu::kObjectName)->GetComponent<content::PauseMenu>();
+    engine::GameObject& menu = *keys->spawnMenu.Get();
+    engine::InputActionContext press;
+    press.phase = engine::InputActionPhase::Performed;
+
+    const std::pair<const char*, std::function<void()>> closers[] = {
+        {"the key again", [&] { keys->OnSpawnMenu(press); }},
+        {"Esc", [&] { character->OnLockCursor(press); }},
+        {"a click into the view", [&] { character->LockCursor(); }},
+    };
+    for (const auto& [name, close] : closers) {
+        SCOPED_TRACE(name);
+        keys->OnSpawnMenu(press);
+        Frames(2);
+        EXPECT_TRUE(menu.IsActiveSelf());
+        EXPECT_FALSE(character->IsCursorLocked());
+        EXPECT_FALSE(pause->IsOpen());
+        EXPECT_EQ(engine.GetTime().TimeScale(), 1.0f);
+        close();
+        Frames(2);
+        EXPECT_FALSE(menu.IsActiveSelf());
+        EXPECT_TRUE(character->IsCursorLocked());
+        EXPECT_FALSE(pause->IsOpen());
+    }
+    character->OnLockCursor(press); // Esc in play
+    Frames(2);
+    EXPECT_TRUE(pause->IsOpen());
+    keys->OnSpawnMenu(press);
+    Frames(1);
+    EXPECT_FALSE(menu.IsActiveSelf()) << "no spawn menu while paused";
 }
 
 } // namespace
