@@ -1,9 +1,11 @@
 #include "content/sandbox/SandboxScene.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "content/bots/AllyTemplate.h"
+#include "content/bots/LootTemplate.h"
 #include "content/bots/NextbotFaces.h"
 #include "content/bots/NextbotSkins.h"
 #include "content/bots/NextbotTemplate.h"
@@ -274,6 +276,32 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     return root;
 }
 
+// The rack of pickups beside the spawn: the flight refill and one weapon of each family, the
+// physics gun among them (loot types are the inventory slots they switch to). A row across the
+// view 2.5 m ahead and to the right of the spawn, clear of the spawn menu's placement point.
+constexpr std::array<Loot::Type, 10> kRackTypes{
+    Loot::Type::Jump,      Loot::Type::Weapon_1,  Loot::Type::Weapon_2, Loot::Type::Weapon_3,
+    Loot::Type::Weapon_4,  Loot::Type::Weapon_6,  Loot::Type::Weapon_8, Loot::Type::Weapon_9,
+    Loot::Type::Weapon_11, Loot::Type::Weapon_13,
+};
+constexpr float kRackAhead = 2.5f, kRackRight = 2.5f, kRackSpacing = 1.6f; // metres
+
+void AddWeaponRack(engine::Engine& engine, const engine::GameObject& spawn) {
+    const engine::Transform& at = spawn.GetTransform();
+    engine::Vec3 forward = at.Forward(), right = at.Right();
+    forward.y = right.y = 0.0f;
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : engine::Vec3(0.0f, 0.0f, 1.0f);
+    right = glm::length(right) > 1e-4f ? glm::normalize(right) : engine::Vec3(1.0f, 0.0f, 0.0f);
+    engine::GameObject& rack = engine.CreateObject("Weapon Rack");
+    for (size_t i = 0; i < kRackTypes.size(); ++i) {
+        const engine::Vec3 spot = at.GetPosition() + kRackAhead * forward +
+                                  (kRackRight + kRackSpacing * static_cast<float>(i)) * right;
+        engine::GameObject& loot =
+            engine.Instantiate(LootTemplate(kRackTypes[i]), spot, engine::math::kIdentity);
+        loot.GetTransform().SetParent(&rack.GetTransform(), true);
+    }
+}
+
 } // namespace
 
 const engine::Template& SandboxCrateTemplate() {
@@ -309,6 +337,9 @@ void AddSandbox(engine::Engine& engine, const MapData& /*map*/, MapSceneParts& p
     }
     level.BoxsObj = {&SandboxCrateTemplate(), &ExplosiveBarrelTemplate()};
     level.PlayerSpawnPoint = parts.spawn;
+    if (const engine::GameObject* spawn = parts.spawn.Get()) {
+        AddWeaponRack(engine, *spawn);
+    }
     AddSkinDropTarget(engine, BuildPanels(engine, level).GetTransform());
 
     // The map's one car waits switched off until it is paid for.

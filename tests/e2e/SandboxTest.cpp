@@ -26,6 +26,7 @@
 #include "game/core/Bootstraper.h"
 #include "game/host/ADManager.h"
 #include "game/modes/CarUserControl.h"
+#include "game/modes/Loot.h"
 #include "game/modes/SandboxLevel.h"
 #include "game/modes/SandboxPanelKeys.h"
 #include "tests/support/TestPaths.h"
@@ -257,6 +258,37 @@ TEST_F(SandboxPlay, TheSpawnMenuKeyFreesTheCursorWithoutPausingAndEachCloserLock
     keys->OnSpawnMenu(press);
     Frames(1);
     EXPECT_FALSE(menu.IsActiveSelf()) << "no spawn menu while paused";
+}
+
+// The sandbox's rack has the physics gun: walking into its pickup puts it in his hands (slot
+// 13 of the inventory), and a weapon of every family lies beside it.
+TEST_F(SandboxPlay, TheRackBesideTheSpawnHandsOutThePhysicsGun) {
+    engine::GameObject* rack = engine.FindObject("Weapon Rack");
+    ASSERT_NE(rack, nullptr);
+    std::vector<Loot::Type> types;
+    Loot* physicsGun = nullptr;
+    for (engine::Transform* child : rack->GetTransform().GetChildren()) {
+        auto* loot = child->GetGameObject().GetComponent<Loot>();
+        ASSERT_NE(loot, nullptr);
+        types.push_back(loot->_type);
+        EXPECT_FALSE(loot->_adPickup) << "the sandbox's rack is free";
+        if (loot->_type == Loot::Type::Weapon_13) {
+            physicsGun = loot;
+        }
+    }
+    EXPECT_EQ(types.size(), 10u);
+    ASSERT_NE(physicsGun, nullptr);
+    const auto weapon = [&] {
+        nlohmann::json now;
+        engine.GetTrace().Write(now);
+        return now["player"]["weaponIndex"].get<int>();
+    };
+    ASSERT_NE(weapon(), 13) << "he starts with another";
+
+    auto* level = engine.FindObject("Sandbox Level")->GetComponent<SandboxLevel>();
+    level->player->GetTransform().SetPosition(physicsGun->GetTransform().GetPosition());
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return weapon() == 13; })) << "the physics gun is not in his hands";
+    EXPECT_FALSE(physicsGun->GetGameObject().IsActiveSelf()) << "the pickup is taken";
 }
 
 } // namespace
