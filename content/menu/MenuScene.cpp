@@ -27,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPanel.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MyCamera.h"
 
@@ -122,6 +123,10 @@ engine::GameObject& PurchasePanel(engine::Engine& engine, std::string_view name,
     engine::GameObject& panel = engine.CreateObject(std::string(name), &canvas);
     panel.AddComponent<engine::RectTransform>().SetStretch();
     panel.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.55f);
+    // Over every button of the menu, also those made after it; Esc closes it as OK does.
+    auto& popUp = panel.AddComponent<engine::UiPanel>();
+    popUp.modal = true;
+    popUp.closeOnEscape = true;
     engine::Transform& at = panel.GetTransform();
     auto& box = UiElement<engine::Image>(engine, "Box", at, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 300.0f});
     box.color = Vec4(0.08f, 0.09f, 0.14f, 0.98f);

@@ -28,6 +28,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPanel.h"
 #include "game/ai/NextSkin.h"
 #include "game/character/Character.h"
 #include "game/modes/CarUserControl.h"
@@ -152,6 +153,9 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
     auto& menu = UiElement<engine::Image>(engine, kSandboxSpawnMenuName, gamePanel, {0.5f, 0.5f},
                                           {0.0f, -10.0f}, {1000.0f, 580.0f});
     menu.color = Vec4(0.05f, 0.06f, 0.1f, 0.8f);
+    // A panel: over the game panel's buttons beside it ("Get in"), and the fingers and clicks on
+    // it are its own, never the touch controls' or the gun's.
+    menu.GetGameObject().AddComponent<engine::UiPanel>();
     engine::Transform& at = menu.GetTransform();
     UiLabel(engine, "Title", at, {0.0f, 260.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
 

@@ -12,6 +12,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/input/InputActionContext.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiPanel.h"
 #include "game/character/Character.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
@@ -209,6 +210,8 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     auto& dim = shade.AddComponent<engine::Image>();
     dim.color = Vec4(0.0f, 0.0f, 0.0f, 0.45f);
     dim.raycastTarget = false;
+    // Modal: the level's buttons under it (the paid "Weapon" under "Quit") take nothing.
+    shade.AddComponent<engine::UiPanel>().modal = true;
     auto& title = UiElement<engine::Text>(engine, "Title", shade.GetTransform(), {0.5f, 0.5f}, {0.0f, 40.0f},
                                           {900.0f, 90.0f});
     title.fontSize = 80.0f;
@@ -250,6 +253,7 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     engine::GameObject& confirm = engine.CreateObject("Confirm", &root.GetTransform());
     confirm.AddComponent<engine::RectTransform>().SetStretch();
     confirm.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    confirm.AddComponent<engine::UiPanel>().modal = true;
     auto& box = UiElement<engine::Image>(engine, "Box", confirm.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
                                          {620.0f, 260.0f});
     box.color = Vec4(0.08f, 0.09f, 0.12f, 0.97f);

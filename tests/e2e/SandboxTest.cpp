@@ -21,6 +21,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ai/AI.h"
 #include "game/character/Character.h"
 #include "game/core/Bootstraper.h"
@@ -289,6 +290,26 @@ TEST_F(SandboxPlay, TheRackBesideTheSpawnHandsOutThePhysicsGun) {
     level->player->GetTransform().SetPosition(physicsGun->GetTransform().GetPosition());
     ASSERT_TRUE(RunUntil(3.0f, [&] { return weapon() == 13; })) << "the physics gun is not in his hands";
     EXPECT_FALSE(physicsGun->GetGameObject().IsActiveSelf()) << "the pickup is taken";
+}
+
+// "Get in", shown at the car's door, lies where the open spawn menu has its crate button: the
+// menu is over it and takes the click; closed, "Get in" has it again.
+TEST_F(SandboxPlay, TheOpenSpawnMenuIsOverGetIn) {
+    auto* level = engine.FindObject("Sandbox Level")->GetComponent<SandboxLevel>();
+    engine::Transform& panels = engine.FindObject(std::string(content::kSandboxPanelsName))->GetTransform();
+    engine::GameObject& crate = panels.Find("Game Panel/Spawn Menu/Box 0")->GetGameObject();
+    level->CarInBtn->SetActive(true);
+    Click("Game Panel/Spawn");
+    engine::UiSystem& ui = engine::UiSystem::Get(engine);
+    const engine::UiSystem::Element* getIn = ui.FindElement(*level->CarInBtn);
+    const engine::UiSystem::Element* box = ui.FindElement(crate);
+    ASSERT_TRUE(getIn && box);
+    const engine::Vec2 overlap =
+        0.5f * (glm::max(getIn->rect.min, box->rect.min) + glm::min(getIn->rect.Max(), box->rect.Max()));
+    ASSERT_TRUE(getIn->rect.Contains(overlap) && box->rect.Contains(overlap)) << "they no longer overlap";
+    EXPECT_EQ(ui.HitTest(overlap), &crate);
+    Click("Game Panel/Spawn");
+    EXPECT_EQ(ui.HitTest(overlap), level->CarInBtn.Get());
 }
 
 } // namespace
