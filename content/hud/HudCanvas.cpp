@@ -73,7 +73,7 @@ protected:
         for (size_t level = 0; level < faces.size(); ++level) {
             if (engine::Image* face = faces[level].Get()) {
                 face->color = static_cast<int>(level) == settings.Current().quality
-                                  ? Vec4(0.85f, 0.55f, 0.15f, 0.95f)
+                                  ? Vec4(0.62f, 0.32f, 0.04f, 0.95f) // white text at 4.5:1
                                   : Vec4(0.16f, 0.2f, 0.3f, 0.92f);
             }
         }

@@ -45,9 +45,13 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kSpawnColour{0.2f, 0.45f, 0.8f, 0.95f};
-constexpr Vec4 kPaidColour{0.85f, 0.45f, 0.1f, 0.95f};
+// Dark enough for white captions at 4.5:1.
+constexpr Vec4 kPaidColour{0.7f, 0.33f, 0.05f, 0.95f};
 constexpr Vec4 kDriveColour{0.25f, 0.25f, 0.3f, 0.85f};
 constexpr float kCrateSize = 0.8f; // metres
+// The least side of a button, canvas units: 7 mm of a 6.5-inch phone's 1080 lines at the smallest
+// scale the canvas takes (1920x1080 and 1280x720).
+constexpr float kFingerSide = 76.0f;
 constexpr float kCrateMass = 8.0f; // kg
 
 // Buttons call the level through a weak reference: a click queued for a level that has gone
@@ -186,19 +190,19 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
         const bool paid = i == SandboxLevel::kPaidMonitor;
         const std::string caption = "盟友 Ally " + std::to_string(i + 1) + (paid ? " ▶" : "");
         Bind(UiButton(engine, "Ally " + std::to_string(i), at, {0.5f, 0.5f},
-                      {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
+                      {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, kFingerSide},
                       paid ? kPaidColour : kSpawnColour, caption, 20.0f),
              level, [i](SandboxLevel& live) { live.SpawanMonitor(i); });
     }
     const char* boxNames[] = {"箱子 Crate", "油桶 Barrel"};
     for (int i = 0; i < static_cast<int>(level.BoxsObj.size()); ++i) {
         Bind(UiButton(engine, "Box " + std::to_string(i), at, {0.5f, 0.5f},
-                      {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
+                      {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, kFingerSide},
                       Vec4(0.5f, 0.35f, 0.2f, 0.95f), i < 2 ? boxNames[i] : "Box", 20.0f),
              level, [i](SandboxLevel& live) { live.SpawanBox(i); });
     }
-    Bind(UiButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, 70.0f}, kPaidColour, "汽车 Car ▶",
-                  22.0f),
+    Bind(UiButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, kFingerSide}, kPaidColour,
+                  "汽车 Car ▶", 22.0f),
          level, [](SandboxLevel& live) { live.SpawanCar(0); });
     menu.GetGameObject().SetActive(false);
 }
@@ -219,24 +223,24 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::GameObject* menu =
         gameAt.Find(kSandboxSpawnMenuName) ? &gameAt.Find(kSandboxSpawnMenuName)->GetGameObject() : nullptr;
     const engine::Ref<engine::GameObject> menuRef(menu);
-    UiButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, 64.0f}, kSpawnColour,
+    UiButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, kFingerSide}, kSpawnColour,
              "生成 Spawn")
         .AddListener([menuRef] {
             if (engine::GameObject* open = menuRef.Get()) {
                 open->SetActive(!open->IsActiveSelf());
             }
         });
-    Bind(UiButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f}, {190.0f, 64.0f},
+    Bind(UiButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f}, {190.0f, kFingerSide},
                   Vec4(0.75f, 0.15f, 0.15f, 0.95f), "开战 Fight"),
          level, [](SandboxLevel& live) { live.AllAIStartGame(); });
-    Bind(UiButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, 64.0f},
+    Bind(UiButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, kFingerSide},
                   Vec4(0.35f, 0.35f, 0.4f, 0.95f), "清除 Clear"),
          level, [](SandboxLevel& live) { live.CleanObjs(); });
-    Bind(UiButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, 64.0f},
+    Bind(UiButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, kFingerSide},
                   Vec4(0.2f, 0.4f, 0.75f, 0.95f), "菜单 Menu"),
          level, [](SandboxLevel& live) { live.MenuBtn(); });
     engine::Button& getIn = UiButton(engine, "Get In", gameAt, {0.5f, 0.0f}, {0.0f, 150.0f}, {220.0f, 80.0f},
-                                     Vec4(0.2f, 0.6f, 0.25f, 0.95f), "上车 Get in");
+                                     Vec4(0.15f, 0.48f, 0.2f, 0.95f), "上车 Get in");
     Bind(getIn, level, [](SandboxLevel& live) { live.InCar(); });
     getIn.GetGameObject().SetActive(false); // the player's body shows it in the car's entry zone
     level.CarInBtn = &getIn.GetGameObject();
@@ -255,7 +259,7 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
                             kDriveColour, "◀ 左", 34.0f);
     pedals.right = &UiButton(engine, "Right", carAt, {0.0f, 0.0f}, {210.0f, 40.0f}, {150.0f, 150.0f},
                              kDriveColour, "右 ▶", 34.0f);
-    Bind(UiButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, 70.0f},
+    Bind(UiButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, kFingerSide},
                   Vec4(0.75f, 0.3f, 0.15f, 0.95f), "下车 Get out"),
          level, [](SandboxLevel& live) { live.OutCar(); });
     car.SetActive(false);

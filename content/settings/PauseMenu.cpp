@@ -234,7 +234,7 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
         void (PauseMenu::*action)();
     };
     const Entry entries[] = {
-        {"Resume", "pause.resume", Vec4(0.2f, 0.6f, 0.3f, 0.95f), &PauseMenu::Resume},
+        {"Resume", "pause.resume", Vec4(0.15f, 0.48f, 0.22f, 0.95f), &PauseMenu::Resume},
         {"Settings", "pause.settings", Vec4(0.22f, 0.42f, 0.72f, 0.95f), &PauseMenu::ShowSettings},
         {"Restart", "pause.restart", Vec4(0.22f, 0.42f, 0.72f, 0.95f), &PauseMenu::Restart},
         {"Menu", "pause.menu", Vec4(0.22f, 0.42f, 0.72f, 0.95f), &PauseMenu::ToMenu},
@@ -243,7 +243,7 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     float x = -400.0f;
     for (const Entry& entry : entries) {
         engine::Button& button = UiButton(engine, entry.name, buttons.GetTransform(), {0.5f, 0.5f}, {x, 0.0f},
-                                          {184.0f, 64.0f}, entry.colour, "", 28.0f);
+                                          {184.0f, 76.0f}, entry.colour, "", 28.0f);
         button.AddListener(on(entry.action));
         texts.Add(Caption(button), entry.text);
         x += 200.0f;
