@@ -109,7 +109,7 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
     UiLabel(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
             "看一段视频复活 Watch a video to come back", 30.0f);
     Bind(UiButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
-                  {360.0f, 90.0f}, Vec4(0.85f, 0.45f, 0.1f, 0.95f), "复活 Respawn", 36.0f),
+                  {360.0f, 90.0f}, Vec4(0.62f, 0.3f, 0.04f, 0.95f), "复活 Respawn", 36.0f),
          level, &Level::PlayerSpawan);
     level.RespawnPanl = &respawn;
 

@@ -154,14 +154,15 @@ private:
 };
 
 void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transform& gamePanel) {
+    // Below the row of buttons along the top (their 20 + 76 canvas units) on every shape.
     auto& menu = UiElement<engine::Image>(engine, kSandboxSpawnMenuName, gamePanel, {0.5f, 0.5f},
-                                          {0.0f, -10.0f}, {1000.0f, 580.0f});
+                                          {0.0f, -30.0f}, {1000.0f, 560.0f});
     menu.color = Vec4(0.05f, 0.06f, 0.1f, 0.8f);
     // A panel: over the game panel's buttons beside it ("Get in"), and the fingers and clicks on
     // it are its own, never the touch controls' or the gun's.
     menu.GetGameObject().AddComponent<engine::UiPanel>();
     engine::Transform& at = menu.GetTransform();
-    UiLabel(engine, "Title", at, {0.0f, 260.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
+    UiLabel(engine, "Title", at, {0.0f, 250.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
 
     // A face per built-in skin, two rows of six, then a row of the player's own.
     UiLabel(engine, "Nextbots", at, {-350.0f, 215.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
@@ -212,6 +213,7 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
     canvas.sortOrder = 10; // over the gameplay panel, under the host's advert overlay
+    canvas.screenMatch = engine::Canvas::ScreenMatch::Expand; // all of 1280x720 on every shape
     engine::Transform& at = root.GetTransform();
 
     // On foot: the spawn menu and the board's buttons along the top right.

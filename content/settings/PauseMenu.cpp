@@ -191,6 +191,7 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
     canvas.sortOrder = 50; // over the level's panels, under the host's advert overlay
+    canvas.screenMatch = engine::Canvas::ScreenMatch::Expand; // all of 1280x720 on every shape
     auto& menu = root.AddComponent<PauseMenu>();
     menu.character = &character;
     auto& texts = root.AddComponent<LocalizedTexts>();

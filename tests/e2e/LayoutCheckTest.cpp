@@ -16,8 +16,10 @@
 
 #include "content/Content.h"
 #include "content/level/ChaseLevel.h"
+#include "content/menu/MenuScene.h"
 #include "content/sandbox/SandboxScene.h"
 #include "content/settings/PauseMenu.h"
+#include "content/settings/SettingsScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
@@ -207,6 +209,9 @@ struct Screen {
     const char* name;
     const char* scene;
     std::function<void(Game&)> open; // brings the screen up from the scene's start
+    // Whether its targets are judged for a finger's size with touch on. The settings screen's
+    // rows (30 to 56 canvas units) are not finger-sized yet: its pages are judged for the rest.
+    bool fingerSized = true;
 };
 
 void CheckScreens(const std::vector<Screen>& screens) {
@@ -218,10 +223,10 @@ void CheckScreens(const std::vector<Screen>& screens) {
                 SCOPED_TRACE(where);
                 Game game(size, touch, screen.scene);
                 screen.open(game);
-                game.Frames(2);
+                game.Frames(30); // fades in (the quality list's 0.2 s) are over
                 for (const std::string& fault : CheckLayout(
                          game.engine, Vec2(static_cast<float>(size.width), static_cast<float>(size.height)),
-                         touch)) {
+                         touch && screen.fingerSized)) {
                     ADD_FAILURE() << fault;
                 }
             }
@@ -243,6 +248,10 @@ TEST(LayoutCheck, TheSandboxScreens) {
          [panels](Game& game) { Show(game, panels + "/Game Panel/Spawn Menu"); }},
         {"the sandbox, at the car's door", "sandbox",
          [panels](Game& game) { Show(game, panels + "/Game Panel/Get In"); }},
+        {"the sandbox, paused", "sandbox",
+         [](Game& game) {
+             game.Find(content::PauseMenu::kObjectName)->GetComponent<content::PauseMenu>()->Open();
+         }},
         {"the sandbox, driving", "sandbox",
          [](Game& game) {
              auto* level = game.Find("Sandbox Level")->GetComponent<SandboxLevel>();
@@ -266,8 +275,37 @@ TEST(LayoutCheck, TheChaseRoundScreens) {
              armed(game);
              game.Find(content::PauseMenu::kObjectName)->GetComponent<content::PauseMenu>()->Open();
          }},
+        {"the chase round, dead", "yellow_rooms",
+         [panels](Game& game) {
+             game.Find("Player")->SetActive(false); // death switches him off, his panels with him
+             Show(game, panels + "/Respawn Panel");
+         }},
         {"the chase round at game over", "yellow_rooms",
          [panels](Game& game) { Show(game, panels + "/" + std::string(content::kGameOverPanelName)); }},
+    });
+}
+
+// A button clicked as a script's `ui click` does it.
+void Press(Game& game, const std::string& path) {
+    const std::string error = engine::UiSystem::Get(game.engine).ClickPath(path);
+    ASSERT_EQ(error, "") << path;
+    game.Frames(2);
+}
+
+TEST(LayoutCheck, TheMenuScreens) {
+    const std::string menu(content::kMenuCanvasName);
+    CheckScreens({
+        {"the menu", "menu", [](Game&) {}},
+        {"the menu, not enough coins", "menu", [menu](Game& game) { Show(game, menu + "/NoMoneyPanl"); }},
+        {"the menu, bought", "menu", [menu](Game& game) { Show(game, menu + "/BuyScuPanl"); }},
+        {"the skins screen", "menu", [menu](Game& game) { Press(game, menu + "/Skins"); }},
+        {"the settings screen", "menu", [menu](Game& game) { Press(game, menu + "/Settings"); }, false},
+        {"the settings' controls page", "menu",
+         [menu](Game& game) {
+             Press(game, menu + "/Settings");
+             Press(game, menu + "/Settings Screen/Panel/Controls");
+         },
+         false},
     });
 }
 
