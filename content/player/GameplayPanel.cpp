@@ -156,7 +156,7 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     // hears of it too, as it shows its own pause page.
     engine::Ref<PauseMenu> menu = BuildPauseMenu(engine, character).GetComponent<PauseMenu>();
     // 76 canvas units tall: a finger's 7 mm on a 6.5-inch phone at every scale this canvas takes.
-    engine::Button& pause = UiButton(engine, "Pause", canvas, {0.0f, 1.0f}, {20.0f, -90.0f}, {150.0f, 76.0f},
+    engine::Button& pause = UiButton(engine, "Pause", canvas, {0.0f, 1.0f}, {20.0f, -84.0f}, {150.0f, 76.0f},
                                      Vec4(0.15f, 0.15f, 0.2f, 0.8f), "", 26.0f);
     pause.AddListener([menu] {
         if (PauseMenu* live = menu.Get(); live && !live->IsOpen()) {

@@ -156,13 +156,13 @@ private:
 void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transform& gamePanel) {
     // Below the row of buttons along the top (their 20 + 76 canvas units) on every shape.
     auto& menu = UiElement<engine::Image>(engine, kSandboxSpawnMenuName, gamePanel, {0.5f, 0.5f},
-                                          {0.0f, -30.0f}, {1000.0f, 560.0f});
+                                          {0.0f, -30.0f}, {920.0f, 560.0f});
     menu.color = Vec4(0.05f, 0.06f, 0.1f, 0.8f);
     // A panel: over the game panel's buttons beside it ("Get in"), and the fingers and clicks on
     // it are its own, never the touch controls' or the gun's.
     menu.GetGameObject().AddComponent<engine::UiPanel>();
     engine::Transform& at = menu.GetTransform();
-    UiLabel(engine, "Title", at, {0.0f, 250.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
+    UiLabel(engine, "Title", at, {0.0f, 250.0f}, {800.0f, 44.0f}, "生成 Spawn", 32.0f);
 
     // A face per built-in skin, two rows of six, then a row of the player's own.
     UiLabel(engine, "Nextbots", at, {-350.0f, 215.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
@@ -177,8 +177,8 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
     }
 
     engine::GameObject& own = engine.CreateObject("Own", &at);
-    own.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.0f, -80.0f}, {980.0f, kOwnFace});
-    UiLabel(engine, "Hint", own.GetTransform(), {0.0f, 0.0f}, {960.0f, 40.0f},
+    own.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.0f, -80.0f}, {900.0f, kOwnFace});
+    UiLabel(engine, "Hint", own.GetTransform(), {0.0f, 0.0f}, {880.0f, 40.0f},
             "你的纸片人 Your own: drop a picture on the window", 20.0f)
         .color = Vec4(0.75f, 0.8f, 0.9f, 1.0f);
     // On the panels' root, which stays active: the level knows the skins before the menu opens.
