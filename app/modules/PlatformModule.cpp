@@ -95,8 +95,11 @@ private:
         countdown.fontSize = 44.0f;
         countdown.alignment = engine::Text::Align::MiddleCenter;
         countdown_ = &countdown;
-        auto& face = Element<engine::Image>("Close", shade.GetTransform(), {1.0f, 1.0f}, {-40.0f, -40.0f},
-                                            {220.0f, 80.0f});
+        // At the bottom in the middle, where no button of the game lies: in the top right corner it
+        // sat exactly on the sandbox's "Spawn", and a second click meant for it went there. 112
+        // units tall: a finger's 7 mm on a 6.5-inch phone at every scale this canvas takes.
+        auto& face = Element<engine::Image>("Close", shade.GetTransform(), {0.5f, 0.0f}, {0.0f, 40.0f},
+                                            {260.0f, 112.0f});
         face.color = engine::Vec4(0.85f, 0.2f, 0.2f, 1.0f);
         face.GetGameObject().AddComponent<engine::Button>().AddListener([this] {
             if (showing_) {
@@ -105,7 +108,7 @@ private:
                 Close(earned);
             }
         });
-        auto& label = Element<engine::Text>("Label", face.GetTransform(), {0.5f, 0.5f}, {}, {220.0f, 80.0f});
+        auto& label = Element<engine::Text>("Label", face.GetTransform(), {0.5f, 0.5f}, {}, {260.0f, 112.0f});
         label.text = "关闭 Close";
         label.fontSize = 36.0f;
         label.alignment = engine::Text::Align::MiddleCenter;

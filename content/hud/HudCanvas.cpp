@@ -74,7 +74,7 @@ protected:
         for (size_t level = 0; level < faces.size(); ++level) {
             if (engine::Image* face = faces[level].Get()) {
                 face->color = static_cast<int>(level) == settings.Current().quality
-                                  ? Vec4(0.85f, 0.55f, 0.15f, 0.95f)
+                                  ? Vec4(0.62f, 0.32f, 0.04f, 0.95f) // white text at 4.5:1
                                   : Vec4(0.16f, 0.2f, 0.3f, 0.92f);
             }
         }
@@ -225,6 +225,7 @@ constexpr TutorialLine kTutorialLines[] = {
     {"侧身", "Lean", {"Leaning", nullptr}},
     {"激光", "Laser", {"Toggle Laser", nullptr}},
     {"互动", "Interact", {"Interact", nullptr}},
+    {"生成菜单 (沙盒)", "Spawn menu (sandbox)", {"Spawn Menu", nullptr}},
     {"时间 慢 / 快 / 切换", "Time slower / faster / toggle", {"Time Speed Down", "Time Speed Up"}},
     {"暂停", "Pause", {"Lock Cursor", nullptr}},
 };
@@ -378,8 +379,10 @@ void BuildQualityMenu(engine::Engine& engine, engine::GameObject& hud, engine::T
         own.GetComponent<engine::Canvas>()->sortOrder = 51;
         parent = &own.GetTransform();
     }
+    // Two columns of finger-sized buttons (76 canvas units: 7 mm on a 6.5-inch phone), clear of the
+    // pause menu's row of buttons below.
     engine::GameObject& menu = Group(engine, std::string(kQualityMenuName).c_str(), *parent, {1.0f, 1.0f},
-                                     {-20.0f, -20.0f}, {200.0f, 420.0f}, 0.0f);
+                                     {-20.0f, -20.0f}, {390.0f, 330.0f}, 0.0f);
     menu.GetComponent<engine::CanvasGroup>()->interactable = false;
     menu.GetComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     menu.AddComponent<CanvasGroupAlpha>();
@@ -387,7 +390,7 @@ void BuildQualityMenu(engine::Engine& engine, engine::GameObject& hud, engine::T
     menu.AddComponent<engine::ClipPlayer>().useUnscaledTime = true;
     auto& backing = menu.AddComponent<engine::Image>();
     backing.color = Vec4(0.02f, 0.03f, 0.05f, 0.7f);
-    UiLabel(engine, "Title", menu.GetTransform(), {0.0f, 180.0f}, {190.0f, 44.0f}, "画质 Quality", 28.0f);
+    UiLabel(engine, "Title", menu.GetTransform(), {0.0f, 130.0f}, {380.0f, 44.0f}, "画质 Quality", 28.0f);
 
     auto& element = hud.AddComponent<MenuQualitySettings>();
     element.animatedCanvas = &menu;
@@ -407,18 +410,18 @@ void BuildQualityMenu(engine::Engine& engine, engine::GameObject& hud, engine::T
         {"极致 Ultra", &MenuQualitySettings::SetQualityUltra},
     };
     auto& highlight = menu.AddComponent<QualityHighlight>();
-    float y = 120.0f;
     for (size_t level = 0; level < std::size(entries); ++level) {
+        const float x = level % 2 == 0 ? -95.0f : 95.0f;
+        const float y = 60.0f - 84.0f * static_cast<float>(level / 2);
         engine::Button& button =
-            UiButton(engine, "Quality " + std::to_string(level), menu.GetTransform(), {0.5f, 0.5f}, {0.0f, y},
-                     {180.0f, 50.0f}, Vec4(0.16f, 0.2f, 0.3f, 0.92f), entries[level].caption, 22.0f);
+            UiButton(engine, "Quality " + std::to_string(level), menu.GetTransform(), {0.5f, 0.5f}, {x, y},
+                     {180.0f, 76.0f}, Vec4(0.16f, 0.2f, 0.3f, 0.92f), entries[level].caption, 22.0f);
         button.AddListener([owner, set = entries[level].set] {
             if (MenuQualitySettings* live = owner.Get()) {
                 (live->*set)();
             }
         });
         highlight.faces[level] = button.GetGameObject().GetComponent<engine::Image>();
-        y -= 58.0f;
     }
 }
 

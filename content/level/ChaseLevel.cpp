@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPanel.h"
 #include "game/character/Character.h"
 #include "game/modes/Level.h"
 #include "game/modes/Player.h"
@@ -108,19 +109,21 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
     UiLabel(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
             "看一段视频复活 Watch a video to come back", 30.0f);
     Bind(UiButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
-                  {360.0f, 90.0f}, Vec4(0.85f, 0.45f, 0.1f, 0.95f), "复活 Respawn", 36.0f),
+                  {360.0f, 90.0f}, Vec4(0.62f, 0.3f, 0.04f, 0.95f), "复活 Respawn", 36.0f),
          level, &Level::PlayerSpawan);
     level.RespawnPanl = &respawn;
 
     // Game over: the tally, restart and menu.
     engine::GameObject& over = Panel(engine, kGameOverPanelName, at, Vec4(0.0f, 0.0f, 0.0f, 0.75f));
+    // Modal: the touch controls under it take no finger meant for Restart or Menu.
+    over.AddComponent<engine::UiPanel>().modal = true;
     UiLabel(engine, "Title", over.GetTransform(), {0.0f, 150.0f}, {1000.0f, 100.0f}, "时间到 Time's up",
             84.0f);
     auto& tally = UiLabel(engine, "Tally", over.GetTransform(), {0.0f, 45.0f}, {1100.0f, 64.0f}, "", 46.0f);
     tally.color = Vec4(1.0f, 0.85f, 0.3f, 1.0f);
     level.NumNextBottxt = &tally;
     Bind(UiButton(engine, kRestartButtonName, over.GetTransform(), {0.5f, 0.5f}, {-200.0f, -100.0f},
-                  {340.0f, 90.0f}, Vec4(0.2f, 0.6f, 0.25f, 0.95f), "重新开始 Restart", 36.0f),
+                  {340.0f, 90.0f}, Vec4(0.15f, 0.48f, 0.2f, 0.95f), "重新开始 Restart", 36.0f),
          level, &Level::LoadScene);
     Bind(UiButton(engine, kMenuButtonName, over.GetTransform(), {0.5f, 0.5f}, {200.0f, -100.0f},
                   {340.0f, 90.0f}, Vec4(0.2f, 0.4f, 0.75f, 0.95f), "返回菜单 Menu", 36.0f),

@@ -27,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPanel.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MyCamera.h"
 
@@ -41,10 +42,16 @@ using engine::Vec4;
 constexpr Vec4 kShade{0.02f, 0.03f, 0.06f, 0.72f};
 constexpr Vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
 constexpr Vec4 kShopButton{0.16f, 0.36f, 0.7f, 0.96f};
-constexpr Vec4 kVideoButton{0.9f, 0.45f, 0.08f, 0.96f};
-constexpr Vec4 kStartButton{0.16f, 0.62f, 0.27f, 0.97f};
+// Dark enough for white text at 4.5:1.
+constexpr Vec4 kVideoButton{0.58f, 0.26f, 0.02f, 0.96f}; // gold prices on it at 4.5:1 too
+constexpr Vec4 kStartButton{0.12f, 0.47f, 0.2f, 0.97f};
 constexpr Vec4 kCardIdle{0.12f, 0.14f, 0.2f, 0.92f};
 constexpr Vec4 kCardChosen{0.95f, 0.72f, 0.15f, 1.0f};
+// The cards' captions: light on an idle card, dark on the chosen (yellow) one.
+constexpr Vec4 kCardTitle{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Vec4 kCardKind{0.8f, 0.85f, 0.95f, 1.0f};
+constexpr Vec4 kChosenTitle{0.08f, 0.07f, 0.05f, 1.0f};
+constexpr Vec4 kChosenKind{0.2f, 0.16f, 0.08f, 1.0f};
 
 // Buttons reach the menu through a weak reference: a click for a menu that has gone does nothing.
 template <class Op> void Bind(engine::Button& button, MenuManager& menu, Op op) {
@@ -122,6 +129,10 @@ engine::GameObject& PurchasePanel(engine::Engine& engine, std::string_view name,
     engine::GameObject& panel = engine.CreateObject(std::string(name), &canvas);
     panel.AddComponent<engine::RectTransform>().SetStretch();
     panel.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.55f);
+    // Over every button of the menu, also those made after it; Esc closes it as OK does.
+    auto& popUp = panel.AddComponent<engine::UiPanel>();
+    popUp.modal = true;
+    popUp.closeOnEscape = true;
     engine::Transform& at = panel.GetTransform();
     auto& box = UiElement<engine::Image>(engine, "Box", at, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 300.0f});
     box.color = Vec4(0.08f, 0.09f, 0.14f, 0.98f);
@@ -133,7 +144,7 @@ engine::GameObject& PurchasePanel(engine::Engine& engine, std::string_view name,
     UiLabel(engine, "Text", at, {0.0f, 28.0f}, {600.0f, 36.0f}, line, 24.0f);
     UiLabel(engine, "English", at, {0.0f, -6.0f}, {600.0f, 32.0f}, english, 21.0f).color =
         Vec4(0.8f, 0.84f, 0.92f, 1.0f);
-    Bind(UiButton(engine, "OK", at, {0.5f, 0.5f}, {0.0f, -90.0f}, {240.0f, 70.0f}, kShopButton, "好的 OK",
+    Bind(UiButton(engine, "OK", at, {0.5f, 0.5f}, {0.0f, -90.0f}, {240.0f, 76.0f}, kShopButton, "好的 OK",
                   30.0f),
          menu, [](MenuManager& live) { live.ClosePanels(); });
     panel.SetActive(false);
@@ -171,6 +182,7 @@ public:
     struct Card {
         engine::Ref<engine::Image> face;
         int buildIndex = -1;
+        engine::Ref<engine::Text> title, kind;
     };
     std::vector<Card> cards;
 
@@ -180,8 +192,15 @@ protected:
             return;
         }
         for (Card& card : cards) {
+            const bool chosen = card.buildIndex == menu->CurrMap;
             if (card.face) {
-                card.face->color = card.buildIndex == menu->CurrMap ? kCardChosen : kCardIdle;
+                card.face->color = chosen ? kCardChosen : kCardIdle;
+            }
+            if (card.title) {
+                card.title->color = chosen ? kChosenTitle : kCardTitle;
+            }
+            if (card.kind) {
+                card.kind->color = chosen ? kChosenKind : kCardKind;
             }
         }
     }
@@ -210,11 +229,11 @@ void BuildMaps(engine::Engine& engine, engine::Transform& canvas, MenuManager& m
                                                {0.0f, -6.0f}, {192.0f, 108.0f});
         image.sprite = picture;
         image.raycastTarget = false;
-        Label(engine, "Title", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 28.0f}, {240.0f, 30.0f},
-              choice.title, 22.0f, engine::Text::Align::MiddleCenter);
-        Label(engine, "Kind", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {240.0f, 22.0f}, choice.kind,
-              16.0f, engine::Text::Align::MiddleCenter)
-            .color = Vec4(0.8f, 0.85f, 0.95f, 1.0f);
+        auto& title = Label(engine, "Title", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 28.0f},
+                            {240.0f, 30.0f}, choice.title, 22.0f, engine::Text::Align::MiddleCenter);
+        auto& kind = Label(engine, "Kind", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {240.0f, 22.0f},
+                           choice.kind, 16.0f, engine::Text::Align::MiddleCenter);
+        kind.color = kCardKind;
         // Map buttons pass 0, 1, ...: the build index less the menu's 0.
         const int mapButton = buildIndex - 1;
         Bind(face.GetGameObject().AddComponent<engine::Button>(), menu,
@@ -222,7 +241,7 @@ void BuildMaps(engine::Engine& engine, engine::Transform& canvas, MenuManager& m
                  live.SetMap(mapButton);
                  live.SetMapImg(picture);
              });
-        cards.cards.push_back({&face, buildIndex});
+        cards.cards.push_back({&face, buildIndex, &title, &kind});
         if (buildIndex == menu.CurrMap) {
             menu.CurrMapImg = picture; // the default map's picture on the loading screen
         }
@@ -276,6 +295,9 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     engine::GameObject& root = engine.CreateObject(std::string(kMenuCanvasName));
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
+    // The whole 1280x720 fits on every shape: a phone's 20:9 gets a wider menu, never a shorter
+    // one that cuts the settings screen off at the top and bottom.
+    canvas.screenMatch = engine::Canvas::ScreenMatch::Expand;
     engine::Transform& at = root.GetTransform();
 
     auto& title = Label(engine, "Title", at, {0.0f, 1.0f}, {30.0f, -20.0f}, {620.0f, 80.0f},
@@ -297,7 +319,7 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     menu.MoneyText = &money;
 
     engine::Button& settingsButton =
-        UiButton(engine, "Settings", at, {1.0f, 1.0f}, {-20.0f, -104.0f}, {300.0f, 56.0f},
+        UiButton(engine, "Settings", at, {1.0f, 1.0f}, {-20.0f, -104.0f}, {300.0f, 76.0f},
                  Vec4(0.3f, 0.32f, 0.4f, 0.95f), "设置 Settings", 26.0f);
 
     // The shop, left.
@@ -330,7 +352,7 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
                                      "It takes effect in the next game", kGold);
 
     engine::Button& skinsButton =
-        UiButton(engine, "Skins", at, {1.0f, 1.0f}, {-20.0f, -168.0f}, {300.0f, 56.0f},
+        UiButton(engine, "Skins", at, {1.0f, 1.0f}, {-20.0f, -188.0f}, {300.0f, 76.0f},
                  Vec4(0.3f, 0.32f, 0.4f, 0.95f), "纸片人 My nextbots", 26.0f);
     const engine::Ref<engine::GameObject> skinsScreen = &AddSkinsScreen(engine, root);
     skinsButton.AddListener([skinsScreen] {

@@ -61,13 +61,57 @@ private:
     float shownFor_ = 0.0f;
 };
 
+// The paid buttons: 76 canvas units tall (a finger's 7 mm on a 6.5-inch phone at every scale
+// this canvas takes), dark enough for white captions at 4.5:1.
+constexpr Vec2 kPaidSize{230.0f, 76.0f};
+
 engine::GameObject& PaidControl(engine::Engine& engine, engine::Transform& canvas, const char* name,
                                 const char* caption, Vec2 position, std::function<void()> onClick) {
-    engine::Button& button = UiButton(engine, name, canvas, {1.0f, 0.0f}, position, {230.0f, 64.0f},
-                                      Vec4(0.85f, 0.45f, 0.1f, 0.9f), caption, 26.0f);
+    engine::Button& button = UiButton(engine, name, canvas, {1.0f, 0.0f}, position, kPaidSize,
+                                      Vec4(0.62f, 0.3f, 0.04f, 0.95f), caption, 26.0f);
     button.AddListener(std::move(onClick));
     return button.GetGameObject();
 }
+
+// The paid buttons sit at the lower right, over the weapon box, where a desktop player looks;
+// that is where the touch controls' column is, so with the touch controls up they move to the
+// upper left, under the pause button.
+class PaidControlsPlace final : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> touchControls;
+    engine::Ref<engine::RectTransform> weapon, reload;
+
+protected:
+    void OnFrame() override {
+        // The player's touch controls are made after this panel, beside it.
+        const engine::Transform* player = GetTransform().GetParent();
+        if (!touchControls && player) {
+            if (const engine::Transform* found = player->Find("Touch Controls")) {
+                touchControls = &found->GetGameObject();
+            }
+        }
+        const engine::GameObject* touch = touchControls.Get();
+        const bool touchShown = touch && touch->IsActiveInHierarchy();
+        if (touchShown == placedForTouch_ || !weapon || !reload) {
+            return;
+        }
+        placedForTouch_ = touchShown;
+        if (touchShown) {
+            weapon->SetAnchored({0.0f, 1.0f}, {20.0f, -184.0f}, kPaidSize);
+            reload->SetAnchored({0.0f, 1.0f}, {20.0f, -272.0f}, kPaidSize);
+        } else {
+            weapon->SetAnchored({1.0f, 0.0f}, kWeaponAtLowerRight, kPaidSize);
+            reload->SetAnchored({1.0f, 0.0f}, kReloadAtLowerRight, kPaidSize);
+        }
+    }
+
+public:
+    static constexpr Vec2 kWeaponAtLowerRight{-16.0f, 248.0f};
+    static constexpr Vec2 kReloadAtLowerRight{-16.0f, 164.0f};
+
+private:
+    bool placedForTouch_ = false;
+};
 
 } // namespace
 
@@ -91,22 +135,28 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     root.AddComponent<SaveNotice>().label = &notice;
 
     engine::Ref<Vantor::Tessark::Character> owner(&character);
-    PaidControl(engine, canvas, "Ads", "看视频换武器 Weapon", {-16.0f, 236.0f}, [owner] {
-        if (owner) {
-            owner->AdsRanmanWeapon();
-        }
-    });
-    PaidControl(engine, canvas, "Hard", "看视频换弹 Reload", {-16.0f, 164.0f}, [owner] {
-        if (owner) {
-            owner->AdsReload();
-        }
-    });
+    engine::GameObject& weapon = PaidControl(engine, canvas, "Ads", "看视频换武器 Weapon",
+                                             PaidControlsPlace::kWeaponAtLowerRight, [owner] {
+                                                 if (owner) {
+                                                     owner->AdsRanmanWeapon();
+                                                 }
+                                             });
+    engine::GameObject& reload = PaidControl(engine, canvas, "Hard", "看视频换弹 Reload",
+                                             PaidControlsPlace::kReloadAtLowerRight, [owner] {
+                                                 if (owner) {
+                                                     owner->AdsReload();
+                                                 }
+                                             });
+    auto& place = root.AddComponent<PaidControlsPlace>();
+    place.weapon = weapon.GetComponent<engine::RectTransform>();
+    place.reload = reload.GetComponent<engine::RectTransform>();
 
     root.AddComponent<PlayerSettings>().character = &character;
     // The pause menu, and a button that opens it for a player without Esc (a phone): the host
     // hears of it too, as it shows its own pause page.
     engine::Ref<PauseMenu> menu = BuildPauseMenu(engine, character).GetComponent<PauseMenu>();
-    engine::Button& pause = UiButton(engine, "Pause", canvas, {0.0f, 1.0f}, {20.0f, -90.0f}, {150.0f, 56.0f},
+    // 76 canvas units tall: a finger's 7 mm on a 6.5-inch phone at every scale this canvas takes.
+    engine::Button& pause = UiButton(engine, "Pause", canvas, {0.0f, 1.0f}, {20.0f, -84.0f}, {150.0f, 76.0f},
                                      Vec4(0.15f, 0.15f, 0.2f, 0.8f), "", 26.0f);
     pause.AddListener([menu] {
         if (PauseMenu* live = menu.Get(); live && !live->IsOpen()) {

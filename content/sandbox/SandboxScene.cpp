@@ -1,9 +1,11 @@
 #include "content/sandbox/SandboxScene.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "content/bots/AllyTemplate.h"
+#include "content/bots/LootTemplate.h"
 #include "content/bots/NextbotFaces.h"
 #include "content/bots/NextbotSkins.h"
 #include "content/bots/NextbotTemplate.h"
@@ -16,6 +18,7 @@
 #include "content/scenes/UiKit.h"
 #include "content/skins/PlayerSkins.h"
 #include "engine/core/Engine.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
@@ -25,11 +28,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPanel.h"
 #include "game/ai/NextSkin.h"
 #include "game/character/Character.h"
 #include "game/modes/CarUserControl.h"
 #include "game/modes/Player.h"
 #include "game/modes/SandboxLevel.h"
+#include "game/modes/SandboxPanelKeys.h"
 #include "game/skins/SkinLibrary.h"
 
 namespace content {
@@ -40,9 +45,13 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kSpawnColour{0.2f, 0.45f, 0.8f, 0.95f};
-constexpr Vec4 kPaidColour{0.85f, 0.45f, 0.1f, 0.95f};
+// Dark enough for white captions at 4.5:1.
+constexpr Vec4 kPaidColour{0.7f, 0.33f, 0.05f, 0.95f};
 constexpr Vec4 kDriveColour{0.25f, 0.25f, 0.3f, 0.85f};
 constexpr float kCrateSize = 0.8f; // metres
+// The least side of a button, canvas units: 7 mm of a 6.5-inch phone's 1080 lines at the smallest
+// scale the canvas takes (1920x1080 and 1280x720).
+constexpr float kFingerSide = 76.0f;
 constexpr float kCrateMass = 8.0f; // kg
 
 // Buttons call the level through a weak reference: a click queued for a level that has gone
@@ -145,11 +154,15 @@ private:
 };
 
 void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transform& gamePanel) {
+    // Below the row of buttons along the top (their 20 + 76 canvas units) on every shape.
     auto& menu = UiElement<engine::Image>(engine, kSandboxSpawnMenuName, gamePanel, {0.5f, 0.5f},
-                                          {0.0f, -10.0f}, {1000.0f, 580.0f});
+                                          {0.0f, -30.0f}, {920.0f, 560.0f});
     menu.color = Vec4(0.05f, 0.06f, 0.1f, 0.8f);
+    // A panel: over the game panel's buttons beside it ("Get in"), and the fingers and clicks on
+    // it are its own, never the touch controls' or the gun's.
+    menu.GetGameObject().AddComponent<engine::UiPanel>();
     engine::Transform& at = menu.GetTransform();
-    UiLabel(engine, "Title", at, {0.0f, 260.0f}, {880.0f, 44.0f}, "生成 Spawn", 32.0f);
+    UiLabel(engine, "Title", at, {0.0f, 250.0f}, {800.0f, 44.0f}, "生成 Spawn", 32.0f);
 
     // A face per built-in skin, two rows of six, then a row of the player's own.
     UiLabel(engine, "Nextbots", at, {-350.0f, 215.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
@@ -164,8 +177,8 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
     }
 
     engine::GameObject& own = engine.CreateObject("Own", &at);
-    own.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.0f, -80.0f}, {980.0f, kOwnFace});
-    UiLabel(engine, "Hint", own.GetTransform(), {0.0f, 0.0f}, {960.0f, 40.0f},
+    own.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.0f, -80.0f}, {900.0f, kOwnFace});
+    UiLabel(engine, "Hint", own.GetTransform(), {0.0f, 0.0f}, {880.0f, 40.0f},
             "你的纸片人 Your own: drop a picture on the window", 20.0f)
         .color = Vec4(0.75f, 0.8f, 0.9f, 1.0f);
     // On the panels' root, which stays active: the level knows the skins before the menu opens.
@@ -178,19 +191,19 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
         const bool paid = i == SandboxLevel::kPaidMonitor;
         const std::string caption = "盟友 Ally " + std::to_string(i + 1) + (paid ? " ▶" : "");
         Bind(UiButton(engine, "Ally " + std::to_string(i), at, {0.5f, 0.5f},
-                      {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
+                      {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, kFingerSide},
                       paid ? kPaidColour : kSpawnColour, caption, 20.0f),
              level, [i](SandboxLevel& live) { live.SpawanMonitor(i); });
     }
     const char* boxNames[] = {"箱子 Crate", "油桶 Barrel"};
     for (int i = 0; i < static_cast<int>(level.BoxsObj.size()); ++i) {
         Bind(UiButton(engine, "Box " + std::to_string(i), at, {0.5f, 0.5f},
-                      {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, 70.0f},
+                      {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, kFingerSide},
                       Vec4(0.5f, 0.35f, 0.2f, 0.95f), i < 2 ? boxNames[i] : "Box", 20.0f),
              level, [i](SandboxLevel& live) { live.SpawanBox(i); });
     }
-    Bind(UiButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, 70.0f}, kPaidColour, "汽车 Car ▶",
-                  22.0f),
+    Bind(UiButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, kFingerSide}, kPaidColour,
+                  "汽车 Car ▶", 22.0f),
          level, [](SandboxLevel& live) { live.SpawanCar(0); });
     menu.GetGameObject().SetActive(false);
 }
@@ -200,6 +213,7 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
     canvas.sortOrder = 10; // over the gameplay panel, under the host's advert overlay
+    canvas.screenMatch = engine::Canvas::ScreenMatch::Expand; // all of 1280x720 on every shape
     engine::Transform& at = root.GetTransform();
 
     // On foot: the spawn menu and the board's buttons along the top right.
@@ -211,24 +225,24 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::GameObject* menu =
         gameAt.Find(kSandboxSpawnMenuName) ? &gameAt.Find(kSandboxSpawnMenuName)->GetGameObject() : nullptr;
     const engine::Ref<engine::GameObject> menuRef(menu);
-    UiButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, 64.0f}, kSpawnColour,
+    UiButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, kFingerSide}, kSpawnColour,
              "生成 Spawn")
         .AddListener([menuRef] {
             if (engine::GameObject* open = menuRef.Get()) {
                 open->SetActive(!open->IsActiveSelf());
             }
         });
-    Bind(UiButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f}, {190.0f, 64.0f},
+    Bind(UiButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f}, {190.0f, kFingerSide},
                   Vec4(0.75f, 0.15f, 0.15f, 0.95f), "开战 Fight"),
          level, [](SandboxLevel& live) { live.AllAIStartGame(); });
-    Bind(UiButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, 64.0f},
+    Bind(UiButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, kFingerSide},
                   Vec4(0.35f, 0.35f, 0.4f, 0.95f), "清除 Clear"),
          level, [](SandboxLevel& live) { live.CleanObjs(); });
-    Bind(UiButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, 64.0f},
+    Bind(UiButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, kFingerSide},
                   Vec4(0.2f, 0.4f, 0.75f, 0.95f), "菜单 Menu"),
          level, [](SandboxLevel& live) { live.MenuBtn(); });
     engine::Button& getIn = UiButton(engine, "Get In", gameAt, {0.5f, 0.0f}, {0.0f, 150.0f}, {220.0f, 80.0f},
-                                     Vec4(0.2f, 0.6f, 0.25f, 0.95f), "上车 Get in");
+                                     Vec4(0.15f, 0.48f, 0.2f, 0.95f), "上车 Get in");
     Bind(getIn, level, [](SandboxLevel& live) { live.InCar(); });
     getIn.GetGameObject().SetActive(false); // the player's body shows it in the car's entry zone
     level.CarInBtn = &getIn.GetGameObject();
@@ -247,7 +261,7 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
                             kDriveColour, "◀ 左", 34.0f);
     pedals.right = &UiButton(engine, "Right", carAt, {0.0f, 0.0f}, {210.0f, 40.0f}, {150.0f, 150.0f},
                              kDriveColour, "右 ▶", 34.0f);
-    Bind(UiButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, 70.0f},
+    Bind(UiButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, kFingerSide},
                   Vec4(0.75f, 0.3f, 0.15f, 0.95f), "下车 Get out"),
          level, [](SandboxLevel& live) { live.OutCar(); });
     car.SetActive(false);
@@ -270,6 +284,32 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     respawn.SetActive(false);
     level.RespawnPanl = &respawn;
     return root;
+}
+
+// The rack of pickups beside the spawn: the flight refill and one weapon of each family, the
+// physics gun among them (loot types are the inventory slots they switch to). A row across the
+// view 2.5 m ahead and to the right of the spawn, clear of the spawn menu's placement point.
+constexpr std::array<Loot::Type, 10> kRackTypes{
+    Loot::Type::Jump,      Loot::Type::Weapon_1,  Loot::Type::Weapon_2, Loot::Type::Weapon_3,
+    Loot::Type::Weapon_4,  Loot::Type::Weapon_6,  Loot::Type::Weapon_8, Loot::Type::Weapon_9,
+    Loot::Type::Weapon_11, Loot::Type::Weapon_13,
+};
+constexpr float kRackAhead = 2.5f, kRackRight = 2.5f, kRackSpacing = 1.6f; // metres
+
+void AddWeaponRack(engine::Engine& engine, const engine::GameObject& spawn) {
+    const engine::Transform& at = spawn.GetTransform();
+    engine::Vec3 forward = at.Forward(), right = at.Right();
+    forward.y = right.y = 0.0f;
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : engine::Vec3(0.0f, 0.0f, 1.0f);
+    right = glm::length(right) > 1e-4f ? glm::normalize(right) : engine::Vec3(1.0f, 0.0f, 0.0f);
+    engine::GameObject& rack = engine.CreateObject("Weapon Rack");
+    for (size_t i = 0; i < kRackTypes.size(); ++i) {
+        const engine::Vec3 spot = at.GetPosition() + kRackAhead * forward +
+                                  (kRackRight + kRackSpacing * static_cast<float>(i)) * right;
+        engine::GameObject& loot =
+            engine.Instantiate(LootTemplate(kRackTypes[i]), spot, engine::math::kIdentity);
+        loot.GetTransform().SetParent(&rack.GetTransform(), true);
+    }
 }
 
 } // namespace
@@ -307,6 +347,9 @@ void AddSandbox(engine::Engine& engine, const MapData& /*map*/, MapSceneParts& p
     }
     level.BoxsObj = {&SandboxCrateTemplate(), &ExplosiveBarrelTemplate()};
     level.PlayerSpawnPoint = parts.spawn;
+    if (const engine::GameObject* spawn = parts.spawn.Get()) {
+        AddWeaponRack(engine, *spawn);
+    }
     AddSkinDropTarget(engine, BuildPanels(engine, level).GetTransform());
 
     // The map's one car waits switched off until it is paid for.
@@ -314,7 +357,22 @@ void AddSandbox(engine::Engine& engine, const MapData& /*map*/, MapSceneParts& p
     car.SetActive(false);
     level.Car = &car;
 
+    // The desktop's keys: Q for the spawn menu with a free cursor, F at the car's door and in it.
+    auto& keys = levelObject.AddComponent<SandboxPanelKeys>();
+    keys.level = &level;
+    if (engine::Transform* menu =
+            level.GamePanl ? level.GamePanl->GetTransform().Find(kSandboxSpawnMenuName) : nullptr) {
+        keys.spawnMenu = &menu->GetGameObject();
+    }
+    if (auto* driving = car.GetComponentInChildren<engine::PlayerInput>(true)) {
+        driving->Connect("Interact", keys, &SandboxPanelKeys::OnInteract);
+    }
+
     if (engine::GameObject* player = parts.player.Get()) {
+        if (auto* input = player->GetComponent<engine::PlayerInput>()) {
+            input->Connect("Spawn Menu", keys, &SandboxPanelKeys::OnSpawnMenu);
+            input->Connect("Interact", keys, &SandboxPanelKeys::OnInteract);
+        }
         level.player = player->GetComponent<Vantor::Tessark::Character>();
         if (auto* body = player->GetComponent<Player>()) {
             if (body->RespawnPanl) {

@@ -12,6 +12,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/input/InputActionContext.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiPanel.h"
 #include "game/character/Character.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
@@ -145,7 +146,8 @@ void PauseMenu::OnAfterFrame() {
     }
     const bool locked = player->IsCursorLocked();
     if (!open_) {
-        if (wasLocked_ && !locked) {
+        // A cursor freed for a panel of the level is not a pause.
+        if (wasLocked_ && !locked && !player->IsCursorFreedForPanel()) {
             Open();
         }
         wasLocked_ = locked;
@@ -189,6 +191,7 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
     canvas.sortOrder = 50; // over the level's panels, under the host's advert overlay
+    canvas.screenMatch = engine::Canvas::ScreenMatch::Expand; // all of 1280x720 on every shape
     auto& menu = root.AddComponent<PauseMenu>();
     menu.character = &character;
     auto& texts = root.AddComponent<LocalizedTexts>();
@@ -208,6 +211,8 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     auto& dim = shade.AddComponent<engine::Image>();
     dim.color = Vec4(0.0f, 0.0f, 0.0f, 0.45f);
     dim.raycastTarget = false;
+    // Modal: the level's buttons under it (the paid "Weapon" under "Quit") take nothing.
+    shade.AddComponent<engine::UiPanel>().modal = true;
     auto& title = UiElement<engine::Text>(engine, "Title", shade.GetTransform(), {0.5f, 0.5f}, {0.0f, 40.0f},
                                           {900.0f, 90.0f});
     title.fontSize = 80.0f;
@@ -230,7 +235,7 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
         void (PauseMenu::*action)();
     };
     const Entry entries[] = {
-        {"Resume", "pause.resume", Vec4(0.2f, 0.6f, 0.3f, 0.95f), &PauseMenu::Resume},
+        {"Resume", "pause.resume", Vec4(0.15f, 0.48f, 0.22f, 0.95f), &PauseMenu::Resume},
         {"Settings", "pause.settings", Vec4(0.22f, 0.42f, 0.72f, 0.95f), &PauseMenu::ShowSettings},
         {"Restart", "pause.restart", Vec4(0.22f, 0.42f, 0.72f, 0.95f), &PauseMenu::Restart},
         {"Menu", "pause.menu", Vec4(0.22f, 0.42f, 0.72f, 0.95f), &PauseMenu::ToMenu},
@@ -239,7 +244,7 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     float x = -400.0f;
     for (const Entry& entry : entries) {
         engine::Button& button = UiButton(engine, entry.name, buttons.GetTransform(), {0.5f, 0.5f}, {x, 0.0f},
-                                          {184.0f, 64.0f}, entry.colour, "", 28.0f);
+                                          {184.0f, 76.0f}, entry.colour, "", 28.0f);
         button.AddListener(on(entry.action));
         texts.Add(Caption(button), entry.text);
         x += 200.0f;
@@ -249,6 +254,7 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     engine::GameObject& confirm = engine.CreateObject("Confirm", &root.GetTransform());
     confirm.AddComponent<engine::RectTransform>().SetStretch();
     confirm.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    confirm.AddComponent<engine::UiPanel>().modal = true;
     auto& box = UiElement<engine::Image>(engine, "Box", confirm.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
                                          {620.0f, 260.0f});
     box.color = Vec4(0.08f, 0.09f, 0.12f, 0.97f);

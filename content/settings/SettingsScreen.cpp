@@ -507,9 +507,9 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::G
         [](GameSettings& s, float v) { s.gamepadLookSpeed = v; },
         [](float v) { return fmt::format("{:.1f}", v); });
 
-    // Three columns of slots under the two gamepad rows.
+    // Three columns of slots under the two gamepad rows, the last one above "Back".
     constexpr float kTop = -186.0f, kStep = 34.0f, kHeight = 30.0f, kColumn = 346.0f;
-    constexpr int kPerColumn = 11;
+    constexpr int kPerColumn = 12; // 34 slots since the spawn-menu key
     const auto& slots = RebindState::Get(engine).Slots();
     engine::Ref<engine::GameObject> screenRef(&screen);
     for (size_t i = 0; i < slots.size(); ++i) {
@@ -558,7 +558,7 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::G
     controls.status = &status;
 
     engine::Button& back = UiButton(engine, "Back", at, {0.5f, 0.0f}, {140.0f, 18.0f}, {240.0f, 56.0f},
-                                    Vec4(0.2f, 0.55f, 0.3f, 0.95f), "", 28.0f);
+                                    Vec4(0.15f, 0.48f, 0.22f, 0.95f), "", 28.0f);
     view.fixedTexts.emplace_back(&ButtonLabel(back), "settings.back");
     back.AddListener([screenRef] {
         if (engine::GameObject* s = screenRef.Get()) {
@@ -745,7 +745,7 @@ void AddHudPage(engine::Engine& engine, SettingsScreenView& view, engine::GameOb
 
     engine::Ref<engine::GameObject> screenRef(&screen);
     engine::Button& back = UiButton(engine, "Back", at, {0.5f, 0.0f}, {0.0f, 18.0f}, {240.0f, 56.0f},
-                                    Vec4(0.2f, 0.55f, 0.3f, 0.95f), "", 28.0f);
+                                    Vec4(0.15f, 0.48f, 0.22f, 0.95f), "", 28.0f);
     view.fixedTexts.emplace_back(&ButtonLabel(back), "settings.back");
     back.AddListener([screenRef] {
         if (engine::GameObject* s = screenRef.Get()) {
@@ -823,7 +823,7 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
         [](const GameSettings& s) { return std::string(UiText(s.language, "language.name")); });
 
     engine::Button& back = UiButton(engine, "Back", at, {0.5f, 0.0f}, {140.0f, 18.0f}, {240.0f, 56.0f},
-                                    Vec4(0.2f, 0.55f, 0.3f, 0.95f), "", 28.0f);
+                                    Vec4(0.15f, 0.48f, 0.22f, 0.95f), "", 28.0f);
     view.fixedTexts.emplace_back(&ButtonLabel(back), "settings.back");
     engine::Ref<engine::GameObject> shown(&screen);
     back.AddListener([&engine, shown] {

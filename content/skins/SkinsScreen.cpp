@@ -137,12 +137,13 @@ engine::GameObject& AddSkinsScreen(engine::Engine& engine, engine::GameObject& c
 
     auto& count = UiLabel(engine, "Per Round", at, {-150.0f, -285.0f}, {300.0f, 40.0f}, "", 24.0f);
     screen.count = &count;
-    UiButton(engine, "Fewer", at, {0.5f, 0.5f}, {20.0f, -285.0f}, {60.0f, 50.0f}, kButton, "−", 30.0f)
+    // 76 canvas units: a finger's 7 mm on a 6.5-inch phone.
+    UiButton(engine, "Fewer", at, {0.5f, 0.5f}, {20.0f, -285.0f}, {76.0f, 76.0f}, kButton, "−", 30.0f)
         .AddListener([&library] { library.SetPerRound(library.PerRound() - 1); });
-    UiButton(engine, "More", at, {0.5f, 0.5f}, {90.0f, -285.0f}, {60.0f, 50.0f}, kButton, "+", 30.0f)
+    UiButton(engine, "More", at, {0.5f, 0.5f}, {110.0f, -285.0f}, {76.0f, 76.0f}, kButton, "+", 30.0f)
         .AddListener([&library] { library.SetPerRound(library.PerRound() + 1); });
     const engine::Ref<engine::GameObject> rootRef(&root);
-    UiButton(engine, "Close", at, {0.5f, 0.5f}, {440.0f, -285.0f}, {220.0f, 56.0f}, kButton, "关闭 Close",
+    UiButton(engine, "Close", at, {0.5f, 0.5f}, {440.0f, -285.0f}, {220.0f, 76.0f}, kButton, "关闭 Close",
              24.0f)
         .AddListener([rootRef, self] {
             if (SkinsScreen* live = self.Get()) {

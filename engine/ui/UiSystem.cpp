@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiPanel.h"
 
 namespace engine {
 
@@ -129,8 +130,23 @@ void UiSystem::Walk(Transform& transform, const UiRect& parent, float canvasHeig
     element.interactable = interactable;
     element.blocksRaycasts = blocks;
     elements_.push_back(element);
-    for (Transform* child : transform.GetChildren()) {
-        Walk(*child, rect, canvasHeight, scale, alpha, interactable, blocks);
+    WalkChildren(transform, rect, canvasHeight, scale, alpha, interactable, blocks);
+}
+
+// Children that are panels go after the others, in their own order: a panel is never beneath a
+// sibling that is not one.
+void UiSystem::WalkChildren(Transform& transform, const UiRect& rect, float canvasHeight, float scale,
+                            float alpha, bool interactable, bool blocks) {
+    const auto isPanel = [](Transform* child) {
+        const auto* panel = child->GetGameObject().GetComponent<UiPanel>();
+        return panel && panel->IsEnabled();
+    };
+    for (const bool panels : {false, true}) {
+        for (Transform* child : transform.GetChildren()) {
+            if (isPanel(child) == panels) {
+                Walk(*child, rect, canvasHeight, scale, alpha, interactable, blocks);
+            }
+        }
     }
 }
 
@@ -212,19 +228,53 @@ void UiSystem::DrawHeldPointer(UiDrawList& list) {
 }
 
 GameObject* UiSystem::HitTest(Vec2 pixel) {
+    return HitTestPanels(pixel).object;
+}
+
+// Drawing order backwards: an element's children come after it, so they are tried before it,
+// and a panel is reached only after everything drawn over it was tried.
+UiSystem::Hit UiSystem::HitTestPanels(Vec2 pixel) {
     const auto& elements = Layout();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!it->blocksRaycasts || !it->rect.Contains(pixel)) {
+        if (!it->blocksRaycasts) {
+            continue;
+        }
+        const bool inside = it->rect.Contains(pixel);
+        const auto* panel = it->object->GetComponent<UiPanel>();
+        if (panel && !panel->IsEnabled()) {
+            panel = nullptr;
+        }
+        if (!inside && !(panel && panel->modal)) {
             continue;
         }
         graphics_.clear();
         it->object->GetComponents(graphics_);
-        if (std::any_of(graphics_.begin(), graphics_.end(),
-                        [](const Graphic* g) { return g->IsEnabled() && g->raycastTarget; })) {
-            return it->object;
+        const bool caught = inside && std::any_of(graphics_.begin(), graphics_.end(), [](const Graphic* g) {
+                                return g->IsEnabled() && g->raycastTarget;
+                            });
+        if (caught) {
+            return {it->object, panel != nullptr};
+        }
+        if (panel && panel->modal) {
+            return {nullptr, true}; // the view around a modal panel: nothing beneath reacts
+        }
+        if (panel) {
+            return {it->object, true}; // inside a panel, where it shows nothing
         }
     }
-    return nullptr;
+    return {};
+}
+
+bool UiSystem::CloseTopPanel() {
+    const auto& elements = Layout();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        const auto* panel = it->object->GetComponent<UiPanel>();
+        if (panel && panel->IsEnabled() && panel->closeOnEscape) {
+            it->object->SetActive(false);
+            return true;
+        }
+    }
+    return false;
 }
 
 const UiSystem::Element* UiSystem::FindElement(const GameObject& object) {
@@ -364,6 +414,11 @@ void UiSystem::HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio
 }
 
 void UiSystem::HandleEvent(const SDL_Event& event) {
+    // By scancode: the key in the Esc place whatever the layout, as the action map reads keys.
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !event.key.repeat) {
+        CloseTopPanel();
+        return;
+    }
     RenderSystem& render = RenderSystem::Get(engine_);
     const bool locked = render.GetCursor().IsLocked();
     const Vec2 ratio = render.PixelsPerPoint();
@@ -485,8 +540,12 @@ void UiSystem::HandleTouches(std::span<const Touch> touches) {
                 continue;
             }
         }
-        GameObject* hit = HitTest(pixel);
+        const Hit found = HitTestPanels(pixel);
+        GameObject* hit = found.object;
         if (!hit) {
+            if (found.taken) {
+                input.ClaimFinger(touch.fingerId, this); // beside a modal panel: nothing beneath it
+            }
             continue;
         }
         TouchPress press;
@@ -502,6 +561,9 @@ void UiSystem::HandleTouches(std::span<const Touch> touches) {
             press.button = button;
             button->SetPressed(true);
         } else {
+            if (found.taken) {
+                input.ClaimFinger(touch.fingerId, this); // on a panel: never the controls under it
+            }
             continue;
         }
         input.ClaimFinger(touch.fingerId, this);

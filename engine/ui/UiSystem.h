@@ -48,8 +48,17 @@ public:
     };
     // Every visible element in drawing order (later on top), laid out for the current window.
     const std::vector<Element>& Layout();
-    // Top-most element whose graphic catches the pointer at `pixel` (window pixels, y down).
+    // Top-most element whose graphic catches the pointer at `pixel` (window pixels, y down). A
+    // panel (UiPanel) catches it anywhere inside itself; a modal panel lets nothing beneath it
+    // catch it anywhere: then the result is null.
     GameObject* HitTest(Vec2 pixel);
+    struct Hit {
+        GameObject* object = nullptr;
+        bool taken = false; // a panel took the pointer, whether or not `object` is set
+    };
+    Hit HitTestPanels(Vec2 pixel);
+    // Hides the top-most active panel that closes on Esc; false when there is none.
+    bool CloseTopPanel();
     const Element* FindElement(const GameObject& object);
 
     // Pointer input in window pixels. Returns true when the canvas took it (a button or slider).
@@ -74,6 +83,8 @@ public:
 private:
     void Walk(Transform& transform, const UiRect& parent, float canvasHeight, float scale, float alpha,
               bool interactable, bool blocks);
+    void WalkChildren(Transform& transform, const UiRect& rect, float canvasHeight, float scale, float alpha,
+                      bool interactable, bool blocks);
     void Draw(UiDrawList& list);
     void HandleEvent(const SDL_Event& event);
     bool CanClick(Button& button);

@@ -621,6 +621,7 @@ void Character::OnTryInventoryNext(const engine::InputActionContext& context) {
 void Character::OnLockCursor(const engine::InputActionContext& context) {
     if (context.phase == Phase::Performed) {
         cursorLocked = !cursorLocked;
+        cursorFreedForPanel = false; // Esc over a panel closes it; it never opens one
     }
 }
 

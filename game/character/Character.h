@@ -132,7 +132,18 @@ public:
 
     // Gameplay input back on after "Lock Cursor" freed the cursor: a click into the gameplay
     // view does this (CursorLock), without that click reaching any action.
-    void LockCursor() { cursorLocked = true; }
+    void LockCursor() {
+        cursorLocked = true;
+        cursorFreedForPanel = false;
+    }
+    // Frees the cursor for a panel of the level (the sandbox's spawn menu): gameplay input
+    // stops as it does while paused, but nothing pauses. Esc ("Lock Cursor") or a click into
+    // the view takes the cursor back, and the panel closes with it.
+    void FreeCursorForPanel() {
+        cursorLocked = false;
+        cursorFreedForPanel = true;
+    }
+    bool IsCursorFreedForPanel() const override { return !cursorLocked && cursorFreedForPanel; }
 
     // Read-outs for the trace and tests.
     bool IsHolstering() const { return holstering; }
@@ -193,6 +204,7 @@ private:
     bool holdingButtonFire = false;
     bool tutorialTextVisible = false;
     bool cursorLocked = false;
+    bool cursorFreedForPanel = false; // the cursor was freed for a panel, not to pause
     int shotsFired = 0;
     // The weapon and magazine a running reload started on, to put right if it is cut short
     // after another weapon came into hand.

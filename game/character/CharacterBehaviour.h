@@ -27,6 +27,8 @@ public:
     virtual bool IsMeleeing() const = 0;
     virtual bool IsAiming() const = 0;
     virtual bool IsCursorLocked() const = 0;
+    // The cursor is free for a panel of the level rather than for the pause menu.
+    virtual bool IsCursorFreedForPanel() const { return false; }
     virtual bool IsTutorialTextVisible() const = 0;
     virtual engine::Vec2 GetInputMovement() const = 0; // x sideways, y forward
     virtual engine::Vec2 GetInputLook() const = 0;

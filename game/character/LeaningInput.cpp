@@ -19,6 +19,11 @@ void LeaningInput::Lean(const engine::InputActionContext& context) {
 }
 
 void LeaningInput::OnFrame() {
+    // A lean held when the cursor is freed (the sandbox's spawn-menu key shares Q with leaning
+    // left) lets go, as a held fire does; pressed again after, it leans again.
+    if (characterBehaviour && !characterBehaviour->IsCursorLocked()) {
+        leaningInput = 0.0f;
+    }
     isLeaning = leaningInput != 0.0f;
     if (!characterAnimator) {
         Log::ReferenceError(*this, GetGameObject());

@@ -42,7 +42,8 @@ void MenuQualitySettings::Tick() {
     if (!character) {
         return;
     }
-    const bool locked = character->IsCursorLocked();
+    // A panel's free cursor (the sandbox's spawn menu) is no pause: the menu stays away.
+    const bool locked = character->IsCursorLocked() || character->IsCursorFreedForPanel();
     if (locked && menuIsEnabled) {
         menuIsEnabled = false;
         Play(animationHide);

@@ -39,6 +39,10 @@ const std::array<std::string_view, 27> IA_Player::kActionNames = {
     "Break",
 };
 
+const std::array<std::string_view, 1> IA_Player::kLaterActionNames = {
+    "Spawn Menu", // the sandbox's spawn menu with a free cursor
+};
+
 // assets/input/IA_Player.inputactions, compiled in by the build (cmake/EmbedText.cmake).
 extern const char kIA_PlayerDocument[];
 const char* const IA_Player::kJson = kIA_PlayerDocument;

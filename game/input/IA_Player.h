@@ -55,8 +55,11 @@ public:
 // field. Its asset is its own: enabling it here does not enable the player-input's copy.
 class IA_Player {
 public:
-    // The action names, in document order.
+    // The action names, in document order: every one is required of a player's own map.
     static const std::array<std::string_view, 27> kActionNames;
+    // Actions the built-in map gained later, after kActionNames in its document: a player's own
+    // map written before them still loads, and what needs them does without (no field here).
+    static const std::array<std::string_view, 1> kLaterActionNames;
     static const char* const kJson;
 
     // Builds `asset` from the embedded document; throws std::runtime_error if the map "Player"

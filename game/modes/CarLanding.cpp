@@ -122,16 +122,25 @@ Vec3 CarLanding::Exit(engine::PhysicsWorld& world, const engine::GameObject& bod
     return exitPoint;
 }
 
-Vec3 CarLanding::Find(engine::PhysicsWorld& world, const engine::GameObject& body, Vec3 wanted,
-                      engine::Quat rotation, Vec3 ahead) {
+float CarLanding::RingStepFor(const engine::GameObject& body) {
     const std::optional<Shape> shape = SolidShape(body);
-    if (!shape || !std::isfinite(wanted.x) || !std::isfinite(wanted.y) || !std::isfinite(wanted.z)) {
+    return shape ? 2.0f * std::max(shape->half.x, shape->half.z) + kMargin : kRingStep;
+}
+
+Vec3 CarLanding::Find(engine::PhysicsWorld& world, const engine::GameObject& body, Vec3 wanted,
+                      engine::Quat rotation, Vec3 ahead, float ringStep, int rings) {
+    const std::optional<Shape> shape = SolidShape(body);
+    if (!shape || !std::isfinite(wanted.x) || !std::isfinite(wanted.y) || !std::isfinite(wanted.z) ||
+        !std::isfinite(ringStep) || ringStep <= 0.0f) {
         return wanted;
     }
     world.SyncTransforms(); // things placed this frame
     std::vector<engine::Collider*> found;
+    // The shape is tried a margin clear of the ground it stands on: a body whose boxes reach
+    // down to its root (a nextbot's, a crate's) would otherwise always touch the floor.
+    const Vec3 clearance(0.0f, 2.0f * kMargin, 0.0f);
     const auto free = [&](Vec3 root) {
-        world.OverlapBox(root + rotation * shape->centre, shape->half, rotation, found);
+        world.OverlapBox(root + clearance + rotation * shape->centre, shape->half, rotation, found);
         return std::all_of(found.begin(), found.end(),
                            [&](const engine::Collider* collider) { return IsOwn(*collider, body); });
     };
@@ -141,14 +150,14 @@ Vec3 CarLanding::Find(engine::PhysicsWorld& world, const engine::GameObject& bod
     Vec3 forward(ahead.x, 0.0f, ahead.z);
     forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : Vec3(0.0f, 0.0f, 1.0f);
     const Vec3 side(forward.z, 0.0f, -forward.x);
-    for (int ring = 0; ring <= kRings; ++ring) {
+    for (int ring = 0; ring <= rings; ++ring) {
         const int spots = ring == 0 ? 1 : kRingSpots;
         for (int k = 0; k < spots; ++k) {
             const int steps = (k + 1) / 2;                   // 0, 1, 1, 2, 2, ...
             const float turn = (k % 2 == 1 ? 1.0f : -1.0f) * // alternate sides
                                static_cast<float>(steps) * (2.0f * glm::pi<float>() / kRingSpots);
             const Vec3 direction = std::cos(turn) * forward + std::sin(turn) * side;
-            const Vec3 spot = wanted + static_cast<float>(ring) * kRingStep * direction;
+            const Vec3 spot = wanted + static_cast<float>(ring) * ringStep * direction;
             if (const std::optional<float> ground = GroundUnder(world, spot)) {
                 const Vec3 onGround(spot.x, *ground, spot.z);
                 if (free(onGround)) {

@@ -28,9 +28,16 @@ public:
     static constexpr float kMaxLift = 12.0f;    // metres
     static constexpr float kMargin = 0.1f;      // metres kept free round the shape
 
-    // `rotation`: the car root's rotation.
+    // `rotation`: the car root's rotation. `ringStep` and `rings` size the search: a thing
+    // smaller than a car (a nextbot, an ally, a crate placed from the spawn menu) looks on
+    // rings as far apart as it is wide, and on more of them, so that it lands beside what is
+    // there rather than a car's length away.
     static engine::Vec3 Find(engine::PhysicsWorld& world, const engine::GameObject& body, engine::Vec3 wanted,
-                             engine::Quat rotation, engine::Vec3 ahead);
+                             engine::Quat rotation, engine::Vec3 ahead, float ringStep = kRingStep,
+                             int rings = kRings);
+    // The ring step for `body`'s solid shape: its widest side across the ground plus the
+    // margin (kRingStep for a body without solid boxes).
+    static float RingStepFor(const engine::GameObject& body);
 
     // Where a driver getting out of `body` is put: `exitPoint` (the car's exit point, world) when
     // a person fits there and the way to it from the cabin crosses no part of the map. A car on

@@ -84,7 +84,14 @@ void SandboxLevel::StartPos(engine::GameObject& obj) {
         return;
     }
     const engine::Transform& eye = player->GetTransform();
-    obj.GetTransform().SetPosition(eye.GetPosition() + kPlaceDistance * eye.Forward());
+    const engine::Vec3 wanted = eye.GetPosition() + kPlaceDistance * eye.Forward();
+    engine::Transform& at = obj.GetTransform();
+    at.SetPosition(wanted);
+    // Several things placed in a row would all stand on the one point ahead, inside each other:
+    // a thing with solid boxes of its own goes on the free ground nearest that point. The car's
+    // boxes are on its body, below the root: BringCar finds its spot itself.
+    at.SetPosition(CarLanding::Find(engine::PhysicsWorld::Get(GetEngine()), obj, wanted, at.GetRotation(),
+                                    eye.Forward(), CarLanding::RingStepFor(obj), kPlaceRings));
 }
 
 void SandboxLevel::SpawanNextBotPrefabs(int SpawanNum) {

@@ -17,14 +17,15 @@ class AI;
 class NextSkin;
 
 // The controller of the sandbox map. Nothing spawns by itself and there is no clock: buttons
-// place nextbots (in a chosen skin), allies, boxes and the car 5 m in front of the player, start
-// the fight and clear the board. Nextbots go for the first ally placed, or for the player when
-// there is none; allies go for the first nextbot placed. The dead are destroyed. The third ally,
-// the car and a respawn pay through a rewarded video.
+// place nextbots (in a chosen skin), allies, boxes and the car on the free ground nearest the
+// point 5 m in front of the player, start the fight and clear the board. Nextbots go for the first ally
+// placed, or for the player when there is none; allies go for the first nextbot placed. The dead are
+// destroyed. The third ally, the car and a respawn pay through a rewarded video.
 class SandboxLevel : public engine::Component {
 public:
     static constexpr float kPlaceDistance = 5.0f; // metres ahead of the player
     static constexpr int kPaidMonitor = 2;        // the ally index that needs a reward
+    static constexpr int kPlaceRings = 5;         // rings of free spots looked at round that point
 
     engine::Ref<engine::GameObject> CarInBtn;
     engine::Ref<engine::GameObject> PlayerSpawnPoint;

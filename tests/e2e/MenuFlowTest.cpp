@@ -172,4 +172,40 @@ TEST(MenuFlow, AGameKilledRightAfterAPurchaseKeepsTheCoinsAndThePurchase) {
     EXPECT_EQ(store.GetInt("BuyWeapon"), 0);
 }
 
+// The coin pop-up is modal: clicks at "Start" and "My nextbots" under it do nothing, Esc closes
+// it, and then "Start" works. Window pixels of the headless 1280x720 canvas.
+TEST(MenuFlow, TheCoinPopUpTakesEveryClickUntilEscClosesIt) {
+    e2e::ScopedTempDir dir("menu-pop-up");
+    const auto click = [](double at, int x, int y) {
+        return std::to_string(at) + " window motion " + std::to_string(x) + " " + std::to_string(y) +
+               " 0 0\n" + std::to_string(at) + " window button down 1 " + std::to_string(x) + " " +
+               std::to_string(y) + " 1\n" + std::to_string(at + 0.05) + " window button up 1 " +
+               std::to_string(x) + " " + std::to_string(y) + " 1\n";
+    };
+    const auto script = Script(
+        dir.path(), "0.1 ui click \"Menu Canvas/Shop/Buy Weapon\"\n" + click(0.3, 1070, 655) + // Start
+                        click(0.5, 1110, 196) +                                                // My nextbots
+                        "0.8 window key down escape\n0.85 window key up escape\n" + click(1.0, 1070, 655));
+    const auto run = e2e::RunGame("--headless --seed 4 --dt 0.05 --seconds 1.5 --trace - --input " +
+                                  script.string() + " --data-dir " + dir.path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string panelAt09;
+    bool loadingUnderPopUp = false, loadingAfter = false;
+    for (const nlohmann::json& frame : run.traceLines()) {
+        const nlohmann::json& menu = *Menu(frame);
+        const double time = frame["unscaledTime"].get<double>();
+        if (time > 0.15 && time < 0.75) {
+            EXPECT_EQ(menu["panel"], "NoMoneyPanl") << "at " << time;
+            loadingUnderPopUp |= menu["loading"].get<bool>();
+        } else if (time < 0.95) {
+            panelAt09 = menu["panel"];
+        } else {
+            loadingAfter |= menu["loading"].get<bool>();
+        }
+    }
+    EXPECT_FALSE(loadingUnderPopUp) << "Start under the pop-up took a click";
+    EXPECT_EQ(panelAt09, "") << "Esc closes the pop-up";
+    EXPECT_TRUE(loadingAfter) << "Start works once it is closed";
+}
+
 } // namespace

@@ -162,21 +162,23 @@ TEST(PlayerScript, ReleasingFireWhileTheCursorIsFreeStopsAnAutomaticWeapon) {
     EXPECT_EQ(run.frames.back()["player"]["weaponIndex"], 15);
 }
 
-// After Esc, a click into the gameplay view takes the cursor back without firing; a click over
-// one of the panel's buttons does not.
+// After Esc, a click into the gameplay view takes the cursor back without firing; a click on the
+// pause menu does not. The paid "Ads" button under the open menu is part of the view then: the
+// menu is modal, so nothing under it takes a click.
 TEST(PlayerScript, AClickIntoTheViewTakesTheCursorBackWithoutFiring) {
-    // Slot 17 shows the paid buttons; "Ads" is at the lower right of the 1280x720 view.
+    // Slot 17 shows the paid buttons; "Ads" is at the lower right of the 1280x720 view, the pause
+    // menu's quality list at the upper right.
     const ScriptRun run = PlayScript("click-to-lock",
                                      "0.5 mouse scroll -1\n1.5 key down escape\n1.55 key up escape\n"
-                                     "2.0 mouse pos 1135 182\n2.1 mouse down left\n2.15 mouse up left\n"
-                                     "2.5 mouse pos 640 360\n2.6 mouse down left\n2.65 mouse up left\n"
+                                     "2.0 mouse pos 1160 670\n2.1 mouse down left\n2.15 mouse up left\n"
+                                     "2.5 mouse pos 1135 182\n2.6 mouse down left\n2.65 mouse up left\n"
                                      "3.5 mouse down left\n3.55 mouse up left\n",
                                      4.0);
     const auto& paused = At(run, 2.0)["player"];
     ASSERT_EQ(paused["weaponIndex"], 17);
     const int rounds = paused["ammo"].get<int>();
     EXPECT_FALSE(paused["cursorLocked"].get<bool>());
-    EXPECT_FALSE(At(run, 2.4)["player"]["cursorLocked"].get<bool>()) << "a click on a button keeps it free";
+    EXPECT_FALSE(At(run, 2.4)["player"]["cursorLocked"].get<bool>()) << "a click on the menu keeps it free";
     const auto& resumed = At(run, 3.0)["player"];
     EXPECT_TRUE(resumed["cursorLocked"].get<bool>());
     EXPECT_EQ(resumed["ammo"], rounds) << "the click that took the cursor back fired nothing";

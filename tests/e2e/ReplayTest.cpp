@@ -115,11 +115,11 @@ TEST(Replay, ARecordedResizeLaysTheCanvasOutHeadless) {
     const e2e::ScopedTempDir temp("replay-resize");
     const auto& dir = temp.path();
     // Narrowed to 640x720, the menu's Start button (bottom right) shrinks and moves left: a click
-    // at x 400 presses it only when the canvas is laid out for the new size.
+    // at x 500 presses it only when the canvas is laid out for the new size.
     std::ofstream(dir / "resize.txt") << "0.1 window resized 640 720\n"
-                                         "0.3 window motion 400 690 0 0\n"
-                                         "0.4 window button down 1 400 690 1\n"
-                                         "0.5 window button up 1 400 690 1\n";
+                                         "0.3 window motion 500 690 0 0\n"
+                                         "0.4 window button down 1 500 690 1\n"
+                                         "0.5 window button up 1 500 690 1\n";
     const auto run = e2e::RunGame("--headless --seconds 1" + Flags(dir, "resize.txt", "t.jsonl", "d"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(LastFrame(dir / "t.jsonl")["menu"]["loading"].get<bool>()) << "Start was pressed";

@@ -12,15 +12,24 @@
 
 #include "content/maps/MapSceneBuilder.h"
 #include "content/sandbox/SandboxScene.h"
+#include "content/settings/PauseMenu.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputActionContext.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ai/AI.h"
+#include "game/character/Character.h"
 #include "game/core/Bootstraper.h"
 #include "game/host/ADManager.h"
 #include "game/modes/CarUserControl.h"
+#include "game/modes/Loot.h"
 #include "game/modes/SandboxLevel.h"
+#include "game/modes/SandboxPanelKeys.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -155,6 +164,152 @@ TEST_F(SandboxPlay, DrivingButtonsHoldTheAxesAndLeaveTheKeysAlone) {
     Click("Car Panel/Get Out");
     EXPECT_FALSE(level->IsIncar);
     EXPECT_EQ(car->Light, 0.0f) << "getting out lets go of the held button";
+}
+
+// Placed in a row from one spot, each new character stands on the floor beside the others,
+// not inside them: the first keeps the point ahead, the rest the free ground nearest it. Boxes
+// are measured as the physics world has them (their solid boxes, as placed this frame).
+TEST_F(SandboxPlay, PlacementsInARowStandApartOnTheGround) {
+    auto* level = engine.FindObject("Sandbox Level")->GetComponent<SandboxLevel>();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->player);
+    const engine::Transform& eye = level->player->GetTransform();
+    const engine::Vec3 ahead = eye.GetPosition() + SandboxLevel::kPlaceDistance * eye.Forward();
+
+    Click("Game Panel/Spawn");
+    const char* buttons[] = {"Nextbot 0", "Nextbot 3", "Ally 0", "Nextbot 5", "Ally 1", "Box 0", "Nextbot 1"};
+    for (const char* button : buttons) {
+        Click(std::string("Game Panel/Spawn Menu/") + button);
+    }
+    std::vector<engine::GameObject*> placed;
+    for (const auto& bot : level->NextBots) {
+        placed.push_back(&bot->GetGameObject());
+    }
+    for (const auto& ally : level->Alliess) {
+        placed.push_back(&ally->GetGameObject());
+    }
+    for (const auto& item : level->Items) {
+        placed.push_back(item.Get());
+    }
+    ASSERT_EQ(placed.size(), std::size(buttons));
+
+    struct Box {
+        engine::Vec3 low, high;
+    };
+    std::vector<Box> boxes;
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Get(engine);
+    for (engine::GameObject* object : placed) {
+        const engine::Vec3 at = object->GetTransform().GetPosition();
+        const auto* box = object->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr) << object->GetName();
+        const engine::Vec3 half = 0.5f * box->GetSize();
+        boxes.push_back({at + box->GetCenter() - half, at + box->GetCenter() + half});
+        engine::RaycastHit ground;
+        ASSERT_TRUE(world.Raycast(at + engine::Vec3(0.0f, 0.5f, 0.0f), {0.0f, -1.0f, 0.0f}, ground, 3.0f))
+            << object->GetName() << " has no floor under it";
+        EXPECT_NEAR(at.y, ground.point.y, 0.1f) << object->GetName() << " is not on the ground";
+        EXPECT_LT(glm::length(engine::Vec3(at.x - ahead.x, 0.0f, at.z - ahead.z)), 6.0f)
+            << object->GetName() << " went far from the point ahead";
+    }
+    const engine::Vec3 first = placed.front()->GetTransform().GetPosition();
+    EXPECT_NEAR(first.x, ahead.x, 1e-3f) << "the first keeps the point ahead while it is free";
+    EXPECT_NEAR(first.z, ahead.z, 1e-3f);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = glm::any(glm::lessThanEqual(boxes[i].high, boxes[j].low)) ||
+                               glm::any(glm::lessThanEqual(boxes[j].high, boxes[i].low));
+            EXPECT_TRUE(apart) << placed[i]->GetName() << " overlaps " << placed[j]->GetName();
+        }
+    }
+}
+
+// The spawn-menu key frees the cursor without pausing, and each way of closing the menu locks
+// the cursor again without opening the pause menu; Esc from play still pauses.
+TEST_F(SandboxPlay, TheSpawnMenuKeyFreesTheCursorWithoutPausingAndEachCloserLocksItAgain) {
+    auto* keys = engine.FindObject("Sandbox Level")->GetComponent<SandboxPanelKeys>();
+    ASSERT_NE(keys, nullptr);
+    Vantor::Tessark::Character* character = keys->level->player.Get();
+    auto* pause = engine.FindObject(content::PauseMenu::kObjectName)->GetComponent<content::PauseMenu>();
+    engine::GameObject& menu = *keys->spawnMenu.Get();
+    engine::InputActionContext press;
+    press.phase = engine::InputActionPhase::Performed;
+
+    const std::pair<const char*, std::function<void()>> closers[] = {
+        {"the key again", [&] { keys->OnSpawnMenu(press); }},
+        {"Esc", [&] { character->OnLockCursor(press); }},
+        {"a click into the view", [&] { character->LockCursor(); }},
+    };
+    for (const auto& [name, close] : closers) {
+        SCOPED_TRACE(name);
+        keys->OnSpawnMenu(press);
+        Frames(2);
+        EXPECT_TRUE(menu.IsActiveSelf());
+        EXPECT_FALSE(character->IsCursorLocked());
+        EXPECT_FALSE(pause->IsOpen());
+        EXPECT_EQ(engine.GetTime().TimeScale(), 1.0f);
+        close();
+        Frames(2);
+        EXPECT_FALSE(menu.IsActiveSelf());
+        EXPECT_TRUE(character->IsCursorLocked());
+        EXPECT_FALSE(pause->IsOpen());
+    }
+    character->OnLockCursor(press); // Esc in play
+    Frames(2);
+    EXPECT_TRUE(pause->IsOpen());
+    keys->OnSpawnMenu(press);
+    Frames(1);
+    EXPECT_FALSE(menu.IsActiveSelf()) << "no spawn menu while paused";
+}
+
+// The sandbox's rack has the physics gun: walking into its pickup puts it in his hands (slot
+// 13 of the inventory), and a weapon of every family lies beside it.
+TEST_F(SandboxPlay, TheRackBesideTheSpawnHandsOutThePhysicsGun) {
+    engine::GameObject* rack = engine.FindObject("Weapon Rack");
+    ASSERT_NE(rack, nullptr);
+    std::vector<Loot::Type> types;
+    Loot* physicsGun = nullptr;
+    for (engine::Transform* child : rack->GetTransform().GetChildren()) {
+        auto* loot = child->GetGameObject().GetComponent<Loot>();
+        ASSERT_NE(loot, nullptr);
+        types.push_back(loot->_type);
+        EXPECT_FALSE(loot->_adPickup) << "the sandbox's rack is free";
+        if (loot->_type == Loot::Type::Weapon_13) {
+            physicsGun = loot;
+        }
+    }
+    EXPECT_EQ(types.size(), 10u);
+    ASSERT_NE(physicsGun, nullptr);
+    const auto weapon = [&] {
+        nlohmann::json now;
+        engine.GetTrace().Write(now);
+        return now["player"]["weaponIndex"].get<int>();
+    };
+    ASSERT_NE(weapon(), 13) << "he starts with another";
+
+    auto* level = engine.FindObject("Sandbox Level")->GetComponent<SandboxLevel>();
+    level->player->GetTransform().SetPosition(physicsGun->GetTransform().GetPosition());
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return weapon() == 13; })) << "the physics gun is not in his hands";
+    EXPECT_FALSE(physicsGun->GetGameObject().IsActiveSelf()) << "the pickup is taken";
+}
+
+// "Get in", shown at the car's door, lies where the open spawn menu has its crate button: the
+// menu is over it and takes the click; closed, "Get in" has it again.
+TEST_F(SandboxPlay, TheOpenSpawnMenuIsOverGetIn) {
+    auto* level = engine.FindObject("Sandbox Level")->GetComponent<SandboxLevel>();
+    engine::Transform& panels = engine.FindObject(std::string(content::kSandboxPanelsName))->GetTransform();
+    engine::GameObject& crate = panels.Find("Game Panel/Spawn Menu/Box 0")->GetGameObject();
+    level->CarInBtn->SetActive(true);
+    Click("Game Panel/Spawn");
+    engine::UiSystem& ui = engine::UiSystem::Get(engine);
+    const engine::UiSystem::Element* getIn = ui.FindElement(*level->CarInBtn);
+    const engine::UiSystem::Element* box = ui.FindElement(crate);
+    ASSERT_TRUE(getIn && box);
+    const engine::Vec2 overlap =
+        0.5f * (glm::max(getIn->rect.min, box->rect.min) + glm::min(getIn->rect.Max(), box->rect.Max()));
+    ASSERT_TRUE(getIn->rect.Contains(overlap) && box->rect.Contains(overlap)) << "they no longer overlap";
+    EXPECT_EQ(ui.HitTest(overlap), &crate);
+    Click("Game Panel/Spawn");
+    EXPECT_EQ(ui.HitTest(overlap), level->CarInBtn.Get());
 }
 
 } // namespace

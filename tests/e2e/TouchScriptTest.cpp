@@ -81,7 +81,7 @@ TEST(TouchScript, EveryButtonReachesItsActionAndAHeldJumpFlies) {
     const struct {
         const char* action;
         int x, y;
-    } buttons[] = {{"Aim", 1151, 365},    {"Reload", 1151, 478}, {"Inventory Next", 1151, 580},
+    } buttons[] = {{"Aim", 1151, 365},    {"Reload", 1151, 478}, {"Inventory Next", 1036, 460},
                    {"Grenade", 880, 205}, {"Melee", 866, 320},   {"Fire", 1010, 308}};
     std::string script;
     double at = 0.3;

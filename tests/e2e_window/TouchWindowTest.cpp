@@ -21,7 +21,7 @@ struct Shape {
     // The layout's own numbers: a 1280x720 canvas that grows along the longer side; the fire
     // button's centre 270 canvas units in from the right and 308 up, 160 across.
     float Scale() const { return std::min(width / 1280.0f, height / 720.0f); }
-    float FireX() const { return (width / Scale() - 270.0f) * Scale(); }
+    float FireX() const { return (width / Scale() - 276.0f) * Scale(); }
     float FireY() const { return height - 308.0f * Scale(); } // window pixels, y down
     float FireRadius() const { return 80.0f * Scale(); }
 };

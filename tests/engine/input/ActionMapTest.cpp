@@ -21,8 +21,8 @@ TEST(ActionMapDocument, HasItsActionsBindingsAndDistinctIdsAndWritesBackUnchange
     const auto& map = *asset.maps[0];
     EXPECT_EQ(asset.name, "IA_Player");
     EXPECT_EQ(map.name, "Player");
-    EXPECT_EQ(map.actions.size(), 27u);
-    EXPECT_EQ(map.bindings.size(), 55u);
+    EXPECT_EQ(map.actions.size(), 28u);
+    EXPECT_EQ(map.bindings.size(), 56u);
     std::set<std::string> ids{map.id};
     for (const auto& action : map.actions) {
         ids.insert(action->id);
@@ -31,7 +31,7 @@ TEST(ActionMapDocument, HasItsActionsBindingsAndDistinctIdsAndWritesBackUnchange
         ids.insert(binding.id);
         EXPECT_EQ(binding.groups, "");
     }
-    EXPECT_EQ(ids.size(), 83u);
+    EXPECT_EQ(ids.size(), 85u);
     // 36 lowercase characters, 8-4-4-4-12 hexadecimal.
     const auto isGuid = [](const std::string& id) {
         if (id.size() != 36) {

@@ -94,6 +94,15 @@ TEST_F(Stance, LeaningFollowsTheLastValueWhileTheCursorFlagIsSet) {
             << c.value << " cursor " << c.cursor;
         EXPECT_EQ(leaning.IsLeaning(), c.expected != 0.0f);
     }
+    // Held while the cursor is freed (Q opens the sandbox's spawn menu and leans left): it lets go.
+    character->cursor = true;
+    leaning.Lean(Context(P::Started, -1.0f));
+    engine.RunFrame(kFrame);
+    ASSERT_EQ(animator->GetFloat(AHashes::LeaningInput), -1.0f);
+    character->cursor = false;
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(animator->GetFloat(AHashes::LeaningInput), 0.0f);
+    EXPECT_FALSE(leaning.IsLeaning());
 }
 
 struct CountingLaser : LaserBehaviour {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,9 +103,11 @@ TEST(IA_Player, ConstructorFindsEveryActionInOrderAndTheScheme) {
     IA_Player wrapper(engine);
     EXPECT_EQ(wrapper.m_NewcontrolschemeSchemeIndex, -1);
     const auto all = wrapper.GetEnumerator();
-    ASSERT_EQ(all.size(), IA_Player::kActionNames.size());
+    ASSERT_EQ(all.size(), IA_Player::kActionNames.size() + IA_Player::kLaterActionNames.size());
     for (size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(all[i]->name, IA_Player::kActionNames[i]);
+        const size_t later = i - std::min(i, IA_Player::kActionNames.size());
+        EXPECT_EQ(all[i]->name, i < IA_Player::kActionNames.size() ? IA_Player::kActionNames[i]
+                                                                   : IA_Player::kLaterActionNames[later]);
         EXPECT_TRUE(wrapper.Contains(all[i]));
     }
     auto player = wrapper.Player();
@@ -113,7 +116,7 @@ TEST(IA_Player, ConstructorFindsEveryActionInOrderAndTheScheme) {
     EXPECT_EQ(&static_cast<engine::InputActionMap&>(player), wrapper.m_Player);
     EXPECT_EQ(wrapper.NewcontrolschemeScheme().bindingGroup, "New control scheme");
     EXPECT_EQ(wrapper.m_NewcontrolschemeSchemeIndex, 0);
-    EXPECT_EQ(wrapper.bindings().size(), 55u);
+    EXPECT_EQ(wrapper.bindings().size(), 56u);
     EXPECT_EQ(wrapper.FindAction("Player/Jump"), wrapper.m_Player_Jump);
     EXPECT_THROW(wrapper.FindAction("Dance", true), std::out_of_range);
     EXPECT_EQ(wrapper.FindBinding("", *wrapper.m_Player_Fire), 0);
@@ -196,7 +199,7 @@ TEST(IA_Player, APlayersBadFileIsReportedAndTheBuiltInMapServes) {
         engine::LogCapture log;
         const auto asset = IA_Player::LoadPlayerAsset(file);
         ASSERT_TRUE(asset);
-        EXPECT_EQ(asset->AllActions().size(), 27u);
+        EXPECT_EQ(asset->AllActions().size(), 28u);
         EXPECT_EQ(asset->GetSource(), "built-in IA_Player");
         ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u) << c.text;
         const std::string line = log.Lines().at(0).text;

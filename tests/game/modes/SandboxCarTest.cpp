@@ -110,15 +110,19 @@ TEST_F(SandboxCar, WhereNextbotsStandItLandsBesideThemAndStaysAboveTheFloor) {
     for (const bool sameFrame : {false, true}) {
         SCOPED_TRACE(sameFrame ? "placed in the car's frame" : "placed a frame before");
         Frames(1);
+        std::vector<Vec3> put;
         for (int i = 0; i < 3; ++i) {
             level->SpawanNextBotPrefabs(0);
+            put.push_back(level->NextBots.back()->GetTransform().GetPosition());
         }
+        EXPECT_LT(Flat(put.front(), Ahead()), 0.01f);
         if (!sameFrame) {
             Frames(1);
         }
         BringCar();
-        for (const engine::Ref<AI>& bot : level->NextBots) {
-            EXPECT_LT(Flat(bot->GetTransform().GetPosition(), Ahead()), 0.05f) << "where they were put";
+        for (size_t i = 0; i < put.size(); ++i) {
+            EXPECT_LT(Flat(level->NextBots[i]->GetTransform().GetPosition(), put[i]), 0.05f)
+                << "where they were put";
         }
         EXPECT_GT(Flat(CarAt(), Ahead()), 3.0f) << "not inside them";
         Frames(120);

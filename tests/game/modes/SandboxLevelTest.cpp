@@ -103,7 +103,7 @@ struct Sandbox : ::testing::Test {
     }
 };
 
-TEST_F(Sandbox, PlacedThingsStand5mAheadAndWaitHarmlessUntilTheFight) {
+TEST_F(Sandbox, PlacedThingsStandAroundThePointAheadAndWaitHarmlessUntilTheFight) {
     Frames(1);
     level->SpawanNextBotPrefabs(0);
     level->SpawanMonitor(0);
@@ -111,10 +111,15 @@ TEST_F(Sandbox, PlacedThingsStand5mAheadAndWaitHarmlessUntilTheFight) {
     ASSERT_EQ(level->NextBots.size(), 1u);
     ASSERT_EQ(level->Alliess.size(), 1u);
     ASSERT_EQ(level->Items.size(), 1u);
-    for (const engine::GameObject* placed :
-         {Node(level->NextBots[0]), Node(level->Alliess[0]), level->Items[0].Get()}) {
-        EXPECT_LT(glm::distance(placed->GetTransform().GetPosition(), Ahead()), 0.01f) << placed->GetName();
-    }
+    // The first takes the point ahead; the ally the free ground next to it. This box has no
+    // solid shape to keep apart, so it stays on the point.
+    const auto flat = [](Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0.0f, a.z - b.z)); };
+    const Vec3 first = Node(level->NextBots[0])->GetTransform().GetPosition();
+    EXPECT_LT(flat(first, Ahead()), 0.01f);
+    const Vec3 ally = Node(level->Alliess[0])->GetTransform().GetPosition();
+    EXPECT_GT(flat(ally, first), 1.0f) << "the ally stands in the nextbot";
+    EXPECT_LT(flat(ally, Ahead()), 4.0f);
+    EXPECT_LT(glm::distance(level->Items[0]->GetTransform().GetPosition(), Ahead()), 0.01f);
     Frames(6 * 60); // longer than a chase nextbot's wake-up
     for (AI* ai : {level->NextBots[0].Get(), level->Alliess[0].Get()}) {
         EXPECT_EQ(ai->roleState, RoleState::SandboxNone);
