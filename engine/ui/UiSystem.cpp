@@ -85,10 +85,22 @@ UiSystem& UiSystem::Get(Engine& engine) {
     return engine.AddSystem<UiSystem>(engine);
 }
 
+const std::vector<UiSystem::Element>& UiSystem::CurrentLayout() {
+    const RenderSystem& render = RenderSystem::Get(engine_);
+    const Vec2 screen(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight()));
+    if (layoutCurrent_ && layoutLookupVersion_ == engine_.GetLookupVersion() && layoutScreen_ == screen) {
+        return elements_;
+    }
+    return Layout();
+}
+
 const std::vector<UiSystem::Element>& UiSystem::Layout() {
     elements_.clear();
     const RenderSystem& render = RenderSystem::Get(engine_);
     const Vec2 screen(static_cast<float>(render.ScreenWidth()), static_cast<float>(render.ScreenHeight()));
+    layoutCurrent_ = true;
+    layoutLookupVersion_ = engine_.GetLookupVersion();
+    layoutScreen_ = screen;
     sortedCanvases_.assign(canvases_.begin(), canvases_.end());
     std::stable_sort(sortedCanvases_.begin(), sortedCanvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -153,6 +165,7 @@ void UiSystem::WalkChildren(Transform& transform, const UiRect& rect, float canv
 void UiSystem::Register(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) {
         canvases_.push_back(&canvas);
+        layoutCurrent_ = false;
         UpdatePointerHold();
     }
 }
@@ -189,6 +202,7 @@ void UiSystem::QuietGameMouse() {
 
 void UiSystem::Unregister(Canvas& canvas) {
     std::erase(canvases_, &canvas);
+    layoutCurrent_ = false;
     UpdatePointerHold();
 }
 
@@ -234,7 +248,7 @@ GameObject* UiSystem::HitTest(Vec2 pixel) {
 // Drawing order backwards: an element's children come after it, so they are tried before it,
 // and a panel is reached only after everything drawn over it was tried.
 UiSystem::Hit UiSystem::HitTestPanels(Vec2 pixel) {
-    const auto& elements = Layout();
+    const auto& elements = CurrentLayout();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!it->blocksRaycasts) {
             continue;
@@ -266,7 +280,7 @@ UiSystem::Hit UiSystem::HitTestPanels(Vec2 pixel) {
 }
 
 bool UiSystem::CloseTopPanel() {
-    const auto& elements = Layout();
+    const auto& elements = CurrentLayout();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         const auto* panel = it->object->GetComponent<UiPanel>();
         if (panel && panel->IsEnabled() && panel->closeOnEscape) {
@@ -278,7 +292,7 @@ bool UiSystem::CloseTopPanel() {
 }
 
 const UiSystem::Element* UiSystem::FindElement(const GameObject& object) {
-    for (const Element& element : Layout()) {
+    for (const Element& element : CurrentLayout()) {
         if (element.object == &object) {
             return &element;
         }
@@ -454,6 +468,7 @@ void UiSystem::HandleEvent(const SDL_Event& event) {
 }
 
 void UiSystem::OnEndOfFrame() {
+    layoutCurrent_ = false; // the frame's hooks may have moved, shown or hidden anything
     // A pressed button that was destroyed or hidden lets go.
     if (Button* button = pressedButton_.Get(); button && !button->IsActiveAndEnabled()) {
         button->SetPressed(false);

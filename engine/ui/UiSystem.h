@@ -46,7 +46,9 @@ public:
         bool interactable = true;
         bool blocksRaycasts = true;
     };
-    // Every visible element in drawing order (later on top), laid out for the current window.
+    // Every visible element in drawing order (later on top), laid out for the current window,
+    // now. The pointer's own look-ups (hit tests, clicks, Esc) use the last layout instead while
+    // it still holds: see CurrentLayout.
     const std::vector<Element>& Layout();
     // Top-most element whose graphic catches the pointer at `pixel` (window pixels, y down). A
     // panel (UiPanel) catches it anywhere inside itself; a modal panel lets nothing beneath it
@@ -81,6 +83,12 @@ public:
     void Unregister(Canvas& canvas);
 
 private:
+    // The layout the pointer acts on: the one drawn last (what the player sees, so the frame's
+    // pointer events need no walk of their own), or in a run that draws nothing the one the
+    // frame's first look-up made. Laid out again when the frame's hooks may have changed the
+    // canvas (at the end of each frame), when anything was made, destroyed, switched on or off
+    // (the engine's lookup version), when canvases come or go, or when the window's size changed.
+    const std::vector<Element>& CurrentLayout();
     void Walk(Transform& transform, const UiRect& parent, float canvasHeight, float scale, float alpha,
               bool interactable, bool blocks);
     void WalkChildren(Transform& transform, const UiRect& rect, float canvasHeight, float scale, float alpha,
@@ -100,6 +108,9 @@ private:
     int windowToken_ = 0;
     int overlayToken_ = 0;
     std::vector<Element> elements_;
+    bool layoutCurrent_ = false;       // elements_ still hold for the pointer (see CurrentLayout)
+    uint64_t layoutLookupVersion_ = 0; // the engine's lookup version when they were laid out
+    Vec2 layoutScreen_{0.0f};          // window pixels they were laid out for
     // Reused every frame: laying out and drawing allocate nothing once warmed up.
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> sortedCanvases_;

@@ -114,6 +114,39 @@ TEST_F(CanvasFixture, LayoutPlacesChildrenInWindowPixelsAcrossWindowSizes) {
     EXPECT_FLOAT_EQ(element->scale, 2.0f);
 }
 
+// The pointer acts on the layout drawn last while nothing could have changed it, and on a fresh
+// one once something did: a button shown, hidden or moved in this frame or the last is where
+// it now is.
+TEST_F(CanvasFixture, ThePointerSeesWhatChangedSinceTheLastLayout) {
+    Image& face = ImageAt("Button", {100, 100}, {100, 100});
+    int clicks = 0;
+    face.GetGameObject().AddComponent<Button>().AddListener([&] { ++clicks; });
+    const auto click = [&](Vec2 at) {
+        ui.PointerDown(Pixel(at.x, at.y));
+        ui.PointerUp(Pixel(at.x, at.y));
+    };
+    click({150, 150});
+    EXPECT_EQ(clicks, 1);
+    face.GetGameObject().SetActive(false); // hidden within the frame: no click
+    click({150, 150});
+    EXPECT_EQ(clicks, 1);
+    face.GetGameObject().SetActive(true);
+    click({150, 150});
+    EXPECT_EQ(clicks, 2) << "shown again within the frame";
+    face.GetComponent<RectTransform>()->anchoredPosition = {500, 100};
+    engine.RunFrame(1.0f / 60.0f); // a frame's hooks moved it
+    click({150, 150});
+    EXPECT_EQ(clicks, 2) << "not where it was";
+    click({550, 150});
+    EXPECT_EQ(clicks, 3) << "where it went";
+    render.SetScreenSize(2560, 1440); // the window grew: everything doubles
+    click({550, 150});
+    EXPECT_EQ(clicks, 3);
+    ui.PointerDown({1100, 1140}); // the window pixel of canvas point (550, 150) now
+    ui.PointerUp({1100, 1140});
+    EXPECT_EQ(clicks, 4);
+}
+
 TEST_F(CanvasFixture, HitTestingFindsTheTopMostTarget) {
     Image& back = ImageAt("Back", {0, 0}, {400, 400});
     Image& front = ImageAt("Front", {100, 100}, {100, 100});
