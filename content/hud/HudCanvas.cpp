@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/UiKit.h"
+#include "content/kit/UiKit.h"
 #include "engine/anim/AnimationClipBuilder.h"
 #include "engine/anim/AnimationCurves.h"
 #include "engine/anim/Animator.h"

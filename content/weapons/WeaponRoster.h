@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class Engine;

@@ -6,8 +6,8 @@
 
 #include "engine/anim/AnimatorStateBehaviour.h"
 #include "engine/core/Ref.h"
-#include "game/core/AssetRefs.h"
 #include "game/core/AudioSettings.h"
+#include "game/roles/AssetRefs.h"
 
 namespace Vantor::Tessark {
 

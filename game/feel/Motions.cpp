@@ -7,13 +7,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/character/AHashes.h"
-#include "game/character/CharacterBehaviour.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/character/LowerWeapon.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/core/AnimationCurveUtilities.h"
 #include "game/core/Log.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/MovementBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/weapons/AttachmentBehaviours.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/AttachmentBehaviours.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark::Interface {
 

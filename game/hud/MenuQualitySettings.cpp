@@ -7,7 +7,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/character/CharacterBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
 #include "game/settings/SettingsState.h"
 
 namespace Vantor::Tessark::Interface {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/AttachmentBehaviours.h"
 
 namespace Vantor::Tessark {
 

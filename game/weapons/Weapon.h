@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Template.h"
-#include "game/weapons/AttachmentBehaviours.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/AttachmentBehaviours.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

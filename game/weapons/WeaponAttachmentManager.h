@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/AttachmentBehaviours.h"
 
 namespace Vantor::Tessark {
 

@@ -19,7 +19,7 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/host/ADManager.h"
 #include "game/host/RewardCallBackScripts.h"
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/AttachmentBehaviours.h"
 #include "game/weapons/Magazine.h"
 #include "tests/game/TestDoubles.h"
 

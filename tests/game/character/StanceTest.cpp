@@ -16,14 +16,14 @@
 #include "game/character/AHashes.h"
 #include "game/character/Character.h"
 #include "game/character/CrouchingInput.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/character/LaserToggleInput.h"
 #include "game/character/LeaningInput.h"
 #include "game/character/LowerWeapon.h"
 #include "game/character/Movement.h"
 #include "game/core/Bootstraper.h"
 #include "game/input/IA_Player.h"
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/AttachmentBehaviours.h"
+#include "game/roles/InventoryBehaviour.h"
 #include "tests/game/TestDoubles.h"
 
 namespace {
