@@ -40,6 +40,9 @@ inline constexpr ArmPose kArmRestLeft{{12.0f, 28.0f, 0.0f}, {-20.0f, 25.0f, 0.0f
 inline constexpr ArmPose kArmRestRight{{18.0f, -8.0f, 0.0f}, {-25.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}};
 inline constexpr ArmPose kArmReloadLeft{{42.0f, 22.0f, 0.0f}, {-35.0f, 40.0f, 0.0f}, {30.0f, 0.0f, -60.0f}};
 
+// Object layer of the held weapon and arms: only the weapon camera draws it.
+inline constexpr int kWeaponLayer = 8;
+
 // '/'-separated path below "Arms" of bone 0 (upper arm), 1 (forearm) or 2 (hand).
 const char* ArmBonePath(ArmSide side, int bone);
 

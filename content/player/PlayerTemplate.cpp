@@ -10,6 +10,7 @@
 #include "content/bots/PlayerDeathBody.h"
 #include "content/feel/FeelPresets.h"
 
+#include "content/kit/PlayerArms.h"
 #include "content/kit/SceneKit.h"
 #include "content/kit/UiKit.h"
 #include "content/weapons/WeaponRoster.h"

@@ -22,7 +22,4 @@ inline constexpr std::string_view kPlayerAfterlifeName = "Player Afterlife";
 inline constexpr std::string_view kRespawnPanelName = "Respawn Panel";
 inline constexpr std::string_view kRespawnButtonName = "Respawn";
 
-// Object layer of the held weapon and arms: only the weapon camera draws it.
-inline constexpr int kWeaponLayer = 8;
-
 } // namespace content
