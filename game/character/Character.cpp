@@ -13,9 +13,9 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/core/StoreKeys.h"
 #include "game/host/ADManager.h"
-#include "game/roles/AttachmentBehaviours.h"
 #include "game/roles/InventoryBehaviour.h"
 #include "game/roles/MovementBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
 #include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {

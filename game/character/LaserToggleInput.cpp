@@ -3,8 +3,9 @@
 #include "engine/anim/Animator.h"
 #include "game/character/AHashes.h"
 #include "game/core/Log.h"
-#include "game/roles/AttachmentBehaviours.h"
 #include "game/roles/InventoryBehaviour.h"
+#include "game/roles/LaserBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
 #include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {

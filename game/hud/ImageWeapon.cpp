@@ -4,7 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/roles/AttachmentBehaviours.h"
+#include "game/roles/ScopeBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
 #include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark::Interface {

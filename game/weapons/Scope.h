@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/roles/AttachmentBehaviours.h"
+#include "game/roles/ScopeBehaviour.h"
 
 namespace engine {
 class MeshRenderer;

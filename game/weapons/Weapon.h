@@ -1,7 +1,12 @@
 #pragma once
 
 #include "engine/core/Template.h"
-#include "game/roles/AttachmentBehaviours.h"
+#include "game/roles/GripBehaviour.h"
+#include "game/roles/LaserBehaviour.h"
+#include "game/roles/MagazineBehaviour.h"
+#include "game/roles/MuzzleBehaviour.h"
+#include "game/roles/ScopeBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
 #include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {

@@ -22,8 +22,13 @@
 #include "game/character/Movement.h"
 #include "game/core/Bootstraper.h"
 #include "game/input/IA_Player.h"
-#include "game/roles/AttachmentBehaviours.h"
+#include "game/roles/GripBehaviour.h"
 #include "game/roles/InventoryBehaviour.h"
+#include "game/roles/LaserBehaviour.h"
+#include "game/roles/MagazineBehaviour.h"
+#include "game/roles/MuzzleBehaviour.h"
+#include "game/roles/ScopeBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
 #include "tests/game/TestDoubles.h"
 
 namespace {
