@@ -9,7 +9,8 @@
 #include "engine/anim/AnimationClipBuilder.h"
 #include "engine/anim/AnimationCurves.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
-#include "game/character/StateBehaviours.h"
+#include "game/character/BoltBehaviour.h"
+#include "game/character/PlaySoundCharacterBehaviour.h"
 
 namespace content {
 

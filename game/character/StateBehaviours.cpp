@@ -1,4 +1,9 @@
-#include "game/character/StateBehaviours.h"
+// The state behaviours of the arms' and weapons' graphs, implemented together: they share the
+// lookups of the player and the audio service.
+
+#include "game/character/BoltBehaviour.h"
+#include "game/character/PlaySoundBehaviour.h"
+#include "game/character/PlaySoundCharacterBehaviour.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"

@@ -1,41 +1,20 @@
 #pragma once
 
-// State behaviours of the arms' and weapons' animation graphs: each runs when its state is
-// entered, looks up what it needs on first use and keeps it (a behaviour instance belongs to one
-// animator, so the cache holds that animator's player).
+// A state behaviour of the arms' graph. It looks up the player and the audio service on first use
+// and keeps them (a behaviour instance belongs to one animator, so the cache holds that
+// animator's player).
+
+#include <cstdint>
 
 #include "engine/anim/AnimatorStateBehaviour.h"
 #include "engine/core/Ref.h"
 #include "game/core/AudioSettings.h"
-#include "game/roles/AssetRefs.h"
 
 namespace Vantor::Tessark {
 
 class CharacterBehaviour;
 class InventoryBehaviour;
 class IAudioManagerService;
-
-// Plays "Bolt Action" on the equipped weapon's own animator.
-class BoltBehaviour : public engine::AnimatorStateBehaviour {
-public:
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
-
-private:
-    engine::Ref<CharacterBehaviour> playerCharacter;
-    engine::Ref<InventoryBehaviour> playerInventoryBehaviour;
-};
-
-// Plays one clip once.
-class PlaySoundBehaviour : public engine::AnimatorStateBehaviour {
-public:
-    AudioClipRef clip;
-    AudioSettings settings{1.0f, 0.0f, true};
-
-    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
-
-private:
-    IAudioManagerService* audioManagerService = nullptr;
-};
 
 enum class SoundType : int32_t {
     GrenadeThrow = 0,
