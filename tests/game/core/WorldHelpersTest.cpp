@@ -9,7 +9,7 @@
 #include "engine/input/InputActionContext.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
-#include "game/world/DebugLabels.h"
+#include "game/world/DisplayAnimationName.h"
 #include "game/world/Followers.h"
 #include "game/world/TimeHandler.h"
 

@@ -1,30 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-class Animator;
 class MeshRenderer;
 class Text;
 struct Material;
 } // namespace engine
 
 namespace Vantor::Tessark {
-
-// Shows the name of the first clip playing on layer 0 of this object's animator, every frame.
-// With no animator or no clip playing the label is emptied (once, not a failure every frame).
-class DisplayAnimationName : public engine::Component {
-public:
-    engine::Ref<engine::Text> currentAnimationText;
-    engine::Ref<engine::Animator> cachedAnimator; // found at the first frame
-
-protected:
-    void OnFirstFrame() override;
-    void OnFrame() override;
-};
 
 // Shows, once at its first frame, the name of `mesh`'s material. Materials carry no name of
 // their own, so the name is made from what the material is: its blend mode, whether it is lit,

@@ -1,11 +1,10 @@
-#include "game/world/DebugLabels.h"
+#include "game/world/DisplayMaterialName.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,23 +12,6 @@
 #include "game/core/Log.h"
 
 namespace Vantor::Tessark {
-
-void DisplayAnimationName::OnFirstFrame() {
-    cachedAnimator = GetGameObject().GetComponent<engine::Animator>();
-}
-
-void DisplayAnimationName::OnFrame() {
-    if (!currentAnimationText) {
-        Log::ReferenceError(*this, GetGameObject());
-        return;
-    }
-    const engine::AnimationClip* clip = cachedAnimator ? cachedAnimator->GetCurrentClip(0) : nullptr;
-    const std::string& name = clip ? clip->GetName() : std::string();
-    // Written only on a change: the label re-lays its text whenever it is assigned.
-    if (currentAnimationText->text != name) {
-        currentAnimationText->text = name;
-    }
-}
 
 namespace {
 
