@@ -1,4 +1,4 @@
-#include "game/world/Followers.h"
+#include "game/world/FaceCamera.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -6,22 +6,6 @@
 #include "game/core/Log.h"
 
 namespace Vantor::Tessark {
-
-void CopyTransform::OnCreate() {
-    local = &GetGameObject();
-}
-
-void CopyTransform::OnFrame() {
-    if (!copy || !local) {
-        Log::ReferenceError(*this, GetGameObject());
-        return;
-    }
-    const engine::Transform& from = copy->GetTransform();
-    engine::Transform& to = local->GetTransform();
-    to.SetPosition(from.GetPosition());
-    to.SetRotation(from.GetRotation());
-    to.SetLocalScale(from.GetLocalScale());
-}
 
 engine::Camera* FindMainCamera(const engine::Engine& engine) {
     engine::Camera* main = nullptr;

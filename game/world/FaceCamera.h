@@ -11,18 +11,6 @@ class GameObject;
 
 namespace Vantor::Tessark {
 
-// Puts this object where `copy` is every frame: its world position, its world rotation and its
-// local scale, in that order.
-class CopyTransform : public engine::Component {
-public:
-    engine::Ref<engine::GameObject> copy;  // whose transform is copied
-    engine::Ref<engine::GameObject> local; // this object, found at creation
-
-protected:
-    void OnCreate() override;
-    void OnFrame() override;
-};
-
 // Turns this object every frame so that its forward axis points at the main camera, with the
 // world's up as up. The camera is looked for once, at the first frame; without one it never turns.
 class FaceCamera : public engine::Component {
