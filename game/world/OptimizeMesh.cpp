@@ -1,4 +1,4 @@
-#include "game/world/HeldSettings.h"
+#include "game/world/OptimizeMesh.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
