@@ -22,6 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/hud/BindingNames.h"
 #include "game/hud/CanvasAlpha.h"
+#include "game/hud/CanvasGroupAlpha.h"
 #include "game/hud/Crosshair.h"
 #include "game/hud/ImageWeapon.h"
 #include "game/hud/MenuQualitySettings.h"

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/Bootstraper.h"
 #include "game/hud/CanvasAlpha.h"
+#include "game/hud/CanvasGroupAlpha.h"
 #include "game/hud/Crosshair.h"
 #include "game/hud/ImageWeapon.h"
 #include "game/hud/MenuQualitySettings.h"
