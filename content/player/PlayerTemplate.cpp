@@ -39,6 +39,7 @@
 #include "game/feel/LandMotion.h"
 #include "game/feel/LeaningMotion.h"
 #include "game/feel/LoweredMotion.h"
+#include "game/feel/MotionApplier.h"
 #include "game/feel/OffsetMotion.h"
 #include "game/feel/RecoilMotion.h"
 #include "game/feel/SwayMotion.h"
