@@ -1,6 +1,5 @@
 #include "game/modes/ArenaLevel.h"
 
-#include "content/player/PlayerTemplate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -8,6 +7,7 @@
 #include "game/ai/Humman.h"
 #include "game/modes/Level.h"
 #include "game/modes/Player.h"
+#include "game/modes/PlayerAfterlife.h"
 
 namespace content {
 
