@@ -1,6 +1,5 @@
 #include "content/kit/WeaponTuning.h"
 
-#include "content/weapons/WeaponRoster.h"
 #include "game/core/TuningReader.h"
 
 extern const char kWeaponTuningDocument[];

@@ -10,6 +10,12 @@
 
 namespace content {
 
+// Slots of the roster the rest of the game relies on (the tuning's roster is checked against them).
+inline constexpr int kRosterSize = 19;
+inline constexpr int kPurchasedWeaponSlot = 4;
+inline constexpr int kPhysicsGunSlot = 13;
+inline constexpr int kDefaultWeaponSlot = 18;
+
 // The weapons' tuning, read at start from assets/tuning/weapons.json (compiled into the game):
 // each family's clip timings and default sight, and the roster, slot by slot.
 struct WeaponTuning {

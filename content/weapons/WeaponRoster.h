@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/kit/WeaponTuning.h"
 #include "game/roles/AssetRefs.h"
 
 namespace engine {
@@ -23,11 +24,5 @@ const engine::Template& ProjectileTemplate();
 // pellets touching pellets drove the physics' penetration solver to a quarter of a round.
 inline constexpr int kProjectileLayer = 11;
 const engine::Template& GrenadeTemplate();
-
-// Slots the rest of the game relies on.
-inline constexpr int kRosterSize = 19;
-inline constexpr int kPurchasedWeaponSlot = 4;
-inline constexpr int kPhysicsGunSlot = 13;
-inline constexpr int kDefaultWeaponSlot = 18;
 
 } // namespace content
