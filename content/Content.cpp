@@ -2,6 +2,7 @@
 
 #include "content/bots/BotLooksScene.h"
 #include "content/feel/FeelPresets.h"
+#include "content/kit/WeaponTuning.h"
 #include "content/level/ChaseLevel.h"
 #include "content/level/ChaseTestScene.h"
 #include "content/maps/BuiltInMaps.h"
@@ -13,7 +14,6 @@
 #include "content/scenes/FrameTestScene.h"
 #include "content/scenes/ShowcaseScene.h"
 #include "content/scenes/TestMapScene.h"
-#include "content/weapons/WeaponTuning.h"
 #include "engine/core/Engine.h"
 #include "game/ai/AiTuning.h"
 

@@ -14,12 +14,12 @@
 #include "engine/ui/Text.h"
 #include "game/ai/AI.h"
 #include "game/character/Character.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/interaction/PortalTeleport.h"
 #include "game/menu/MenuManager.h"
 #include "game/modes/Level.h"
 #include "game/modes/Loot.h"
 #include "game/modes/Player.h"
+#include "game/roles/MovementBehaviour.h"
 #include "game/weapons/Weapon.h"
 
 namespace autoplay {

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "content/bots/HumanWalkCycle.h"
-#include "content/weapons/WeaponModels.h"
+#include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/ai/HumanWalkCycle.h"
 
 namespace content {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class GameObject;

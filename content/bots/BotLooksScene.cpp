@@ -7,17 +7,17 @@
 #include "content/bots/DeathEffects.h"
 #include "content/bots/HumanBody.h"
 #include "content/bots/HumanRagdoll.h"
-#include "content/bots/HumanWalkCycle.h"
 #include "content/bots/ImpactEffects.h"
 #include "content/bots/LootLooks.h"
 #include "content/bots/NextbotSkins.h"
 #include "content/bots/PlayerDeathBody.h"
-#include "content/scenes/SceneKit.h"
+#include "content/kit/SceneKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ai/HumanWalkCycle.h"
 
 namespace content {
 

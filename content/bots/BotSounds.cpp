@@ -1,6 +1,6 @@
 #include "content/bots/BotSounds.h"
 
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponSounds.h"
 #include "engine/audio/AudioSynth.h"
 
 namespace content {

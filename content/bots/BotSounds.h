@@ -2,7 +2,7 @@
 
 // One-shot sounds of deaths and blasts, synthesised once and kept for the process.
 
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace content {
 

@@ -1,9 +1,9 @@
 #include "content/bots/DeathEffects.h"
 
 #include "content/bots/BotSounds.h"
-#include "content/bots/ParticleBurst.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "game/world/ParticleBurst.h"
 
 namespace content {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "content/bots/HumanWalkCycle.h"
-#include "content/weapons/WeaponModels.h"
+#include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "game/ai/HumanWalkCycle.h"
 
 namespace content {
 

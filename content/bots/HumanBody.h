@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "content/weapons/WeaponFamily.h"
+#include "content/kit/WeaponFamily.h"
 #include "engine/core/MathTypes.h"
 
 namespace engine {

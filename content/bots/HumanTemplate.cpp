@@ -6,9 +6,7 @@
 
 #include "content/bots/HumanBody.h"
 #include "content/bots/HumanRagdoll.h"
-#include "content/bots/ParticleBurst.h"
-#include "content/bots/RemoveAfter.h"
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponSounds.h"
 #include "engine/anim/AnimationClipBuilder.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
@@ -19,6 +17,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ai/Humman.h"
+#include "game/world/ParticleBurst.h"
+#include "game/world/RemoveAfter.h"
 
 namespace content {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "content/bots/ParticleBurst.h"
 #include "engine/core/GameObject.h"
+#include "game/world/ParticleBurst.h"
 
 namespace content {
 

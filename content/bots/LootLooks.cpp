@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "content/bots/LootSpin.h"
-#include "content/weapons/WeaponModels.h"
+#include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/modes/LootSpin.h"
 
 namespace content {
 

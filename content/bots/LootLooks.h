@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "content/weapons/WeaponFamily.h"
+#include "content/kit/WeaponFamily.h"
 #include "engine/core/MathTypes.h"
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class GameObject;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace content {
 

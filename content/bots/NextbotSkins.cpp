@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "content/bots/NextbotVoices.h"
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponSounds.h"
 
 namespace content {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/bots/NextbotFaces.h"
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace content {
 

@@ -2,12 +2,12 @@
 
 #include "content/bots/BotSounds.h"
 #include "content/bots/HumanBody.h"
-#include "content/bots/RemoveAfter.h"
-#include "content/weapons/WeaponModels.h"
+#include "content/kit/WeaponModels.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/world/RemoveAfter.h"
 
 namespace content {
 

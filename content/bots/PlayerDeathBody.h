@@ -6,7 +6,7 @@
 // is removed after kPlayerBodySeconds, so repeated deaths don't litter the level.
 
 #include "engine/core/Template.h"
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class GameObject;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponSounds.h"
 #include "engine/audio/AudioSynth.h"
 
 namespace content {

@@ -2,7 +2,7 @@
 
 // The car's sounds, synthesised once and kept for the process.
 
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace content {
 

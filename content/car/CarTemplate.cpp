@@ -1,10 +1,7 @@
 #include "content/car/CarTemplate.h"
 
-#include "content/car/CarChaseCamera.h"
-#include "content/car/CarParking.h"
 #include "content/car/CarSounds.h"
-#include "content/car/CarWheels.h"
-#include "content/weapons/WeaponModels.h"
+#include "content/kit/WeaponModels.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -15,8 +12,11 @@
 #include "engine/physics/WheeledVehicle.h"
 #include "engine/render/Camera.h"
 #include "game/input/IA_Player.h"
+#include "game/modes/CarChaseCamera.h"
+#include "game/modes/CarParking.h"
 #include "game/modes/CarSound.h"
 #include "game/modes/CarUserControl.h"
+#include "game/modes/CarWheels.h"
 
 namespace content {
 

@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "content/scenes/UiKit.h"
+#include "content/kit/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/ai/Nextbot.h"
 #include "game/care/Captions.h"
-#include "game/care/CareOptions.h"
 #include "game/care/Palette.h"
 #include "game/character/Character.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
+#include "game/settings/CareOptions.h"
 
 namespace content {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "content/weapons/WeaponGraphs.h"
-#include "content/weapons/WeaponModels.h"
+#include "content/kit/WeaponGraphs.h"
+#include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/core/TuningReader.h"

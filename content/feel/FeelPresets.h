@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "content/weapons/WeaponFamily.h"
+#include "content/kit/WeaponFamily.h"
 #include "engine/core/Component.h"
 #include "game/feel/FeelData.h"
 #include "game/feel/Spring.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/UiKit.h"
+#include "content/kit/UiKit.h"
 #include "engine/anim/AnimationClipBuilder.h"
 #include "engine/anim/AnimationCurves.h"
 #include "engine/anim/Animator.h"
@@ -21,10 +21,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/hud/BindingNames.h"
+#include "game/hud/CanvasAlpha.h"
+#include "game/hud/CanvasGroupAlpha.h"
 #include "game/hud/Crosshair.h"
 #include "game/hud/ImageWeapon.h"
 #include "game/hud/MenuQualitySettings.h"
-#include "game/hud/TextReadouts.h"
+#include "game/hud/TextAmmunitionCurrent.h"
+#include "game/hud/TextAmmunitionTotal.h"
+#include "game/hud/TextGrenadesCurrent.h"
+#include "game/hud/TextInteraction.h"
+#include "game/hud/TextMouseLock.h"
+#include "game/hud/TextTimescale.h"
+#include "game/hud/TextTutorial.h"
 #include "game/interaction/Interactable.h"
 #include "game/interaction/InteractorBehaviour.h"
 #include "game/modes/GraceShield.h"

@@ -60,7 +60,7 @@ inline constexpr std::string_view kGameOverPanelName = "Game Over Panel";
 inline constexpr std::string_view kRestartButtonName = "Restart";
 inline constexpr std::string_view kMenuButtonName = "Menu";
 // The respawn panel and its button carry the player's own names (kRespawnPanelName,
-// kRespawnButtonName in PlayerTemplate.h).
+// kRespawnButtonName in game/modes/PlayerAfterlife.h).
 
 // Builds the round into the scene being built; call it from a scene builder. Returns the level.
 Level& AddChaseLevel(engine::Engine& engine, const ChaseLevelSetup& setup);

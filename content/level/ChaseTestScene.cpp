@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "content/scenes/SceneKit.h"
+#include "content/kit/SceneKit.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshSurface.h"
 

@@ -5,15 +5,13 @@
 #include <map>
 
 #include "content/bots/LootLooks.h"
-#include "content/maps/FallGuard.h"
+#include "content/kit/SceneKit.h"
+#include "content/kit/WeaponSounds.h"
 #include "content/maps/MapLoader.h"
-#include "content/maps/MapLook.h"
 #include "content/maps/MapNavPoints.h"
 #include "content/maps/MapWarmUp.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/props/PropTemplates.h"
-#include "content/scenes/SceneKit.h"
-#include "content/weapons/WeaponSounds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
@@ -31,6 +29,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/modes/Loot.h"
+#include "game/world/FallGuard.h"
+#include "game/world/MapLook.h"
 
 namespace content {
 

@@ -2,7 +2,7 @@
 
 #include "content/bots/NextbotSkins.h"
 #include "content/bots/NextbotVoices.h"
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponSounds.h"
 
 namespace content {
 

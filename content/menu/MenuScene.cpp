@@ -8,10 +8,10 @@
 
 #include "content/bots/NextbotFaces.h"
 #include "content/bots/NextbotSkins.h"
+#include "content/kit/SceneKit.h"
+#include "content/kit/UiKit.h"
 #include "content/maps/BuiltInMaps.h"
 #include "content/menu/MapPicture.h"
-#include "content/scenes/SceneKit.h"
-#include "content/scenes/UiKit.h"
 #include "content/settings/SettingsScreen.h"
 #include "content/skins/PlayerSkins.h"
 #include "content/skins/SkinsScreen.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponSounds.h"
 #include "engine/audio/AudioSynth.h"
 
 namespace content {

@@ -4,7 +4,7 @@
 // gait's cycle: a short silence, the footfall, and the quiet until the next step is due, so that
 // looping a clip walks at the gait's cadence.
 
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace content {
 

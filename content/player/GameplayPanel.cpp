@@ -1,10 +1,8 @@
 #include "content/player/GameplayPanel.h"
 
 #include "content/hud/HudCanvas.h"
-#include "content/scenes/UiKit.h"
-#include "content/settings/LocalizedTexts.h"
+#include "content/kit/UiKit.h"
 #include "content/settings/PauseMenu.h"
-#include "content/settings/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformServices.h"
@@ -14,8 +12,10 @@
 #include "engine/ui/Text.h"
 #include "game/care/Palette.h"
 #include "game/character/Character.h"
+#include "game/character/PlayerSettings.h"
 #include "game/host/ADManager.h"
 #include "game/hud/CanvasSpawner.h"
+#include "game/settings/LocalizedTexts.h"
 
 namespace content {
 

@@ -1,9 +1,9 @@
 #include "content/player/PlayerBody.h"
 
+#include "content/kit/PlayerArms.h"
+#include "content/kit/WeaponGraphs.h"
 #include "content/player/FootstepSounds.h"
-#include "content/player/PlayerArms.h"
 #include "content/player/PlayerTemplate.h"
-#include "content/weapons/WeaponGraphs.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"

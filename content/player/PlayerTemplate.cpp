@@ -1,17 +1,18 @@
 #include "content/player/PlayerTemplate.h"
 #include "content/care/CareOverlay.h"
+#include "content/kit/WeaponGraphs.h"
 #include "content/player/PlayerBody.h"
-#include "content/weapons/WeaponGraphs.h"
 
-#include "content/player/CursorLock.h"
 #include "content/player/GameplayPanel.h"
 #include "content/player/TouchControls.h"
+#include "game/character/CursorLock.h"
 
 #include "content/bots/PlayerDeathBody.h"
 #include "content/feel/FeelPresets.h"
 
-#include "content/scenes/SceneKit.h"
-#include "content/scenes/UiKit.h"
+#include "content/kit/PlayerArms.h"
+#include "content/kit/SceneKit.h"
+#include "content/kit/UiKit.h"
 #include "content/weapons/WeaponRoster.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -34,10 +35,17 @@
 #include "game/character/CharacterAnimationEventHandler.h"
 #include "game/character/Inventory.h"
 #include "game/character/Movement.h"
-#include "game/character/PlayerTrace.h"
-#include "game/feel/Motions.h"
+#include "game/feel/JumpMotion.h"
+#include "game/feel/LandMotion.h"
+#include "game/feel/LeaningMotion.h"
+#include "game/feel/LoweredMotion.h"
+#include "game/feel/MotionApplier.h"
+#include "game/feel/OffsetMotion.h"
+#include "game/feel/RecoilMotion.h"
+#include "game/feel/SwayMotion.h"
 #include "game/menu/RunSpeedPurchase.h"
 #include "game/modes/Player.h"
+#include "game/modes/PlayerTrace.h"
 
 namespace content {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include "game/modes/PlayerAfterlife.h"
 
 namespace engine {
 struct Template;
@@ -15,14 +15,10 @@ namespace content {
 // player (see kPlayerAfterlifeName).
 const engine::Template& PlayerTemplate();
 
-// The root object the player template makes beside the player for what must outlive his
-// death: the death sound and a canvas with the respawn panel (hidden) and its button. A level
-// respawns the player from that button: PATH "Player Afterlife/Respawn Panel/Respawn".
-inline constexpr std::string_view kPlayerAfterlifeName = "Player Afterlife";
-inline constexpr std::string_view kRespawnPanelName = "Respawn Panel";
-inline constexpr std::string_view kRespawnButtonName = "Respawn";
-
-// Object layer of the held weapon and arms: only the weapon camera draws it.
-inline constexpr int kWeaponLayer = 8;
+// The names of the player's afterlife, its respawn panel and button (see PlayerAfterlife.h), which the
+// template makes and the levels look up.
+using ::kPlayerAfterlifeName;
+using ::kRespawnButtonName;
+using ::kRespawnPanelName;
 
 } // namespace content

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "content/player/CursorLock.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/OnScreenButton.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/character/Character.h"
+#include "game/character/CursorLock.h"
 
 namespace content {
 

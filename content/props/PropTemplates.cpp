@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "content/bots/DeathEffects.h"
-#include "content/bots/ParticleBurst.h"
-#include "content/weapons/WeaponModels.h"
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponModels.h"
+#include "content/kit/WeaponSounds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
@@ -20,6 +19,7 @@
 #include "game/weapons/legacy/ExplosiveBarrelScript.h"
 #include "game/weapons/legacy/GasTankScript.h"
 #include "game/weapons/legacy/TargetScript.h"
+#include "game/world/ParticleBurst.h"
 
 namespace content {
 

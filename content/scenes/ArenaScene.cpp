@@ -6,18 +6,18 @@
 #include "content/bots/HumanTemplate.h"
 #include "content/bots/LootTemplate.h"
 #include "content/bots/NextbotTemplate.h"
-#include "content/maps/FallGuard.h"
+#include "content/kit/SceneKit.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/props/PropTemplates.h"
-#include "content/scenes/ArenaLevel.h"
-#include "content/scenes/SceneKit.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "game/ai/Allies.h"
 #include "game/ai/Humman.h"
 #include "game/ai/NextBotInfo.h"
 #include "game/ai/Nextbot.h"
+#include "game/modes/ArenaLevel.h"
 #include "game/modes/Level.h"
+#include "game/world/FallGuard.h"
 
 namespace content {
 

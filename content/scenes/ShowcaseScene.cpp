@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "content/scenes/UiKit.h"
+#include "content/kit/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/render/Camera.h"

@@ -1,10 +1,10 @@
 #include "content/scenes/TestMapScene.h"
 
-#include "content/maps/FallGuard.h"
+#include "content/kit/SceneKit.h"
 #include "content/player/PlayerTemplate.h"
-#include "content/scenes/SceneKit.h"
 #include "content/world/WorldPieces.h"
 #include "engine/core/Engine.h"
+#include "game/world/FallGuard.h"
 
 namespace content {
 

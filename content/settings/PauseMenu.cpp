@@ -4,8 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/scenes/UiKit.h"
-#include "content/settings/LocalizedTexts.h"
+#include "content/kit/UiKit.h"
 #include "content/settings/SettingsScreen.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiPanel.h"
 #include "game/character/Character.h"
+#include "game/settings/LocalizedTexts.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
 

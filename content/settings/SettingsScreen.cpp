@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "content/hud/HudCanvas.h"
-#include "content/scenes/UiKit.h"
+#include "content/kit/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSystem.h"

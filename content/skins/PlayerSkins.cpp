@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "content/scenes/UiKit.h"
+#include "content/kit/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/WindowEvents.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/scenes/UiKit.h"
+#include "content/kit/UiKit.h"
 #include "engine/core/Engine.h"
 #include "game/ai/NextSkin.h"
 #include "game/skins/SkinLibrary.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "game/core/AssetRefs.h"
+#include "content/kit/WeaponTuning.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class Engine;
@@ -23,11 +24,5 @@ const engine::Template& ProjectileTemplate();
 // pellets touching pellets drove the physics' penetration solver to a quarter of a round.
 inline constexpr int kProjectileLayer = 11;
 const engine::Template& GrenadeTemplate();
-
-// Slots the rest of the game relies on.
-inline constexpr int kRosterSize = 19;
-inline constexpr int kPurchasedWeaponSlot = 4;
-inline constexpr int kPhysicsGunSlot = 13;
-inline constexpr int kDefaultWeaponSlot = 18;
 
 } // namespace content

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "content/player/CursorLock.h"
-#include "content/scenes/SceneKit.h"
-#include "content/scenes/UiKit.h"
+#include "content/kit/SceneKit.h"
+#include "content/kit/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameObject.h"
@@ -22,12 +21,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/character/CharacterBehaviour.h"
+#include "game/character/CursorLock.h"
 #include "game/core/IGameModeService.h"
 #include "game/core/ServiceLocator.h"
 #include "game/interaction/Interactor.h"
 #include "game/interaction/PortalTeleport.h"
 #include "game/modes/Level.h"
+#include "game/roles/CharacterBehaviour.h"
 #include "game/world/TimeHandler.h"
 #include "game/world/WorldTrace.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class AnimatorOverrideSet;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "game/care/CareOptions.h"
+#include "game/settings/CareOptions.h"
 
 namespace {
 

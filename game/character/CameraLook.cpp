@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/character/CharacterBehaviour.h"
 #include "game/core/IGameModeService.h"
 #include "game/core/ServiceLocator.h"
+#include "game/roles/CharacterBehaviour.h"
 
 namespace Vantor::Tessark {
 

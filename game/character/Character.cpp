@@ -9,14 +9,14 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "game/character/AHashes.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/character/LowerWeapon.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/StoreKeys.h"
 #include "game/host/ADManager.h"
-#include "game/weapons/AttachmentBehaviours.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/MovementBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

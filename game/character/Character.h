@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
-#include "game/character/CharacterBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
 
 namespace engine {
 class InputActionContext;

@@ -2,9 +2,9 @@
 
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/GameObject.h"
-#include "game/character/CharacterBehaviour.h"
 #include "game/core/IGameModeService.h"
 #include "game/core/ServiceLocator.h"
+#include "game/roles/CharacterBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -1,8 +1,8 @@
 #include "game/character/CrouchingInput.h"
 
-#include "game/character/CharacterBehaviour.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/core/Log.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/MovementBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -6,8 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/character/AHashes.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/core/Log.h"
+#include "game/roles/MovementBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -2,7 +2,7 @@
 
 #include "game/core/PlayerPrefs.h"
 #include "game/core/StoreKeys.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "game/character/InventoryBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -2,10 +2,11 @@
 
 #include "engine/anim/Animator.h"
 #include "game/character/AHashes.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/core/Log.h"
-#include "game/weapons/AttachmentBehaviours.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/LaserBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -4,8 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "game/character/AHashes.h"
-#include "game/character/CharacterBehaviour.h"
 #include "game/core/Log.h"
+#include "game/roles/CharacterBehaviour.h"
 
 namespace Vantor::Tessark {
 

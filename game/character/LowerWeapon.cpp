@@ -1,7 +1,7 @@
 #include "game/character/LowerWeapon.h"
 
-#include "game/character/CharacterBehaviour.h"
 #include "game/core/Log.h"
+#include "game/roles/CharacterBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -6,11 +6,11 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/ControllerHit.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/character/CharacterBehaviour.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/core/IGameModeService.h"
 #include "game/core/ServiceLocator.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

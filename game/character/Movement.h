@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/character/PlayerEnum.h"
+#include "game/roles/MovementBehaviour.h"
 
 namespace engine {
 class CharacterController;

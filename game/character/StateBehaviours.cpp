@@ -1,15 +1,20 @@
-#include "game/character/StateBehaviours.h"
+// The state behaviours of the arms' and weapons' graphs, implemented together: they share the
+// lookups of the player and the audio service.
+
+#include "game/character/BoltBehaviour.h"
+#include "game/character/PlaySoundBehaviour.h"
+#include "game/character/PlaySoundCharacterBehaviour.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
-#include "game/character/CharacterBehaviour.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/core/IAudioManagerService.h"
 #include "game/core/IGameModeService.h"
 #include "game/core/ServiceLocator.h"
 #include "game/core/UtilitiesArrays.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -1,7 +1,7 @@
 #include "game/core/GameModeService.h"
 
 #include "engine/core/Engine.h"
-#include "game/character/CharacterBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -1,4 +1,15 @@
-#include "game/feel/Motions.h"
+// The seven motions. Each ticks its springs' targets from the character's state and its authored
+// data, and evaluates the springs with the settings of the data in use; missing references are
+// reported (and leave the targets as they were), missing data contributes zero. One file for
+// them all, as they share the spring and curve helpers.
+
+#include "game/feel/JumpMotion.h"
+#include "game/feel/LandMotion.h"
+#include "game/feel/LeaningMotion.h"
+#include "game/feel/LoweredMotion.h"
+#include "game/feel/OffsetMotion.h"
+#include "game/feel/RecoilMotion.h"
+#include "game/feel/SwayMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +18,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/character/AHashes.h"
-#include "game/character/CharacterBehaviour.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/character/LowerWeapon.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/core/AnimationCurveUtilities.h"
 #include "game/core/Log.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/MovementBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 
@@ -49,12 +60,13 @@ float Clamp1(float value) {
     return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
-} // namespace
-
+// The item animation data of the inventory's equipped weapon, if any.
 const ItemAnimationDataBehaviour* EquippedItemAnimationData(const InventoryBehaviour& inventory) {
     const WeaponBehaviour* weapon = inventory.GetEquipped().Get();
     return weapon ? weapon->GetGameObject().GetComponent<ItemAnimationDataBehaviour>() : nullptr;
 }
+
+} // namespace
 
 // -------------------------------------------------------------------------------------------
 

@@ -8,11 +8,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/care/CareOptions.h"
 #include "game/care/Palette.h"
-#include "game/character/CharacterBehaviour.h"
-#include "game/character/MovementBehaviour.h"
 #include "game/core/Log.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/MovementBehaviour.h"
+#include "game/settings/CareOptions.h"
 
 namespace Vantor::Tessark::Interface {
 

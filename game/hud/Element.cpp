@@ -2,12 +2,12 @@
 
 #include "engine/core/GameObject.h"
 
-#include "game/character/CharacterBehaviour.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/core/IGameModeService.h"
 #include "game/core/Log.h"
 #include "game/core/ServiceLocator.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark::Interface {
 

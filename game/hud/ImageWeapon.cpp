@@ -4,8 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/weapons/AttachmentBehaviours.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/ScopeBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark::Interface {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/MathTypes.h"
-#include "game/core/AssetRefs.h"
 #include "game/hud/Element.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class Image;

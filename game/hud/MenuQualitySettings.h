@@ -1,9 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
 
-#include "engine/anim/AnimatedPropertySink.h"
 #include "game/hud/Element.h"
 
 namespace engine {
@@ -13,14 +11,6 @@ class GameObject;
 } // namespace engine
 
 namespace Vantor::Tessark::Interface {
-
-// Lets clips fade the canvas group on its object: the property "alpha".
-class CanvasGroupAlpha : public engine::Component, public engine::AnimatedPropertySink {
-public:
-    int FindAnimatedProperty(std::string_view name) const override { return name == "alpha" ? 0 : -1; }
-    float GetAnimatedProperty(int index) const override;
-    void SetAnimatedProperty(int index, float value) override;
-};
 
 // The graphics quality menu: shown (its show clip played once) when the cursor is freed, hidden
 // (its hide clip) when the cursor is locked again. Its buttons call the operations below; a

@@ -1,4 +1,13 @@
-#include "game/hud/TextReadouts.h"
+// The display's readouts: the fade of the whole display with the cursor, the ammunition count,
+// the tutorial and the interaction prompt. One file for them all, as they share the helpers that
+// show a label and write only a change.
+
+#include "game/hud/CanvasAlpha.h"
+#include "game/hud/TextAmmunitionCurrent.h"
+#include "game/hud/TextAmmunitionTotal.h"
+#include "game/hud/TextGrenadesCurrent.h"
+#include "game/hud/TextInteraction.h"
+#include "game/hud/TextTutorial.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,9 +18,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/character/CharacterBehaviour.h"
 #include "game/core/Log.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark::Interface {
 

@@ -10,7 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/character/CharacterBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
 
 namespace Vantor::Tessark {
 

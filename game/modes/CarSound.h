@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class AudioSource;

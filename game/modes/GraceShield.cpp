@@ -6,10 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/character/CharacterBehaviour.h"
 #include "game/core/IGameModeService.h"
 #include "game/core/ServiceLocator.h"
 #include "game/modes/Player.h"
+#include "game/roles/CharacterBehaviour.h"
 
 void GraceShield::OnAfterFrame() {
     engine::Image* image = tint.Get();

@@ -2,7 +2,7 @@
 
 #include "engine/core/Template.h"
 #include "game/ai/AI.h"
-#include "game/core/AssetRefs.h"
+#include "game/roles/AssetRefs.h"
 
 namespace engine {
 class AudioSource;

@@ -1,5 +1,5 @@
 #include "game/settings/SettingsState.h"
-#include "game/care/CareOptions.h"
+#include "game/settings/CareOptions.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"

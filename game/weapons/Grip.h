@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/GripBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/core/AudioSettings.h"
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/LaserBehaviour.h"
 
 namespace Vantor::Tessark {
 

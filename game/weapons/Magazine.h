@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/MagazineBehaviour.h"
 
 namespace Vantor::Tessark {
 

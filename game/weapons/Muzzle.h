@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/MuzzleBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/ScopeBehaviour.h"
 
 namespace engine {
 class MeshRenderer;

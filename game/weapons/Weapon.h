@@ -1,8 +1,13 @@
 #pragma once
 
 #include "engine/core/Template.h"
-#include "game/weapons/AttachmentBehaviours.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/GripBehaviour.h"
+#include "game/roles/LaserBehaviour.h"
+#include "game/roles/MagazineBehaviour.h"
+#include "game/roles/MuzzleBehaviour.h"
+#include "game/roles/ScopeBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -2,7 +2,7 @@
 
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/GameObject.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace Vantor::Tessark {
 

@@ -2,7 +2,12 @@
 
 #include <vector>
 
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/GripBehaviour.h"
+#include "game/roles/LaserBehaviour.h"
+#include "game/roles/MagazineBehaviour.h"
+#include "game/roles/MuzzleBehaviour.h"
+#include "game/roles/ScopeBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
 
 namespace Vantor::Tessark {
 

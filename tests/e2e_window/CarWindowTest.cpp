@@ -13,15 +13,15 @@
 #include <filesystem>
 #include <string>
 
-#include "content/car/CarChaseCamera.h"
 #include "content/car/CarTemplate.h"
-#include "content/scenes/SceneKit.h"
+#include "content/kit/SceneKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/WheeledVehicle.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "game/modes/CarChaseCamera.h"
 #include "game/modes/CarUserControl.h"
 #include "tests/e2e/RunGame.h"
 #include "tests/e2e_window/Picture.h"

@@ -6,8 +6,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "game/character/InventoryBehaviour.h"
-#include "game/character/MovementBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/MovementBehaviour.h"
 #include "tests/game/TestDoubles.h"
 
 namespace playerrig {

@@ -2,8 +2,8 @@
 
 // Minimal concrete players and weapons for tests that need only the role, not the behaviour.
 
-#include "game/character/CharacterBehaviour.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/CharacterBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace testdoubles {
 

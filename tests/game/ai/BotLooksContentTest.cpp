@@ -10,15 +10,15 @@
 #include "content/bots/DeathEffects.h"
 #include "content/bots/HumanBody.h"
 #include "content/bots/HumanRagdoll.h"
-#include "content/bots/HumanWalkCycle.h"
 #include "content/bots/ImpactEffects.h"
 #include "content/bots/LootLooks.h"
-#include "content/bots/LootSpin.h"
 #include "content/bots/NextbotSkins.h"
-#include "content/bots/ParticleBurst.h"
-#include "content/scenes/SceneKit.h"
+#include "content/kit/SceneKit.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "game/ai/HumanWalkCycle.h"
+#include "game/modes/LootSpin.h"
+#include "game/world/ParticleBurst.h"
 
 namespace {
 

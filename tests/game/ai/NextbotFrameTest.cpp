@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "content/bots/ParticleBurst.h"
 #include "engine/core/Template.h"
+#include "game/world/ParticleBurst.h"
 #include "tests/game/ai/AiScene.h"
 #include "tests/support/AllocationCount.h"
 

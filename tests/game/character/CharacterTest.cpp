@@ -19,7 +19,12 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/host/ADManager.h"
 #include "game/host/RewardCallBackScripts.h"
-#include "game/weapons/AttachmentBehaviours.h"
+#include "game/roles/GripBehaviour.h"
+#include "game/roles/LaserBehaviour.h"
+#include "game/roles/MagazineBehaviour.h"
+#include "game/roles/MuzzleBehaviour.h"
+#include "game/roles/ScopeBehaviour.h"
+#include "game/roles/WeaponAttachmentManagerBehaviour.h"
 #include "game/weapons/Magazine.h"
 #include "tests/game/TestDoubles.h"
 

@@ -6,7 +6,7 @@
 #include "game/character/Inventory.h"
 #include "game/core/PlayerPrefs.h"
 #include "game/core/StoreKeys.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 #include "tests/game/TestDoubles.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
-#include "game/care/CareOptions.h"
 #include "game/character/Character.h"
 #include "game/core/Bootstraper.h"
+#include "game/settings/CareOptions.h"
 
 namespace {
 

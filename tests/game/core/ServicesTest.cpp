@@ -4,11 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
-#include "game/character/CharacterBehaviour.h"
 #include "game/core/AudioManagerService.h"
 #include "game/core/Bootstraper.h"
 #include "game/core/GameModeService.h"
 #include "game/core/ServiceLocator.h"
+#include "game/roles/CharacterBehaviour.h"
 #include "tests/game/TestDoubles.h"
 
 using Vantor::Tessark::Bootstraper;

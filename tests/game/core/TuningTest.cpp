@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "content/feel/FeelPresets.h"
-#include "content/weapons/WeaponFamily.h"
+#include "content/kit/WeaponFamily.h"
+#include "content/kit/WeaponTuning.h"
 #include "content/weapons/WeaponRoster.h"
-#include "content/weapons/WeaponTuning.h"
 #include "engine/core/Engine.h"
 #include "game/ai/AiTuning.h"
 #include "game/ai/Allies.h"

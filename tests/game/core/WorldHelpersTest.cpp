@@ -9,8 +9,8 @@
 #include "engine/input/InputActionContext.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
-#include "game/world/DebugLabels.h"
-#include "game/world/Followers.h"
+#include "game/world/DisplayAnimationName.h"
+#include "game/world/FaceCamera.h"
 #include "game/world/TimeHandler.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/core/Bootstraper.h"
 #include "game/feel/FeelData.h"
 #include "game/feel/Motion.h"
-#include "game/feel/Motions.h"
+#include "game/feel/MotionApplier.h"
 #include "tests/game/PlayerRig.h"
 #include "tests/game/TestDoubles.h"
 

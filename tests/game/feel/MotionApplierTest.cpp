@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/feel/Motion.h"
+#include "game/feel/MotionApplier.h"
 
 namespace {
 

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "content/feel/FeelPresets.h"
+#include "game/feel/JumpMotion.h"
+#include "game/feel/LandMotion.h"
+#include "game/feel/LeaningMotion.h"
+#include "game/feel/LoweredMotion.h"
+#include "game/feel/OffsetMotion.h"
+#include "game/feel/RecoilMotion.h"
+#include "game/feel/SwayMotion.h"
 #include "tests/game/feel/FeelRig.h"
 #include "tests/support/AllocationCount.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "content/hud/HudCanvas.h"
+#include "content/kit/WeaponFamily.h"
+#include "content/kit/WeaponModels.h"
 #include "content/player/PlayerTemplate.h"
-#include "content/weapons/WeaponFamily.h"
-#include "content/weapons/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputActionContext.h"
@@ -22,11 +22,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/character/Character.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/core/Bootstraper.h"
 #include "game/hud/BindingNames.h"
 #include "game/input/IA_Player.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace {
 

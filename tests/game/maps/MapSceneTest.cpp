@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "content/maps/FallGuard.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
 #include "engine/core/Engine.h"
@@ -22,6 +21,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/core/Bootstraper.h"
 #include "game/modes/Loot.h"
+#include "game/world/FallGuard.h"
 #include "tests/game/maps/MapFiles.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "content/bots/NextbotVoices.h"
-#include "content/weapons/WeaponFamily.h"
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponFamily.h"
+#include "content/kit/WeaponSounds.h"
 #include "engine/audio/AudioClip.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/car/CarTemplate.h"
-#include "content/car/CarWheels.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
@@ -23,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "game/modes/CarSound.h"
 #include "game/modes/CarUserControl.h"
+#include "game/modes/CarWheels.h"
 #include "game/modes/Player.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "content/kit/SceneKit.h"
 #include "content/level/ChaseLevel.h"
 #include "content/level/ChaseTestScene.h"
-#include "content/scenes/SceneKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"

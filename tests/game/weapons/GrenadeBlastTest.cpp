@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "content/weapons/GrenadeFuse.h"
 #include "content/weapons/WeaponRoster.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/weapons/GrenadeFuse.h"
 #include "tests/game/weapons/EffectScene.h"
 
 namespace {

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "content/kit/WeaponFamily.h"
+#include "content/kit/WeaponSounds.h"
 #include "content/player/PlayerTemplate.h"
-#include "content/weapons/WeaponFamily.h"
 #include "content/weapons/WeaponRoster.h"
-#include "content/weapons/WeaponSounds.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputActionContext.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/character/Character.h"
-#include "game/character/InventoryBehaviour.h"
 #include "game/core/Bootstraper.h"
-#include "game/weapons/WeaponBehaviour.h"
+#include "game/roles/InventoryBehaviour.h"
+#include "game/roles/WeaponBehaviour.h"
 
 namespace {
 
