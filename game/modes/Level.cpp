@@ -12,6 +12,8 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ai/AI.h"
@@ -260,7 +262,21 @@ engine::GameObject* Level::RespawnPoint() {
         return MovePos[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(MovePos.size())))].Get();
     }
     // The walk point whose nearest danger is farthest away: a nextbot runs 7 m/s, so anything
-    // near enough to see the player arrive reaches him within the grace.
+    // near enough to see the player arrive reaches him within the grace. Far by the way a
+    // nextbot would run where the map has a nav mesh (a wall between two rooms is no shelter
+    // when the door is beside it), straight-line where it has none; a point a nextbot cannot
+    // reach at all is safe from it.
+    const engine::NavMesh* mesh = engine::NavigationSystem::Get(GetEngine()).GetNavMesh();
+    const auto distance = [this, mesh](engine::Vec3 from, engine::Vec3 to) {
+        if (!mesh) {
+            return glm::distance(from, to);
+        }
+        bool complete = false;
+        if (!mesh->FindPath(from, to, pathCorners_, &complete)) {
+            return glm::distance(from, to);
+        }
+        return complete ? engine::NavMesh::PathLength(pathCorners_) : std::numeric_limits<float>::infinity();
+    };
     engine::GameObject* best = nullptr;
     float bestDistance = -1.0f;
     for (const engine::Ref<engine::GameObject>& point : MovePos) {
@@ -270,7 +286,7 @@ engine::GameObject* Level::RespawnPoint() {
         const engine::Vec3 at = point->GetTransform().GetPosition();
         float nearest = std::numeric_limits<float>::infinity();
         for (const engine::Vec3& danger : dangers) {
-            nearest = std::min(nearest, glm::distance(danger, at));
+            nearest = std::min(nearest, distance(danger, at));
         }
         if (nearest > bestDistance) {
             bestDistance = nearest;

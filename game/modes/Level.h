@@ -65,8 +65,8 @@ public:
     void ReviveNextBot(AI& nextbot);
     void ReviveHummanBot(AI& nextbot);
     // Respawn button: asks for a rewarded video; the player comes back when it pays out, at the
-    // walk point farthest from every awake dangerous nextbot (a random one while none is awake),
-    // with Player::kRespawnGrace seconds in which no touch kills him.
+    // walk point farthest (by the nav mesh's paths) from every awake dangerous nextbot (a random
+    // one while none is awake), with Player::kRespawnGrace seconds in which no touch kills him.
     void PlayerSpawan();
     void ShoWYS();
     // Restart button: normal speed, then the running scene again.
@@ -97,6 +97,7 @@ private:
     engine::GameObject* RespawnPoint();
 
     std::vector<engine::Ref<AI>> nextbots_; // every nextbot this level spawned
+    std::vector<engine::Vec3> pathCorners_; // reused by the respawn's path lengths
 
     bool runsRound_ = false;
     bool reportedMissingPoint_ = false;
