@@ -313,6 +313,7 @@ bool UiSystem::PointerDown(Vec2 pixel) {
     if (!hit) {
         return false;
     }
+    pressLandedOnCanvas_ = true;
     if (auto* slider = hit->GetComponentInParent<Slider>();
         slider && slider->interactable && slider->IsActiveAndEnabled()) {
         draggedSlider_ = slider;
@@ -469,6 +470,7 @@ void UiSystem::HandleEvent(const SDL_Event& event) {
 
 void UiSystem::OnEndOfFrame() {
     layoutCurrent_ = false; // the frame's hooks may have moved, shown or hidden anything
+    pressLandedOnCanvas_ = false;
     // A pressed button that was destroyed or hidden lets go.
     if (Button* button = pressedButton_.Get(); button && !button->IsActiveAndEnabled()) {
         button->SetPressed(false);

@@ -69,6 +69,10 @@ public:
     bool PointerUp(Vec2 pixel);
     // Whether an active canvas holds the pointer (Canvas::takesPointer).
     bool IsPointerTaken() const;
+    // Whether a press of the mouse's left button among this frame's events landed on an element
+    // that takes the pointer. A press and its release in one frame may have clicked a button
+    // that hid itself by then, so a hit test after the events cannot tell.
+    bool PressLandedOnCanvasThisFrame() const { return pressLandedOnCanvas_; }
     // Where the pointer is while a canvas holds it, window pixels (y down).
     Vec2 GetHeldPointer() const { return heldPointer_; }
 
@@ -127,6 +131,7 @@ private:
     std::shared_ptr<UiSystem*> self_; // the input system's touch handler checks we are alive
     Vec2 heldPointer_{0.0f};
     bool pointerHeld_ = false;                // a canvas held the pointer when last looked
+    bool pressLandedOnCanvas_ = false;        // since the last end of frame
     std::shared_ptr<Texture> pointerTexture_; // the pointer drawn while the cursor is locked
 };
 

@@ -1,0 +1,55 @@
+// The pause menu through the real executable, driven by window events as a mouse and keyboard
+// send them: fast clicks (press and release in one frame) go where slow ones go.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/RunGame.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> Play(const std::string& name, const std::string& scene, const std::string& script,
+                       double seconds) {
+    const e2e::ScopedTempDir temp(name);
+    std::ofstream(temp.path() / "input.txt") << script;
+    const auto run = e2e::RunGame(
+        "--headless --scene " + scene + " --seed 7 --seconds " + std::to_string(seconds) + " --input " +
+        (temp.path() / "input.txt").string() + " --trace - --data-dir " + temp.path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.exitCode == 0 ? run.traceLines() : std::vector<json>{};
+}
+
+// A left click at window pixels (y down): the pointer moves there first, then the button goes
+// down and up, both at `at` (one frame) or the release a frame later.
+std::string Click(double at, int x, int y, bool oneFrame) {
+    const std::string where = std::to_string(x) + " " + std::to_string(y);
+    return std::to_string(at - 0.1) + " window motion " + where + " 0 0\n" + std::to_string(at) +
+           " window button down 1 " + where + " 1\n" + std::to_string(oneFrame ? at : at + 0.05) +
+           " window button up 1 " + where + " 1\n";
+}
+
+// At 1280x720: the pause menu's "Settings" (second of its row) and the settings screen's "Back".
+constexpr int kSettingsX = 440, kSettingsY = 474;
+constexpr int kBackX = 780, kBackY = 664;
+
+TEST(PauseFlow, SettingsBackReturnsToThePauseMenuHoweverFastTheClick) {
+    for (const bool oneFrame : {false, true}) {
+        SCOPED_TRACE(oneFrame ? "press and release in one frame" : "release a frame later");
+        const std::string script = "0.2 window key down escape\n0.25 window key up escape\n" +
+                                   Click(0.5, kSettingsX, kSettingsY, oneFrame) +
+                                   Click(0.8, kBackX, kBackY, oneFrame);
+        const auto frames = Play("pause-back", "testmap", script, 1.2);
+        ASSERT_FALSE(frames.empty());
+        const json& last = frames.back();
+        EXPECT_EQ(last["timeScale"].get<double>(), 0.0) << "the game went on";
+        EXPECT_FALSE(last["player"]["cursorLocked"].get<bool>());
+        EXPECT_EQ(last["player"]["shotsFired"].get<int>(), 0) << "a click reached the gun";
+    }
+}
+
+} // namespace
