@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Slider.h"
 #include "game/care/Palette.h"
 #include "game/rebind/InputOverrides.h"
@@ -803,6 +804,14 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
         [](GameSettings& s, float v) { s.nextbotVolume = v; }, percent);
     AddToggleRow(engine, view, at, "Fullscreen", row++, "settings.fullscreen", &GameSettings::fullscreen);
     AddToggleRow(engine, view, at, "Vsync", row++, "settings.vsync", &GameSettings::vsync);
+    // What holds, not what was asked: a driver may refuse vsync (the log says so too).
+    view.rows.back().shown = [&engine](const GameSettings& s) {
+        const engine::Window* window = engine::Window::Of(engine);
+        const bool refused = s.vsync && window && !window->IsVsyncInForce();
+        return std::string(UiText(s.language, refused   ? "value.unavailable"
+                                              : s.vsync ? "value.on"
+                                                        : "value.off"));
+    };
     AddChoiceRow(engine, view, at, "Frame Rate Cap", row++, "settings.maxFps", StepFrameCap, FrameCapText);
     AddChoiceRow(
         engine, view, at, "Quality", row++, "settings.quality",

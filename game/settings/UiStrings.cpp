@@ -66,6 +66,7 @@ constexpr Entry kTable[] = {
     {"controls.hint", "点击按键来更改", "Click a key to change it"},
     {"value.on", "开", "On"},
     {"value.off", "关", "Off"},
+    {"value.unavailable", "关（不可用）", "Off (not available)"},
     {"value.display", "跟随屏幕", "Display"},
     {"value.noCap", "不限", "No cap"},
     {"quality.0", "极低", "Very low"},
