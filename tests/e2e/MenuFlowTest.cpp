@@ -209,3 +209,38 @@ TEST(MenuFlow, TheCoinPopUpTakesEveryClickUntilEscClosesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Seconds of flight with jump held from 1 s on, on a chase map, with or without bought flight.
+double SecondsOfFlight(const std::string& scene, bool bought) {
+    e2e::ScopedTempDir dir("fly-" + scene + (bought ? "-bought" : ""));
+    {
+        engine::KeyValueStore store;
+        EXPECT_TRUE(store.Open(dir.path() / "store.sqlite"));
+        EXPECT_TRUE(store.SetInt("BuyFly", bought ? 1 : 0));
+    }
+    const auto script = Script(dir.path(), "1.0 key down space\n14.0 key up space\n");
+    const auto run =
+        e2e::RunGame("--headless --scene " + scene + " --seed 3 --seconds 14 --trace - --input " +
+                     script.string() + " --data-dir " + dir.path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    double flying = 0.0;
+    for (const nlohmann::json& frame : run.traceLines()) {
+        if (frame["player"]["flying"].get<bool>()) {
+            flying += frame["dt"].get<double>();
+        }
+    }
+    return flying;
+}
+
+TEST(MenuFlow, BoughtFlightOnAChaseMapFliesLongerThanTheMapsOwnStart) {
+    for (const std::string scene : {"yellow_rooms", "yard"}) {
+        SCOPED_TRACE(scene);
+        // Full energy drains in 10 s; the maps start at 0.3 of it.
+        EXPECT_NEAR(SecondsOfFlight(scene, true), 10.0, 0.2);
+        EXPECT_NEAR(SecondsOfFlight(scene, false), 3.0, 0.2);
+    }
+}
+
+} // namespace
