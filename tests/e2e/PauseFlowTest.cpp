@@ -52,4 +52,30 @@ TEST(PauseFlow, SettingsBackReturnsToThePauseMenuHoweverFastTheClick) {
     }
 }
 
+// The arena's nextbot kills the standing player at about 6.6 s. Dead, his keys and his panel are
+// gone with him: Esc and P still pause and resume, the menu's own pause button shows where his
+// was, and the pause menu's Menu leaves the round.
+TEST(PauseFlow, TheDeadPlayerCanPauseAndLeave) {
+    const std::string script = "7.5 window key down escape\n7.55 window key up escape\n"
+                               "8.0 window key down p\n8.05 window key up p\n" +
+                               Click(8.5, 95, 118, true) + "9.0 ui click \"Pause Menu/Shade/Buttons/Menu\"\n";
+    const auto frames = Play("pause-dead", "arena", script, 9.5);
+    ASSERT_FALSE(frames.empty());
+    const auto at = [&](double time) -> const json& {
+        for (const json& frame : frames) {
+            if (frame["unscaledTime"].get<double>() >= time) {
+                return frame;
+            }
+        }
+        return frames.back();
+    };
+    ASSERT_TRUE(at(7.4)["player"]["dead"].get<bool>()) << "the nextbot did not kill the player in time";
+    EXPECT_EQ(at(7.4)["timeScale"].get<double>(), 1.0);
+    EXPECT_EQ(at(7.8)["timeScale"].get<double>(), 0.0) << "Esc did not pause";
+    EXPECT_EQ(at(8.3)["timeScale"].get<double>(), 1.0) << "P did not resume";
+    EXPECT_EQ(at(8.8)["timeScale"].get<double>(), 0.0) << "the pause button did not pause";
+    EXPECT_EQ(frames.back()["scene"]["name"], "menu");
+    EXPECT_EQ(frames.back()["timeScale"].get<double>(), 1.0);
+}
+
 } // namespace
