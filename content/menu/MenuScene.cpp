@@ -12,6 +12,7 @@
 #include "content/kit/UiKit.h"
 #include "content/maps/BuiltInMaps.h"
 #include "content/menu/MapPicture.h"
+#include "content/menu/MenuQuit.h"
 #include "content/settings/SettingsScreen.h"
 #include "content/skins/PlayerSkins.h"
 #include "content/skins/SkinsScreen.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPanel.h"
+#include "game/settings/LocalizedTexts.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MyCamera.h"
 
@@ -291,6 +293,52 @@ void BuildLoadingScreen(engine::Engine& engine, engine::Transform& canvas, MenuM
     menu.loadingScreen = &screen;
 }
 
+engine::Text& ButtonLabel(engine::Button& button) {
+    return *button.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
+}
+
+// The right column's last button, and the question it asks (over everything, the loading screen
+// aside: nothing asks while a map loads).
+void BuildQuit(engine::Engine& engine, engine::GameObject& root,
+               std::vector<engine::Ref<engine::GameObject>> others) {
+    engine::Transform& at = root.GetTransform();
+    auto& quit = root.AddComponent<MenuQuit>();
+    auto& texts = root.AddComponent<LocalizedTexts>();
+    const engine::Ref<MenuQuit> owner(&quit);
+    const auto on = [owner](void (MenuQuit::*action)()) {
+        return [owner, action] {
+            if (MenuQuit* live = owner.Get()) {
+                (live->*action)();
+            }
+        };
+    };
+    engine::Button& button = UiButton(engine, "Quit", at, {1.0f, 1.0f}, {-20.0f, -232.0f}, {300.0f, 56.0f},
+                                      Vec4(0.62f, 0.22f, 0.18f, 0.95f), "", 26.0f);
+    button.AddListener(on(&MenuQuit::Ask));
+    texts.Add(ButtonLabel(button), "menu.quit");
+
+    engine::GameObject& question = engine.CreateObject("Quit Question", &at);
+    question.AddComponent<engine::RectTransform>().SetStretch();
+    question.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    engine::Transform& box = question.GetTransform();
+    UiElement<engine::Image>(engine, "Box", box, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 260.0f}).color =
+        Vec4(0.08f, 0.09f, 0.12f, 0.98f);
+    auto& line = UiLabel(engine, "Question", box, {0.0f, 60.0f}, {580.0f, 70.0f}, "", 38.0f);
+    line.raycastTarget = false;
+    texts.Add(line, "quit.question");
+    engine::Button& yes = UiButton(engine, "Yes", box, {0.5f, 0.5f}, {-130.0f, -60.0f}, {220.0f, 64.0f},
+                                   Vec4(0.7f, 0.25f, 0.2f, 0.95f), "", 28.0f);
+    yes.AddListener(on(&MenuQuit::Quit));
+    texts.Add(ButtonLabel(yes), "quit.yes");
+    engine::Button& no =
+        UiButton(engine, "No", box, {0.5f, 0.5f}, {130.0f, -60.0f}, {220.0f, 64.0f}, kShopButton, "", 28.0f);
+    no.AddListener(on(&MenuQuit::Close));
+    texts.Add(ButtonLabel(no), "quit.no");
+    question.SetActive(false);
+    quit.question = &question;
+    quit.others = std::move(others);
+}
+
 void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     engine::GameObject& root = engine.CreateObject(std::string(kMenuCanvasName));
     auto& canvas = root.AddComponent<engine::Canvas>();
@@ -371,6 +419,8 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     });
     // Last of all: while a map loads, nothing of the menu shows through.
     BuildLoadingScreen(engine, at, menu);
+    BuildQuit(engine, root,
+              {menu.NoMoneyPanl, menu.BuyScuPanl, skinsScreen, settingsScreen, menu.loadingScreen});
 }
 
 void AddNextbot(engine::Engine& engine, int index, Vec3 at) {

@@ -18,6 +18,7 @@ constexpr Entry kTable[] = {
     {"pause.menu", "主菜单", "Menu"},
     {"pause.quit", "退出", "Quit"},
     {"pause.button", "暂停", "Pause"},
+    {"menu.quit", "退出游戏", "Quit"},
     {"quit.question", "确定退出游戏吗？", "Quit the game?"},
     {"quit.yes", "退出", "Quit"},
     {"quit.no", "取消", "Cancel"},

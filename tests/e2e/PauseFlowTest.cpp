@@ -78,4 +78,35 @@ TEST(PauseFlow, TheDeadPlayerCanPauseAndLeave) {
     EXPECT_EQ(frames.back()["timeScale"].get<double>(), 1.0);
 }
 
+// The menu's way out: Esc asks, Esc again takes the question back, and Yes ends the game; the
+// Quit button asks the same.
+TEST(PauseFlow, TheMenuAsksBeforeItQuits) {
+    struct Case {
+        const char* what;
+        std::string script;
+        bool quits;
+    };
+    const std::string esc = "window key down escape\n";
+    const std::string escUp = "window key up escape\n";
+    const std::string yes = "ui click \"Menu Canvas/Quit Question/Yes\"\n";
+    const Case cases[] = {
+        {"Esc, then Yes", "0.5 " + esc + "0.55 " + escUp + "0.8 " + yes, true},
+        {"Esc twice, then Yes",
+         "0.5 " + esc + "0.55 " + escUp + "0.6 " + esc + "0.65 " + escUp + "0.8 " + yes, false},
+        {"the Quit button, then Yes", "0.5 ui click \"Menu Canvas/Quit\"\n0.8 " + yes, true},
+        {"Yes unasked", "0.8 " + yes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto frames = Play("menu-quit", "menu", c.script, 1.5);
+        ASSERT_FALSE(frames.empty());
+        const double end = frames.back()["unscaledTime"].get<double>();
+        if (c.quits) {
+            EXPECT_LT(end, 1.0) << "the game did not end";
+        } else {
+            EXPECT_GT(end, 1.4) << "the game ended unasked";
+        }
+    }
+}
+
 } // namespace
