@@ -14,6 +14,7 @@
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Window.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "game/care/Palette.h"
 #include "game/rebind/InputOverrides.h"
@@ -284,13 +285,12 @@ public:
         }
         captureSlot_ = slot;
         captureGamepad_ = gamepad;
-        // What is held now (the click that asked for the capture) is no answer.
+        // Only a press after the capture began answers it: every button counts as held until a
+        // frame has seen it up. The click that asked may be pressed and let go in one frame, and
+        // then reads as pressed in this frame although it came before.
         held_.clear();
-        ForEachButton([&](const engine::InputControl& control) {
-            if (control.value.x >= 0.5f) {
-                held_.push_back(&control);
-            }
-        });
+        ForEachButton([&](const engine::InputControl& control) { held_.push_back(&control); });
+        TakePointer(true);
         shownVersion_ = 0;
     }
     void Clear(int slot) {
@@ -310,6 +310,7 @@ public:
     }
     void Cancel() {
         captureSlot_ = -1;
+        TakePointer(false);
         shownVersion_ = 0;
     }
 
@@ -407,6 +408,13 @@ protected:
     }
 
 private:
+    // While a capture waits, a click is its answer, not a press of the button under it: the whole
+    // screen stops taking clicks (it still catches them, so none reaches the game behind).
+    void TakePointer(bool capturing) {
+        if (auto* group = GetComponent<engine::CanvasGroup>()) {
+            group->interactable = !capturing;
+        }
+    }
     static void Show(engine::GameObject* object, bool active) {
         if (object && object->IsActiveSelf() != active) {
             object->SetActive(active);
@@ -470,7 +478,7 @@ private:
         const std::string layout =
             pressed->device->MatchesLayout("Gamepad") ? "Gamepad" : pressed->device->GetLayout();
         const int first = list.front();
-        captureSlot_ = -1;
+        Cancel();
         state.SetPath(first, "<" + layout + ">/" + pressed->name);
     }
 
@@ -672,6 +680,13 @@ protected:
     }
 
 private:
+    // While a capture waits, a click is its answer, not a press of the button under it: the whole
+    // screen stops taking clicks (it still catches them, so none reaches the game behind).
+    void TakePointer(bool capturing) {
+        if (auto* group = GetComponent<engine::CanvasGroup>()) {
+            group->interactable = !capturing;
+        }
+    }
     static void Show(engine::GameObject* object, bool active) {
         if (object && object->IsActiveSelf() != active) {
             object->SetActive(active);
@@ -764,6 +779,7 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
     screen.AddComponent<engine::RectTransform>().SetStretch();
     // Catches every click around the panel, so none reaches the game behind it.
     screen.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    screen.AddComponent<engine::CanvasGroup>(); // off while a key capture waits (ControlsView)
     auto& view = screen.AddComponent<SettingsScreenView>();
 
     auto& panel = UiElement<engine::Image>(engine, "Panel", screen.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},

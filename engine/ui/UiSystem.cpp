@@ -308,14 +308,22 @@ bool UiSystem::CanClick(Button& button) {
     return element && element->interactable;
 }
 
+// As for buttons: a group above that is not interactable holds the slider still too.
+bool UiSystem::CanSlide(Slider& slider) {
+    if (!slider.IsActiveAndEnabled() || !slider.interactable) {
+        return false;
+    }
+    const Element* element = FindElement(slider.GetGameObject());
+    return element && element->interactable;
+}
+
 bool UiSystem::PointerDown(Vec2 pixel) {
     GameObject* hit = HitTest(pixel);
     if (!hit) {
         return false;
     }
     pressLandedOnCanvas_ = true;
-    if (auto* slider = hit->GetComponentInParent<Slider>();
-        slider && slider->interactable && slider->IsActiveAndEnabled()) {
+    if (auto* slider = hit->GetComponentInParent<Slider>(); slider && CanSlide(*slider)) {
         draggedSlider_ = slider;
         PointerMove(pixel);
         return true;
@@ -567,8 +575,7 @@ void UiSystem::HandleTouches(std::span<const Touch> touches) {
         }
         TouchPress press;
         press.fingerId = touch.fingerId;
-        if (auto* slider = hit->GetComponentInParent<Slider>();
-            slider && slider->interactable && slider->IsActiveAndEnabled()) {
+        if (auto* slider = hit->GetComponentInParent<Slider>(); slider && CanSlide(*slider)) {
             press.slider = slider;
             if (const Element* element = FindElement(slider->GetGameObject());
                 element && element->rect.size.x > 0.0f) {

@@ -100,6 +100,7 @@ private:
     void Draw(UiDrawList& list);
     void HandleEvent(const SDL_Event& event);
     bool CanClick(Button& button);
+    bool CanSlide(Slider& slider);
     void HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio);
     void QuietGameMouse();
     bool UpdatePointerHold();
