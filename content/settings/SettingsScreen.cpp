@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "game/care/Palette.h"
 #include "game/rebind/InputOverrides.h"
+#include "game/settings/LanguageTables.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
 
@@ -389,15 +390,15 @@ protected:
         }
         if (engine::Text* line = status.Get()) {
             if (Capturing()) {
-                line->text = fmt::format(
-                    fmt::runtime(UiText(language, captureGamepad_ ? "controls.pressPad" : "controls.press")),
-                    slots[static_cast<size_t>(captureSlot_)].label);
+                line->text =
+                    UiText(language, captureGamepad_ ? "controls.pressPad" : "controls.press",
+                           UiText(language, "action." + slots[static_cast<size_t>(captureSlot_)].label));
             } else if (!conflicts.empty()) {
                 std::string list;
                 for (const auto& [a, b] : conflicts) {
                     const std::string pair =
                         fmt::format("{} ({} / {})", BindingDisplayName(state.EffectivePath(a)),
-                                    SlotLabel(slots, a), SlotLabel(slots, b));
+                                    SlotLabel(language, slots, a), SlotLabel(language, slots, b));
                     list += (list.empty() ? "" : "; ") + pair;
                 }
                 line->text = std::string(UiText(language, "controls.conflict")) + list;
@@ -420,11 +421,12 @@ private:
             object->SetActive(active);
         }
     }
-    static std::string SlotLabel(const std::vector<BindingSlot>& slots, int binding) {
+    static std::string SlotLabel(const Language& language, const std::vector<BindingSlot>& slots,
+                                 int binding) {
         for (const BindingSlot& slot : slots) {
             for (const std::vector<int>* list : {&slot.keyboard, &slot.gamepad}) {
                 if (std::find(list->begin(), list->end(), binding) != list->end()) {
-                    return slot.label;
+                    return std::string(UiText(language, "action." + slot.label));
                 }
             }
         }
@@ -488,7 +490,7 @@ private:
     bool escWasHeld_ = false;
     bool tookEsc_ = false;
     uint64_t shownVersion_ = 0;
-    Language shownLanguage_ = Language::Chinese;
+    Language shownLanguage_;
     HudPalette shownPalette_ = HudPalette::Standard;
 };
 
@@ -528,9 +530,10 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::G
         engine::GameObject& object = engine.CreateObject(slots[i].label, &at);
         object.AddComponent<engine::RectTransform>().SetAnchored({0.0f, 1.0f}, {x, y}, {kColumn, kHeight});
         engine::Transform& row = object.GetTransform();
+        // The object keeps the action's name (scripts reach it by that); the player reads his own.
         auto& caption =
             UiElement<engine::Text>(engine, "Caption", row, {0.0f, 1.0f}, {0.0f, 0.0f}, {124.0f, kHeight});
-        caption.text = slots[i].label;
+        view.fixedTexts.emplace_back(&caption, "action." + slots[i].label);
         caption.fontSize = 15.0f;
         caption.alignment = engine::Text::Align::MiddleLeft;
         ControlsView::SlotRow entry;
@@ -842,10 +845,13 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
     AddToggleRow(engine, view, at, "FPS Counter", row++, "settings.fpsCounter", &GameSettings::fpsCounter);
     AddChoiceRow(
         engine, view, at, "Language", row++, "settings.language",
-        [](GameSettings& s, int) {
-            s.language = s.language == Language::Chinese ? Language::English : Language::Chinese;
+        [](GameSettings& s, int direction) {
+            s.language = std::string(LanguageTables::BuiltIn().Step(s.language, direction));
         },
-        [](const GameSettings& s) { return std::string(UiText(s.language, "language.name")); });
+        [](const GameSettings& s) {
+            const LanguageTables::Table* table = LanguageTables::BuiltIn().Find(s.language);
+            return table ? table->name : s.language; // each language by its own name
+        });
 
     engine::Button& back = UiButton(engine, "Back", at, {0.5f, 0.0f}, {140.0f, 18.0f}, {240.0f, 56.0f},
                                     Vec4(0.15f, 0.48f, 0.22f, 0.95f), "", 28.0f);
