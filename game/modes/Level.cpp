@@ -21,6 +21,9 @@
 #include "game/host/ADManager.h"
 #include "game/modes/LevelTrace.h"
 #include "game/modes/Player.h"
+#include "game/settings/LanguageTables.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 
 namespace {
 
@@ -43,7 +46,11 @@ std::string Level::ClockText(int32_t seconds) {
 }
 
 std::string Level::TallyText(int32_t defeated) {
-    return "人类方一共击败了 " + std::to_string(defeated) + " 纸片人";
+    return TallyText(std::string(LanguageTables::kDefault), defeated);
+}
+
+std::string Level::TallyText(const Language& language, int32_t defeated) {
+    return UiText(language, "gameover.tally", std::to_string(defeated));
 }
 
 bool Level::RunsRound() const {
@@ -99,7 +106,7 @@ void Level::EndRound() {
     IsGamoverPanl = true;
     Show(GameOver, true);
     Show(RespawnPanl, false);
-    Write(NumNextBottxt, TallyText(NumNextBot));
+    Write(NumNextBottxt, TallyText(SettingsState::Get(GetEngine()).Current().language, NumNextBot));
     ADManager::Instance(GetEngine()).ShowYS();
 }
 

@@ -31,6 +31,7 @@
 #include "game/modes/Level.h"
 #include "game/modes/Player.h"
 #include "game/modes/TimeGame.h"
+#include "game/settings/SettingsState.h"
 
 namespace {
 
@@ -228,6 +229,14 @@ TEST_F(ChaseRound, GameOverOnceFreezesShowsTheNextbotTallyAndCallsTheHostOnce) {
     Frames(120);
     EXPECT_EQ(engine.GetTime().GameTime(), frozenAt);
     EXPECT_EQ(HostCalls(engine, "ShowYS"), atGameOver);
+}
+
+TEST_F(ChaseRound, WithEnglishChosenTheTallyIsAnEnglishLine) {
+    setup.roundSeconds = 1;
+    Load();
+    SettingsState::Get(engine).Change([](GameSettings& s) { s.language = "en"; });
+    ASSERT_TRUE(RunUntil(9 * 60, [&] { return level().IsGamoverPanl; }));
+    EXPECT_EQ(Trace()["gameOverText"], "The humans defeated 0 nextbots");
 }
 
 TEST_F(ChaseRound, RestartAndMenuLeaveTheGameOverPanelAtNormalSpeed) {
