@@ -48,8 +48,8 @@ TEST(PeakLimiter, PassesQuietSoundUntouchedAndScalesLoudSoundWhole) {
         const char* name;
         float amplitude;
     };
-    for (const Case& c :
-         {Case{"quiet", 0.5f}, Case{"just under", 0.98f}, Case{"twice", 2.0f}, Case{"fifty voices", 50.0f}}) {
+    for (const Case& c : {Case{"quiet", 0.5f}, Case{"just under", 0.99f * PeakLimiter::kCeiling},
+                          Case{"twice", 2.0f}, Case{"fifty voices", 50.0f}}) {
         SCOPED_TRACE(c.name);
         const std::vector<float> in = Sine(c.amplitude, kRate / 2);
         std::vector<float> out = in;
