@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -103,6 +104,11 @@ void Level::OnFrame() {
 
 void Level::EndRound() {
     GetEngine().GetTime().SetTimeScale(0.0f);
+    // The frozen nextbots would go on calling over the tally: they fade out, as the pause's
+    // silence does (the next scene hears them again).
+    if (auto* audio = GetEngine().GetSystem<engine::AudioSystem>()) {
+        audio->SetGroupSilenced(engine::AudioGroup::Voices, true);
+    }
     IsGamoverPanl = true;
     Show(GameOver, true);
     Show(RespawnPanl, false);

@@ -13,6 +13,7 @@
 #include "content/level/ChaseLevel.h"
 #include "content/level/ChaseTestScene.h"
 #include "content/player/PlayerTemplate.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -187,6 +188,7 @@ TEST_F(ChaseRound, SpawnsTheCountsAtTheWalkPointsWithDistinctSkins) {
 }
 
 TEST_F(ChaseRound, GameOverOnceFreezesShowsTheNextbotTallyAndCallsTheHostOnce) {
+    engine::AudioSystem::Get(engine); // the mix a headless run has
     setup.roundSeconds = 3;
     Load();
     Seconds(6.5f);
@@ -223,6 +225,9 @@ TEST_F(ChaseRound, GameOverOnceFreezesShowsTheNextbotTallyAndCallsTheHostOnce) {
     EXPECT_EQ(trace["numNextBot"], 3);
     EXPECT_EQ(trace["gameOverText"], "人类方一共击败了 3 纸片人");
     EXPECT_EQ(trace["respawnPanel"], false);
+    EXPECT_TRUE(engine::AudioSystem::Get(engine).IsGroupSilenced(engine::AudioGroup::Voices))
+        << "the nextbots' voices go on over the tally";
+    EXPECT_FALSE(engine::AudioSystem::Get(engine).IsGroupSilenced(engine::AudioGroup::Effects));
 
     // Frozen, and the step does not come again however long the panel stays up.
     const double frozenAt = engine.GetTime().GameTime();
