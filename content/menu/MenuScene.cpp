@@ -13,6 +13,7 @@
 #include "content/maps/BuiltInMaps.h"
 #include "content/menu/MapPicture.h"
 #include "content/menu/MenuQuit.h"
+#include "content/menu/MenuSounds.h"
 #include "content/settings/SettingsScreen.h"
 #include "content/skins/PlayerSkins.h"
 #include "content/skins/SkinsScreen.h"
@@ -440,6 +441,8 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     BuildLoadingScreen(engine, at, menu);
     BuildQuit(engine, root,
               {menu.NoMoneyPanl, menu.BuyScuPanl, skinsScreen, settingsScreen, menu.loadingScreen});
+    // Last: the click goes on every button made above.
+    AddMenuSounds(root, menu.BuyScuPanl.Get(), menu.NoMoneyPanl.Get(), menu.MoneyText.Get());
 }
 
 void AddNextbot(engine::Engine& engine, int index, Vec3 at) {
