@@ -6,7 +6,7 @@
 namespace engine {
 class Engine;
 class GameObject;
-struct InputActionContext;
+class InputActionContext;
 } // namespace engine
 
 namespace Vantor::Tessark {
