@@ -192,6 +192,12 @@ void PauseMenu::OnAfterFrame() {
     // Switched on from here, so the keys are heard from the next frame: the player went off
     // during this one.
     if (keysWhileOff && keysWhileOff->IsActiveSelf() == active) {
+        // His keys as they are now (the player may have rebound them since the last time).
+        auto* input = keysWhileOff->GetComponent<engine::PlayerInput>();
+        if (std::shared_ptr<engine::InputActionAsset> keys = active ? nullptr : LockCursorKeys(GetEngine());
+            input && keys) {
+            input->actions = std::move(keys);
+        }
         keysWhileOff->SetActive(!active);
     }
     if (pauseButton && pauseButton->IsActiveSelf() != (!active && !open_)) {

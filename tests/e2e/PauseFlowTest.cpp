@@ -78,6 +78,33 @@ TEST(PauseFlow, TheDeadPlayerCanPauseAndLeave) {
     EXPECT_EQ(frames.back()["timeScale"].get<double>(), 1.0);
 }
 
+// Lock Cursor rebound from Esc to K on the controls page during the round: dead, K pauses.
+TEST(PauseFlow, DeadThePauseKeyIsTheOneTheKeysSayNow) {
+    const std::string screen = "ui click \"Pause Menu/Settings Screen/";
+    const std::string script = "0.3 key down escape\n0.35 key up escape\n"
+                               "0.4 ui click \"Pause Menu/Shade/Buttons/Settings\"\n"
+                               "0.5 " +
+                               screen +
+                               "Panel/Controls\"\n"
+                               "0.6 " +
+                               screen +
+                               "Controls/Lock Cursor/Key\"\n"
+                               "0.8 key down k\n0.85 key up k\n"
+                               "0.9 " +
+                               screen +
+                               "Controls/Back\"\n"
+                               "1.0 " +
+                               screen +
+                               "Panel/Back\"\n"
+                               "1.1 ui click \"Pause Menu/Shade/Buttons/Resume\"\n"
+                               "9.5 key down k\n9.55 key up k\n";
+    const auto frames = Play("pause-dead-rebound", "arena", script, 10.0);
+    ASSERT_FALSE(frames.empty());
+    const json& last = frames.back();
+    ASSERT_TRUE(last["player"]["dead"].get<bool>()) << "the nextbot did not kill the player in time";
+    EXPECT_EQ(last["timeScale"].get<double>(), 0.0) << "K did not pause";
+}
+
 // The menu's way out: Esc asks, Esc again takes the question back, and Yes ends the game; the
 // Quit button asks the same.
 TEST(PauseFlow, TheMenuAsksBeforeItQuits) {
