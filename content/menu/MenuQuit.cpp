@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/settings/SettingsState.h"
 
 namespace content {
@@ -49,7 +50,8 @@ void MenuQuit::OnFrame() {
     const bool down = EscapeDown(GetEngine());
     const bool pressed = down && !escWasDown_;
     escWasDown_ = down;
-    if (!pressed || !question) {
+    // An Esc that closed a pop-up (the question among them) has done its work.
+    if (!pressed || !question || engine::UiSystem::Get(GetEngine()).EscapeClosedPanelThisFrame()) {
         return;
     }
     if (question->IsActiveSelf()) {

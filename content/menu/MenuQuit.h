@@ -11,8 +11,9 @@ class GameObject;
 
 namespace content {
 
-// The menu's way out: its "Quit" button and Esc (while nothing else of the menu is open) ask
-// "Quit the game?"; Yes ends the game, No or Esc again closes the question. Paths: "Menu
+// The menu's way out: its "Quit" button and Esc (while nothing else of the menu is open, and the
+// press closed no pop-up) ask "Quit the game?"; Yes ends the game, No or Esc again closes the
+// question (a modal pop-up). Paths: "Menu
 // Canvas/Quit", "Menu Canvas/Quit Question/{Yes,No}".
 class MenuQuit final : public engine::Component {
 public:

@@ -315,9 +315,9 @@ engine::Text& ButtonLabel(engine::Button& button) {
     return *button.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
 }
 
-// The right column's last button, and the question it asks (over everything, the loading screen
-// aside: nothing asks while a map loads).
-void BuildQuit(engine::Engine& engine, engine::GameObject& root,
+// What the Quit button (made with the column) asks, over everything: nothing asks while a map
+// loads, and the question is drawn above the loading screen only because it never shows with it.
+void BuildQuit(engine::Engine& engine, engine::GameObject& root, engine::Button& button,
                std::vector<engine::Ref<engine::GameObject>> others) {
     engine::Transform& at = root.GetTransform();
     auto& quit = root.AddComponent<MenuQuit>();
@@ -330,13 +330,14 @@ void BuildQuit(engine::Engine& engine, engine::GameObject& root,
             }
         };
     };
-    engine::Button& button = UiButton(engine, "Quit", at, {1.0f, 1.0f}, {-20.0f, -232.0f}, {300.0f, 56.0f},
-                                      Vec4(0.62f, 0.22f, 0.18f, 0.95f), "", 26.0f);
     button.AddListener(on(&MenuQuit::Ask));
     texts.Add(ButtonLabel(button), "menu.quit");
 
     engine::GameObject& question = engine.CreateObject("Quit Question", &at);
     question.AddComponent<engine::RectTransform>().SetStretch();
+    auto& modal = question.AddComponent<engine::UiPanel>();
+    modal.modal = true;
+    modal.closeOnEscape = true;
     question.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
     engine::Transform& box = question.GetTransform();
     UiElement<engine::Image>(engine, "Box", box, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 260.0f}).color =
@@ -422,6 +423,9 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     engine::Button& skinsButton = UiButton(engine, "Skins", at, {1.0f, 1.0f}, {-20.0f, -188.0f},
                                            {300.0f, 76.0f}, Vec4(0.3f, 0.32f, 0.4f, 0.95f), "", 26.0f);
     Localized(skinsButton, "menu.skins");
+    // The column's last button, made before the screens that open over the menu.
+    engine::Button& quitButton = UiButton(engine, "Quit", at, {1.0f, 1.0f}, {-20.0f, -272.0f},
+                                          {300.0f, 76.0f}, Vec4(0.62f, 0.22f, 0.18f, 0.95f), "", 26.0f);
     const engine::Ref<engine::GameObject> skinsScreen = &AddSkinsScreen(engine, root);
     skinsButton.AddListener([skinsScreen] {
         if (engine::GameObject* open = skinsScreen.Get()) {
@@ -439,7 +443,7 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     });
     // Last of all: while a map loads, nothing of the menu shows through.
     BuildLoadingScreen(engine, at, menu);
-    BuildQuit(engine, root,
+    BuildQuit(engine, root, quitButton,
               {menu.NoMoneyPanl, menu.BuyScuPanl, skinsScreen, settingsScreen, menu.loadingScreen});
     // Last: the click goes on every button made above.
     AddMenuSounds(root, menu.BuyScuPanl.Get(), menu.NoMoneyPanl.Get(), menu.MoneyText.Get());

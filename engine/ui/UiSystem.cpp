@@ -439,7 +439,7 @@ void UiSystem::HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio
 void UiSystem::HandleEvent(const SDL_Event& event) {
     // By scancode: the key in the Esc place whatever the layout, as the action map reads keys.
     if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !event.key.repeat) {
-        CloseTopPanel();
+        escapeClosedPanel_ = CloseTopPanel() || escapeClosedPanel_;
         return;
     }
     RenderSystem& render = RenderSystem::Get(engine_);
@@ -479,6 +479,7 @@ void UiSystem::HandleEvent(const SDL_Event& event) {
 void UiSystem::OnEndOfFrame() {
     layoutCurrent_ = false; // the frame's hooks may have moved, shown or hidden anything
     pressLandedOnCanvas_ = false;
+    escapeClosedPanel_ = false;
     // A pressed button that was destroyed or hidden lets go.
     if (Button* button = pressedButton_.Get(); button && !button->IsActiveAndEnabled()) {
         button->SetPressed(false);

@@ -61,6 +61,8 @@ public:
     Hit HitTestPanels(Vec2 pixel);
     // Hides the top-most active panel that closes on Esc; false when there is none.
     bool CloseTopPanel();
+    // Whether the window's Esc closed a panel among this frame's events: that press is spent.
+    bool EscapeClosedPanelThisFrame() const { return escapeClosedPanel_; }
     const Element* FindElement(const GameObject& object);
 
     // Pointer input in window pixels. Returns true when the canvas took it (a button or slider).
@@ -133,6 +135,7 @@ private:
     Vec2 heldPointer_{0.0f};
     bool pointerHeld_ = false;                // a canvas held the pointer when last looked
     bool pressLandedOnCanvas_ = false;        // since the last end of frame
+    bool escapeClosedPanel_ = false;          // since the last end of frame
     std::shared_ptr<Texture> pointerTexture_; // the pointer drawn while the cursor is locked
 };
 
