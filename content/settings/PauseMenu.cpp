@@ -337,8 +337,8 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
     texts.Add(Caption(no), "quit.no");
 
     // While the player is off: his pause button's stand-in, where his panel has it, and his Esc.
-    engine::Button& pause = UiButton(engine, "Pause", root.GetTransform(), {0.0f, 1.0f}, {20.0f, -90.0f},
-                                     {150.0f, 56.0f}, Vec4(0.15f, 0.15f, 0.2f, 0.8f), "", 26.0f);
+    engine::Button& pause = UiButton(engine, "Pause", root.GetTransform(), {0.0f, 1.0f}, {20.0f, -84.0f},
+                                     {150.0f, 76.0f}, Vec4(0.15f, 0.15f, 0.2f, 0.8f), "", 26.0f);
     pause.AddListener([owner] {
         if (PauseMenu* live = owner.Get(); live && !live->IsOpen()) {
             ADManager::Instance(live->GetEngine()).ShowPause();
