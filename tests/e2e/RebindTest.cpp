@@ -67,7 +67,7 @@ TEST(Rebind, AKeyReboundOnTheControlsPageMovesThePlayerAndIsKeptForTheNextRun) {
 // Clicks on the controls page as a mouse sends them: the one that starts a capture is no answer
 // even when its press and release fall in one frame, and a click during a capture binds the
 // mouse button without pressing the button under it (here Reload's, which would start a capture
-// of its own). At 1280x720 Jump's key button is at (652, 211), Reload's at (306, 483).
+// of its own). At 1280x720 Jump's key button is at (306, 585), Reload's at (306, 483).
 TEST(Rebind, ClicksStartACaptureOrAnswerItNeverBoth) {
     const std::string open = "0.2 window key down escape\n0.25 window key up escape\n"
                              "0.35 ui click \"Pause Menu/Shade/Buttons/Settings\"\n"
@@ -85,9 +85,9 @@ TEST(Rebind, ClicksStartACaptureOrAnswerItNeverBoth) {
     };
     const Case cases[] = {
         {"a one-frame click starts the capture, a key answers it",
-         click(0.6, 0.6, 652, 211) + "0.9 window key down k\n0.95 window key up k\n", "<Keyboard>/k"},
+         click(0.6, 0.6, 306, 585) + "0.9 window key down k\n0.95 window key up k\n", "<Keyboard>/k"},
         {"a slow click starts it, a one-frame click over another row answers it",
-         click(0.6, 0.65, 652, 211) + click(0.8, 0.8, 306, 483) +
+         click(0.6, 0.65, 306, 585) + click(0.8, 0.8, 306, 483) +
              "1.0 window key down k\n1.05 window key up k\n",
          "<Mouse>/leftButton"},
     };

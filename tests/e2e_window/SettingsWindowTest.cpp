@@ -31,10 +31,11 @@ Shot ShootWithLog(const std::string& name, const std::string& script, const std:
         std::ofstream(dir / "config" / "settings.json") << settings;
     }
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
-                                   " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --input " +
-                                   (dir / "input.txt").string() + " --screenshot " + shot.string() +
-                                   " --screenshot-frame 38 --data-dir " + dir.string() + " " + extra + " 2>&1");
+    const auto run =
+        e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                      " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --input " +
+                      (dir / "input.txt").string() + " --screenshot " + shot.string() +
+                      " --screenshot-frame 38 --data-dir " + dir.string() + " " + extra + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     return {std::make_unique<e2e::Picture>(shot), run.out};
 }
