@@ -19,12 +19,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPanel.h"
-#include "game/settings/LocalizedTexts.h"
 #include "game/character/Character.h"
 #include "game/character/CursorLock.h"
 #include "game/modes/Level.h"
 #include "game/modes/Player.h"
 #include "game/modes/TimeGame.h"
+#include "game/settings/LocalizedTexts.h"
 
 namespace content {
 

@@ -30,9 +30,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPanel.h"
-#include "game/settings/LocalizedTexts.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MyCamera.h"
+#include "game/settings/LocalizedTexts.h"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "content/weapons/WeaponSounds.h"
+#include "content/kit/WeaponSounds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
