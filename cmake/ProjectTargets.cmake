@@ -81,3 +81,18 @@ function(paperchase_embed_text target asset symbol)
         VERBATIM)
     target_sources(${target} PRIVATE ${output})
 endfunction()
+
+# Compiles every language table under assets/lang into `target` (kEmbeddedLanguages), rebuilt
+# when a table changes or one is added.
+function(paperchase_embed_languages target)
+    file(GLOB tables CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/lang/*.json)
+    set(output ${CMAKE_BINARY_DIR}/generated/EmbeddedLanguages.cpp)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} "-DINPUTS=${tables}" -DOUTPUT=${output} -P
+                ${CMAKE_SOURCE_DIR}/cmake/EmbedLanguages.cmake
+        DEPENDS ${tables} ${CMAKE_SOURCE_DIR}/cmake/EmbedLanguages.cmake
+        COMMENT "Embedding the language tables"
+        VERBATIM)
+    target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -37,6 +37,7 @@
 #include "game/interaction/InteractorBehaviour.h"
 #include "game/modes/GraceShield.h"
 #include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 
 namespace content {
 
@@ -212,30 +213,29 @@ void BuildWeaponBox(engine::Engine& engine, engine::Transform& canvas) {
 }
 
 struct TutorialLine {
-    const char* zh;
-    const char* en;
+    const char* text;                   // the line's interface text
     std::array<const char*, 2> actions; // nullptr: unused
 };
 
 constexpr TutorialLine kTutorialLines[] = {
-    {"移动", "Move", {"Movement", nullptr}},
-    {"开火", "Fire", {"Fire", nullptr}},
-    {"瞄准", "Aim", {"Aim", nullptr}},
-    {"换弹", "Reload", {"Reload", nullptr}},
-    {"跳跃 (空中按住飞行)", "Jump (hold in the air: fly)", {"Jump", nullptr}},
-    {"奔跑", "Run", {"Run", nullptr}},
-    {"蹲下", "Crouch", {"Crouch", nullptr}},
-    {"手雷", "Grenade", {"Grenade", nullptr}},
-    {"小刀", "Knife", {"Melee", nullptr}},
-    {"下一把武器", "Next weapon", {"Inventory Next", "Inventory Next Wheel"}},
-    {"检视", "Inspect", {"Inspect", nullptr}},
-    {"收枪", "Holster", {"Holster", nullptr}},
-    {"侧身", "Lean", {"Leaning", nullptr}},
-    {"激光", "Laser", {"Toggle Laser", nullptr}},
-    {"互动", "Interact", {"Interact", nullptr}},
-    {"生成菜单 (沙盒)", "Spawn menu (sandbox)", {"Spawn Menu", nullptr}},
-    {"时间 慢 / 快 / 切换", "Time slower / faster / toggle", {"Time Speed Down", "Time Speed Up"}},
-    {"暂停", "Pause", {"Lock Cursor", nullptr}},
+    {"tutorial.move", {"Movement", nullptr}},
+    {"tutorial.fire", {"Fire", nullptr}},
+    {"tutorial.aim", {"Aim", nullptr}},
+    {"tutorial.reload", {"Reload", nullptr}},
+    {"tutorial.jump", {"Jump", nullptr}},
+    {"tutorial.run", {"Run", nullptr}},
+    {"tutorial.crouch", {"Crouch", nullptr}},
+    {"tutorial.grenade", {"Grenade", nullptr}},
+    {"tutorial.knife", {"Melee", nullptr}},
+    {"tutorial.next", {"Inventory Next", "Inventory Next Wheel"}},
+    {"tutorial.inspect", {"Inspect", nullptr}},
+    {"tutorial.holster", {"Holster", nullptr}},
+    {"tutorial.lean", {"Leaning", nullptr}},
+    {"tutorial.laser", {"Toggle Laser", nullptr}},
+    {"tutorial.interact", {"Interact", nullptr}},
+    {"tutorial.spawnMenu", {"Spawn Menu", nullptr}},
+    {"tutorial.time", {"Time Speed Down", "Time Speed Up"}},
+    {"tutorial.pause", {"Lock Cursor", nullptr}},
 };
 
 // The prompt and the key list, written from the player's action map as it is now.
@@ -244,7 +244,7 @@ void WriteTutorial(engine::Text* prompt, engine::Text* tutorial) {
     if (!any) {
         return;
     }
-    const bool english = SettingsState::Get(any->GetEngine()).Current().language == Language::English;
+    const Language& language = SettingsState::Get(any->GetEngine()).Current().language;
     const engine::PlayerInput* input = any->GetGameObject().GetComponentInParent<engine::PlayerInput>();
     const engine::InputActionAsset* asset = input ? input->GetActions() : nullptr;
     if (!asset) {
@@ -259,10 +259,10 @@ void WriteTutorial(engine::Text* prompt, engine::Text* tutorial) {
         if (key.empty()) {
             key = "?";
         }
-        prompt->text = english ? "Hold " + key + ": controls" : "按住 " + key + " 查看操作";
+        prompt->text = UiText(language, "tutorial.prompt", key);
     }
     if (tutorial) {
-        std::string text = english ? "Controls\n" : "操作\n";
+        std::string text = std::string(UiText(language, "tutorial.title")) + "\n";
         for (const TutorialLine& line : kTutorialLines) {
             std::string shown;
             for (const char* action : line.actions) {
@@ -277,7 +277,7 @@ void WriteTutorial(engine::Text* prompt, engine::Text* tutorial) {
                     shown += shown.empty() ? toggle : " / " + toggle;
                 }
             }
-            text += std::string(english ? line.en : line.zh) + "  " + (shown.empty() ? "-" : shown) + "\n";
+            text += std::string(UiText(language, line.text)) + "  " + (shown.empty() ? "-" : shown) + "\n";
         }
         if (!text.empty()) {
             text.pop_back();

@@ -24,6 +24,7 @@
 #include "game/modes/Level.h"
 #include "game/modes/Player.h"
 #include "game/modes/TimeGame.h"
+#include "game/settings/LocalizedTexts.h"
 
 namespace content {
 
@@ -76,14 +77,18 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
     canvas.referenceResolution = {1280.0f, 720.0f};
     canvas.sortOrder = 10; // over the gameplay panel, under the host's advert overlay
     engine::Transform& at = root.GetTransform();
+    auto& texts = root.AddComponent<LocalizedTexts>();
+    const auto caption = [](engine::Button& button) -> engine::Text& {
+        return *button.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
+    };
 
     // The countdown: a big digit in the middle of the view.
     auto& start = UiElement<engine::Image>(engine, kStartTimerPanelName, at, {0.5f, 0.5f}, {0.0f, 40.0f},
                                            {320.0f, 300.0f});
     start.color = kShade;
     start.raycastTarget = false;
-    UiLabel(engine, "Caption", start.GetTransform(), {0.0f, 110.0f}, {320.0f, 50.0f}, "准备 Get ready",
-            32.0f);
+    texts.Add(UiLabel(engine, "Caption", start.GetTransform(), {0.0f, 110.0f}, {320.0f, 50.0f}, "", 32.0f),
+              "level.getReady");
     level.TimeTitle = &UiLabel(engine, "Digit", start.GetTransform(), {0.0f, -20.0f}, {320.0f, 210.0f},
                                std::to_string(Level::kCountdownFrom), 190.0f);
     start.GetGameObject().SetActive(false);
@@ -104,30 +109,36 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
 
     // Respawn after death, for a rewarded video.
     engine::GameObject& respawn = Panel(engine, kRespawnPanelName, at, Vec4(0.25f, 0.0f, 0.0f, 0.7f));
-    UiLabel(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "你死了 You died",
-            80.0f);
-    UiLabel(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
-            "看一段视频复活 Watch a video to come back", 30.0f);
-    Bind(UiButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
-                  {360.0f, 90.0f}, Vec4(0.62f, 0.3f, 0.04f, 0.95f), "复活 Respawn", 36.0f),
-         level, &Level::PlayerSpawan);
+    texts.Add(UiLabel(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "", 80.0f),
+              "level.died");
+    texts.Add(UiLabel(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f}, "", 30.0f),
+              "level.diedHint");
+    engine::Button& respawnButton =
+        UiButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
+                 {360.0f, 90.0f}, Vec4(0.62f, 0.3f, 0.04f, 0.95f), "", 36.0f);
+    texts.Add(caption(respawnButton), "level.respawn");
+    Bind(respawnButton, level, &Level::PlayerSpawan);
     level.RespawnPanl = &respawn;
 
     // Game over: the tally, restart and menu.
     engine::GameObject& over = Panel(engine, kGameOverPanelName, at, Vec4(0.0f, 0.0f, 0.0f, 0.75f));
     // Modal: the touch controls under it take no finger meant for Restart or Menu.
     over.AddComponent<engine::UiPanel>().modal = true;
-    UiLabel(engine, "Title", over.GetTransform(), {0.0f, 150.0f}, {1000.0f, 100.0f}, "时间到 Time's up",
-            84.0f);
+    texts.Add(UiLabel(engine, "Title", over.GetTransform(), {0.0f, 150.0f}, {1000.0f, 100.0f}, "", 84.0f),
+              "level.timesUp");
     auto& tally = UiLabel(engine, "Tally", over.GetTransform(), {0.0f, 45.0f}, {1100.0f, 64.0f}, "", 46.0f);
     tally.color = Vec4(1.0f, 0.85f, 0.3f, 1.0f);
     level.NumNextBottxt = &tally;
-    Bind(UiButton(engine, kRestartButtonName, over.GetTransform(), {0.5f, 0.5f}, {-200.0f, -100.0f},
-                  {340.0f, 90.0f}, Vec4(0.15f, 0.48f, 0.2f, 0.95f), "重新开始 Restart", 36.0f),
-         level, &Level::LoadScene);
-    Bind(UiButton(engine, kMenuButtonName, over.GetTransform(), {0.5f, 0.5f}, {200.0f, -100.0f},
-                  {340.0f, 90.0f}, Vec4(0.2f, 0.4f, 0.75f, 0.95f), "返回菜单 Menu", 36.0f),
-         level, &Level::MenuBtn);
+    engine::Button& restart =
+        UiButton(engine, kRestartButtonName, over.GetTransform(), {0.5f, 0.5f}, {-200.0f, -100.0f},
+                 {340.0f, 90.0f}, Vec4(0.15f, 0.48f, 0.2f, 0.95f), "", 36.0f);
+    texts.Add(caption(restart), "level.restart");
+    Bind(restart, level, &Level::LoadScene);
+    engine::Button& toMenu =
+        UiButton(engine, kMenuButtonName, over.GetTransform(), {0.5f, 0.5f}, {200.0f, -100.0f},
+                 {340.0f, 90.0f}, Vec4(0.2f, 0.4f, 0.75f, 0.95f), "", 36.0f);
+    texts.Add(caption(toMenu), "level.menu");
+    Bind(toMenu, level, &Level::MenuBtn);
     level.GameOver = &over;
 }
 

@@ -109,6 +109,7 @@ struct MapSettings {
     std::optional<engine::Vec3> sunColor;
     std::string ambientSound;
     std::optional<float> killY; // metres; none: a margin below the lowest geometry
+    float flyEnergy = 1.0f;     // the chase player's flight at the start, 0..1 (bought flight: 1)
 };
 
 struct MapData {

@@ -774,6 +774,9 @@ MapSettings ReadSettings(const tinygltf::Value& extras) {
     if (const auto killY = ExtraNumber(extras, "killY", at, -1e6, 1e6)) {
         s.killY = static_cast<float>(*killY);
     }
+    if (const auto flyEnergy = ExtraNumber(extras, "flyEnergy", at, 0.0, 1.0)) {
+        s.flyEnergy = static_cast<float>(*flyEnergy);
+    }
     return s;
 }
 

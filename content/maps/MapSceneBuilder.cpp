@@ -28,6 +28,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/character/Character.h"
 #include "game/modes/Loot.h"
 #include "game/world/FallGuard.h"
 #include "game/world/MapLook.h"
@@ -519,6 +520,10 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
     GameObject& player =
         engine.Instantiate(PlayerTemplate(), spawnPosition + Vec3(0.0f, 0.05f, 0.0f), spawnRotation);
     parts.player = &player;
+    // The map's start; bought flight fills it at the character's first frame.
+    if (auto* character = player.GetComponent<Vantor::Tessark::Character>()) {
+        character->FlyEnergy = settings.flyEnergy;
+    }
     if (settings.skyColor) {
         for (engine::Camera* camera : player.GetComponentsInChildren<engine::Camera>(true)) {
             if (!camera->clearDepthOnly) {

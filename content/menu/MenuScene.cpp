@@ -12,6 +12,8 @@
 #include "content/kit/UiKit.h"
 #include "content/maps/BuiltInMaps.h"
 #include "content/menu/MapPicture.h"
+#include "content/menu/MenuQuit.h"
+#include "content/menu/MenuSounds.h"
 #include "content/settings/SettingsScreen.h"
 #include "content/skins/PlayerSkins.h"
 #include "content/skins/SkinsScreen.h"
@@ -30,6 +32,7 @@
 #include "engine/ui/UiPanel.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MyCamera.h"
+#include "game/settings/LocalizedTexts.h"
 
 namespace content {
 
@@ -70,15 +73,31 @@ engine::Image& Shaded(engine::Engine& engine, std::string_view name, engine::Tra
     return box;
 }
 
+// A label showing the interface text `id` in the chosen language, kept so by the canvas's
+// LocalizedTexts; `localized` false shows `id` as it is (a price).
 engine::Text& Label(engine::Engine& engine, std::string_view name, engine::Transform& parent, Vec2 anchor,
-                    Vec2 position, Vec2 size, const std::string& text, float fontSize,
-                    engine::Text::Align align = engine::Text::Align::MiddleLeft) {
+                    Vec2 position, Vec2 size, const std::string& id, float fontSize,
+                    engine::Text::Align align = engine::Text::Align::MiddleLeft, bool localized = true) {
     auto& label = UiElement<engine::Text>(engine, name, parent, anchor, position, size);
-    label.text = text;
+    label.text = id;
+    if (auto* texts = parent.GetGameObject().GetComponentInParent<LocalizedTexts>(); localized && texts) {
+        texts->Add(label, id);
+    }
     label.fontSize = fontSize;
     label.alignment = align;
     label.raycastTarget = false;
     return label;
+}
+
+// The caption of a UiButton, kept in the chosen language.
+engine::Button& Localized(engine::Button& button, const std::string& id) {
+    engine::Text& caption =
+        *button.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
+    caption.text = id;
+    if (auto* texts = button.GetGameObject().GetComponentInParent<LocalizedTexts>()) {
+        texts->Add(caption, id);
+    }
+    return button;
 }
 
 // A coin: a gold disc with a darker rim, drawn once.
@@ -113,7 +132,7 @@ engine::Button& ShopButton(engine::Engine& engine, std::string_view name, engine
     face.color = colour;
     Label(engine, "Label", face.GetTransform(), {0.0f, 0.5f}, {14.0f, 0.0f}, {250.0f, 70.0f}, caption, 22.0f);
     Label(engine, "Price", face.GetTransform(), {1.0f, 0.5f}, {-52.0f, 0.0f}, {90.0f, 60.0f}, price, 28.0f,
-          engine::Text::Align::MiddleRight)
+          engine::Text::Align::MiddleRight, false)
         .color = kGold;
     auto& coin = UiElement<engine::Image>(engine, "Coin", face.GetTransform(), {1.0f, 0.5f}, {-12.0f, 0.0f},
                                           {32.0f, 32.0f});
@@ -140,12 +159,17 @@ engine::GameObject& PurchasePanel(engine::Engine& engine, std::string_view name,
         UiElement<engine::Image>(engine, "Stripe", at, {0.5f, 0.5f}, {0.0f, 146.0f}, {640.0f, 8.0f});
     stripe.color = accent;
     stripe.raycastTarget = false;
-    UiLabel(engine, "Title", at, {0.0f, 84.0f}, {600.0f, 60.0f}, title, 40.0f).color = accent;
-    UiLabel(engine, "Text", at, {0.0f, 28.0f}, {600.0f, 36.0f}, line, 24.0f);
-    UiLabel(engine, "English", at, {0.0f, -6.0f}, {600.0f, 32.0f}, english, 21.0f).color =
-        Vec4(0.8f, 0.84f, 0.92f, 1.0f);
-    Bind(UiButton(engine, "OK", at, {0.5f, 0.5f}, {0.0f, -90.0f}, {240.0f, 76.0f}, kShopButton, "好的 OK",
-                  30.0f),
+    Label(engine, "Title", at, {0.5f, 0.5f}, {0.0f, 84.0f}, {600.0f, 60.0f}, title, 40.0f,
+          engine::Text::Align::MiddleCenter)
+        .color = accent;
+    Label(engine, "Text", at, {0.5f, 0.5f}, {0.0f, 28.0f}, {600.0f, 36.0f}, line, 24.0f,
+          engine::Text::Align::MiddleCenter);
+    Label(engine, "English", at, {0.5f, 0.5f}, {0.0f, -6.0f}, {600.0f, 32.0f}, english, 21.0f,
+          engine::Text::Align::MiddleCenter)
+        .color = Vec4(0.8f, 0.84f, 0.92f, 1.0f);
+    Bind(Localized(UiButton(engine, "OK", at, {0.5f, 0.5f}, {0.0f, -90.0f}, {240.0f, 76.0f}, kShopButton, "",
+                            30.0f),
+                   "menu.ok"),
          menu, [](MenuManager& live) { live.ClosePanels(); });
     panel.SetActive(false);
     return panel;
@@ -158,9 +182,9 @@ struct MapChoice {
 };
 
 constexpr std::array<MapChoice, 3> kMapChoices{{
-    {"sandbox", "沙盒 Sandbox", "自由玩法 Free play"},
-    {"yellow_rooms", "黄色房间 Yellow Rooms", "追逐 Chase · 250 s"},
-    {"yard", "院子 Yard", "追逐 Chase · 250 s"},
+    {"sandbox", "menu.map.sandbox", "menu.kind.sandbox"},
+    {"yellow_rooms", "menu.map.yellow_rooms", "menu.kind.chase"},
+    {"yard", "menu.map.yard", "menu.kind.chase"},
 }};
 
 const BuiltInMap* FindBuiltIn(std::string_view scene) {
@@ -209,8 +233,7 @@ protected:
 void BuildMaps(engine::Engine& engine, engine::Transform& canvas, MenuManager& menu) {
     auto& panel = Shaded(engine, "Maps", canvas, {1.0f, 0.0f}, {-20.0f, 124.0f}, {830.0f, 236.0f});
     engine::Transform& at = panel.GetTransform();
-    Label(engine, "Title", at, {0.0f, 1.0f}, {20.0f, -12.0f}, {500.0f, 44.0f}, "选择地图 Choose a map",
-          30.0f);
+    Label(engine, "Title", at, {0.0f, 1.0f}, {20.0f, -12.0f}, {500.0f, 44.0f}, "menu.chooseMap", 30.0f);
     auto& cards = panel.GetGameObject().AddComponent<MapCards>();
     cards.menu = &menu;
     const engine::SceneManager& scenes = engine.GetScenes();
@@ -267,13 +290,10 @@ void BuildLoadingScreen(engine::Engine& engine, engine::Transform& canvas, MenuM
     }
     band.color = Vec4(0.0f, 0.0f, 0.0f, 0.7f);
     band.raycastTarget = false;
-    Label(engine, "Title", at, {0.0f, 0.0f}, {60.0f, 110.0f}, {700.0f, 60.0f}, "加载中… Loading…", 44.0f);
-    auto& tip = Label(engine, "Tip", at, {0.0f, 0.0f}, {60.0f, 20.0f}, {1160.0f, 36.0f}, "", 22.0f);
+    Label(engine, "Title", at, {0.0f, 0.0f}, {60.0f, 110.0f}, {700.0f, 60.0f}, "menu.loading", 44.0f);
+    menu.Tips = {"menu.tip.0", "menu.tip.1"}; // ids of the language tables
+    auto& tip = Label(engine, "Tip", at, {0.0f, 0.0f}, {60.0f, 20.0f}, {1160.0f, 36.0f}, menu.Tips[0], 22.0f);
     tip.color = Vec4(0.85f, 0.88f, 0.95f, 1.0f);
-    menu.Tips = {"小贴士：纸片人碰到你就会死，飞起来躲开它们。 Tip: a nextbot kills on touch; fly over them.",
-                 "小贴士：在商店买武器套装，下一局开局就有好枪。 Tip: the weapon set starts the next game "
-                 "with a better gun."};
-    tip.text = menu.Tips[0];
     menu.TipText = &tip;
     auto& track =
         UiElement<engine::Image>(engine, "Track", at, {0.5f, 0.0f}, {0.0f, 76.0f}, {1160.0f, 22.0f});
@@ -291,6 +311,53 @@ void BuildLoadingScreen(engine::Engine& engine, engine::Transform& canvas, MenuM
     menu.loadingScreen = &screen;
 }
 
+engine::Text& ButtonLabel(engine::Button& button) {
+    return *button.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
+}
+
+// What the Quit button (made with the column) asks, over everything: nothing asks while a map
+// loads, and the question is drawn above the loading screen only because it never shows with it.
+void BuildQuit(engine::Engine& engine, engine::GameObject& root, engine::Button& button,
+               std::vector<engine::Ref<engine::GameObject>> others) {
+    engine::Transform& at = root.GetTransform();
+    auto& quit = root.AddComponent<MenuQuit>();
+    auto& texts = *root.GetComponent<LocalizedTexts>();
+    const engine::Ref<MenuQuit> owner(&quit);
+    const auto on = [owner](void (MenuQuit::*action)()) {
+        return [owner, action] {
+            if (MenuQuit* live = owner.Get()) {
+                (live->*action)();
+            }
+        };
+    };
+    button.AddListener(on(&MenuQuit::Ask));
+    texts.Add(ButtonLabel(button), "menu.quit");
+
+    engine::GameObject& question = engine.CreateObject("Quit Question", &at);
+    question.AddComponent<engine::RectTransform>().SetStretch();
+    auto& modal = question.AddComponent<engine::UiPanel>();
+    modal.modal = true;
+    modal.closeOnEscape = true;
+    question.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    engine::Transform& box = question.GetTransform();
+    UiElement<engine::Image>(engine, "Box", box, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 260.0f}).color =
+        Vec4(0.08f, 0.09f, 0.12f, 0.98f);
+    auto& line = UiLabel(engine, "Question", box, {0.0f, 60.0f}, {580.0f, 70.0f}, "", 38.0f);
+    line.raycastTarget = false;
+    texts.Add(line, "quit.question");
+    engine::Button& yes = UiButton(engine, "Yes", box, {0.5f, 0.5f}, {-130.0f, -60.0f}, {220.0f, 64.0f},
+                                   Vec4(0.7f, 0.25f, 0.2f, 0.95f), "", 28.0f);
+    yes.AddListener(on(&MenuQuit::Quit));
+    texts.Add(ButtonLabel(yes), "quit.yes");
+    engine::Button& no =
+        UiButton(engine, "No", box, {0.5f, 0.5f}, {130.0f, -60.0f}, {220.0f, 64.0f}, kShopButton, "", 28.0f);
+    no.AddListener(on(&MenuQuit::Close));
+    texts.Add(ButtonLabel(no), "quit.no");
+    question.SetActive(false);
+    quit.question = &question;
+    quit.others = std::move(others);
+}
+
 void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     engine::GameObject& root = engine.CreateObject(std::string(kMenuCanvasName));
     auto& canvas = root.AddComponent<engine::Canvas>();
@@ -298,10 +365,11 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     // The whole 1280x720 fits on every shape: a phone's 20:9 gets a wider menu, never a shorter
     // one that cuts the settings screen off at the top and bottom.
     canvas.screenMatch = engine::Canvas::ScreenMatch::Expand;
+    root.AddComponent<LocalizedTexts>(); // before any label: each finds it above itself
     engine::Transform& at = root.GetTransform();
 
-    auto& title = Label(engine, "Title", at, {0.0f, 1.0f}, {30.0f, -20.0f}, {620.0f, 80.0f},
-                        "纸片追逐 PAPERCHASE", 54.0f);
+    auto& title =
+        Label(engine, "Title", at, {0.0f, 1.0f}, {30.0f, -20.0f}, {620.0f, 80.0f}, "menu.title", 54.0f);
     title.color = Vec4(1.0f, 0.95f, 0.85f, 1.0f);
 
     // The balance, top right.
@@ -310,50 +378,54 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
                                           {48.0f, 48.0f});
     coin.sprite = CoinPicture();
     coin.raycastTarget = false;
-    Label(engine, "Caption", coins.GetTransform(), {0.0f, 0.5f}, {72.0f, 0.0f}, {110.0f, 40.0f}, "金币 Coins",
+    Label(engine, "Caption", coins.GetTransform(), {0.0f, 0.5f}, {72.0f, 0.0f}, {110.0f, 40.0f}, "menu.coins",
           22.0f)
         .color = Vec4(0.85f, 0.88f, 0.95f, 1.0f);
     auto& money = Label(engine, "Money", coins.GetTransform(), {1.0f, 0.5f}, {-16.0f, 0.0f}, {120.0f, 60.0f},
-                        "0", 40.0f, engine::Text::Align::MiddleRight);
+                        "0", 40.0f, engine::Text::Align::MiddleRight, false);
     money.color = kGold;
     menu.MoneyText = &money;
 
-    engine::Button& settingsButton =
-        UiButton(engine, "Settings", at, {1.0f, 1.0f}, {-20.0f, -104.0f}, {300.0f, 76.0f},
-                 Vec4(0.3f, 0.32f, 0.4f, 0.95f), "设置 Settings", 26.0f);
+    engine::Button& settingsButton = UiButton(engine, "Settings", at, {1.0f, 1.0f}, {-20.0f, -104.0f},
+                                              {300.0f, 76.0f}, Vec4(0.3f, 0.32f, 0.4f, 0.95f), "", 26.0f);
+    Localized(settingsButton, "menu.settings");
 
     // The shop, left.
     auto& shop = Shaded(engine, "Shop", at, {0.0f, 0.5f}, {20.0f, -20.0f}, {396.0f, 470.0f});
     engine::Transform& shopAt = shop.GetTransform();
-    Label(engine, "Title", shopAt, {0.5f, 1.0f}, {0.0f, -14.0f}, {340.0f, 50.0f}, "商店 Shop", 36.0f,
+    Label(engine, "Title", shopAt, {0.5f, 1.0f}, {0.0f, -14.0f}, {340.0f, 50.0f}, "menu.shop", 36.0f,
           engine::Text::Align::MiddleCenter);
-    Label(engine, "Hint", shopAt, {0.5f, 1.0f}, {0.0f, -64.0f}, {340.0f, 28.0f},
-          "下一局有效 For the next game", 18.0f, engine::Text::Align::MiddleCenter)
+    Label(engine, "Hint", shopAt, {0.5f, 1.0f}, {0.0f, -64.0f}, {340.0f, 28.0f}, "menu.shopHint", 18.0f,
+          engine::Text::Align::MiddleCenter)
         .color = Vec4(0.75f, 0.8f, 0.9f, 1.0f);
-    Bind(ShopButton(engine, "Buy Weapon", shopAt, -110.0f, kShopButton, "武器套装 Weapon set", "100"), menu,
+    Bind(ShopButton(engine, "Buy Weapon", shopAt, -110.0f, kShopButton, "menu.buyWeapon", "100"), menu,
          [](MenuManager& live) { live.BuyWeapon(); });
-    Bind(ShopButton(engine, "Buy Fly", shopAt, -194.0f, kShopButton, "飞行 Flight", "100"), menu,
+    Bind(ShopButton(engine, "Buy Fly", shopAt, -194.0f, kShopButton, "menu.buyFly", "100"), menu,
          [](MenuManager& live) { live.BuyFly(); });
-    Bind(ShopButton(engine, "Buy Speed", shopAt, -278.0f, kShopButton, "疾跑 Speed", "100"), menu,
+    Bind(ShopButton(engine, "Buy Speed", shopAt, -278.0f, kShopButton, "menu.buySpeed", "100"), menu,
          [](MenuManager& live) { live.BuySpeed(); });
-    Bind(ShopButton(engine, "Watch Video", shopAt, -378.0f, kVideoButton, "看视频 Watch video", "+100"), menu,
+    Bind(ShopButton(engine, "Watch Video", shopAt, -378.0f, kVideoButton, "menu.watchVideo", "+100"), menu,
          [](MenuManager& live) { live.BuyMoney(); });
 
     BuildMaps(engine, at, menu);
 
-    Bind(UiButton(engine, "Start", at, {1.0f, 0.0f}, {-20.0f, 20.0f}, {380.0f, 90.0f}, kStartButton,
-                  "开始游戏 Start", 40.0f),
+    Bind(Localized(UiButton(engine, "Start", at, {1.0f, 0.0f}, {-20.0f, 20.0f}, {380.0f, 90.0f}, kStartButton,
+                            "", 40.0f),
+                   "menu.start"),
          menu, [](MenuManager& live) { live.StartGame(); });
 
-    menu.NoMoneyPanl = &PurchasePanel(
-        engine, "NoMoneyPanl", at, menu, "金币不足 Not enough coins", "每件 100 金币，看一段视频得 100 金币",
-        "Each costs 100 coins; a video pays 100", Vec4(0.95f, 0.35f, 0.3f, 1.0f));
-    menu.BuyScuPanl = &PurchasePanel(engine, "BuyScuPanl", at, menu, "购买成功 Bought!", "下一局开始时生效",
-                                     "It takes effect in the next game", kGold);
+    menu.NoMoneyPanl =
+        &PurchasePanel(engine, "NoMoneyPanl", at, menu, "menu.noMoney.title", "menu.noMoney.text",
+                       "menu.noMoney.english", Vec4(0.95f, 0.35f, 0.3f, 1.0f));
+    menu.BuyScuPanl = &PurchasePanel(engine, "BuyScuPanl", at, menu, "menu.bought.title", "menu.bought.text",
+                                     "menu.bought.english", kGold);
 
-    engine::Button& skinsButton =
-        UiButton(engine, "Skins", at, {1.0f, 1.0f}, {-20.0f, -188.0f}, {300.0f, 76.0f},
-                 Vec4(0.3f, 0.32f, 0.4f, 0.95f), "纸片人 My nextbots", 26.0f);
+    engine::Button& skinsButton = UiButton(engine, "Skins", at, {1.0f, 1.0f}, {-20.0f, -188.0f},
+                                           {300.0f, 76.0f}, Vec4(0.3f, 0.32f, 0.4f, 0.95f), "", 26.0f);
+    Localized(skinsButton, "menu.skins");
+    // The column's last button, made before the screens that open over the menu.
+    engine::Button& quitButton = UiButton(engine, "Quit", at, {1.0f, 1.0f}, {-20.0f, -272.0f},
+                                          {300.0f, 76.0f}, Vec4(0.62f, 0.22f, 0.18f, 0.95f), "", 26.0f);
     const engine::Ref<engine::GameObject> skinsScreen = &AddSkinsScreen(engine, root);
     skinsButton.AddListener([skinsScreen] {
         if (engine::GameObject* open = skinsScreen.Get()) {
@@ -371,6 +443,10 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     });
     // Last of all: while a map loads, nothing of the menu shows through.
     BuildLoadingScreen(engine, at, menu);
+    BuildQuit(engine, root, quitButton,
+              {menu.NoMoneyPanl, menu.BuyScuPanl, skinsScreen, settingsScreen, menu.loadingScreen});
+    // Last: the click goes on every button made above.
+    AddMenuSounds(root, menu.BuyScuPanl.Get(), menu.NoMoneyPanl.Get(), menu.MoneyText.Get());
 }
 
 void AddNextbot(engine::Engine& engine, int index, Vec3 at) {

@@ -4,15 +4,21 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/kit/UiKit.h"
 #include "content/settings/SettingsScreen.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/input/InputActionAsset.h"
 #include "engine/input/InputActionContext.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiPanel.h"
 #include "game/character/Character.h"
+#include "game/host/ADManager.h"
+#include "game/input/IA_Player.h"
 #include "game/settings/LocalizedTexts.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
@@ -28,6 +34,30 @@ engine::Text& Caption(engine::Button& button) {
     return *button.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
 }
 
+// The player's "Lock Cursor" alone, as his keys are now: a map of its own, since switching the
+// player off switches his map off with him, and with no other action, so nothing else is heard
+// twice.
+std::shared_ptr<engine::InputActionAsset> LockCursorKeys(engine::Engine& engine) {
+    nlohmann::ordered_json document = IA_Player::PlayerAsset(engine)->ToJsonValue();
+    for (auto& map : document["maps"]) {
+        const auto other = [](const nlohmann::ordered_json& entry) {
+            return entry.value("name", "") != "Lock Cursor" && entry.value("action", "") != "Lock Cursor";
+        };
+        for (const char* list : {"actions", "bindings"}) {
+            auto& entries = map[list];
+            nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+            for (auto& entry : entries) {
+                if (!other(entry)) {
+                    kept.push_back(entry);
+                }
+            }
+            entries = std::move(kept);
+        }
+    }
+    auto loaded = engine::InputActionAsset::FromJson(document.dump(), "pause keys");
+    return loaded.asset ? std::shared_ptr<engine::InputActionAsset>(std::move(loaded.asset)) : nullptr;
+}
+
 } // namespace
 
 void PauseMenu::OnCreate() {
@@ -35,9 +65,16 @@ void PauseMenu::OnCreate() {
     RegisterMessageHandler("Pause", [this](const std::string&) { Open(); });
 }
 
+bool PauseMenu::PlayerActive() const {
+    const Vantor::Tessark::Character* player = character.Get();
+    return player && player->GetGameObject().IsActiveInHierarchy();
+}
+
 void PauseMenu::FreeCursor() {
-    // The character's flag is its own; its "Lock Cursor" handler is the way to turn it.
-    if (Vantor::Tessark::Character* player = character.Get(); player && player->IsCursorLocked()) {
+    // The character's flag is its own; its "Lock Cursor" handler is the way to turn it. Switched
+    // off, he holds no cursor (CursorLock let it go) and his flag waits for his return.
+    if (Vantor::Tessark::Character* player = character.Get();
+        player && PlayerActive() && player->IsCursorLocked()) {
         engine::InputActionContext toggle;
         toggle.phase = engine::InputActionPhase::Performed;
         player->OnLockCursor(toggle);
@@ -61,8 +98,8 @@ void PauseMenu::Mute(bool muted) {
 }
 
 void PauseMenu::Open() {
-    if (leaving_ || !character || !character->GetGameObject().IsActiveInHierarchy()) {
-        return; // no player to pause for (dead, or between scenes)
+    if (leaving_ || !character) {
+        return; // between scenes
     }
     FreeCursor();
     if (open_) {
@@ -139,23 +176,46 @@ void PauseMenu::ShowSettings() {
     ShowSettingsScreen(*settingsScreen);
 }
 
+void PauseMenu::OnLockCursorWhileOff(const engine::InputActionContext& context) {
+    if (context.phase == engine::InputActionPhase::Performed && !PlayerActive()) {
+        escapedWhileOff_ = true;
+    }
+}
+
 void PauseMenu::OnAfterFrame() {
     Vantor::Tessark::Character* player = character.Get();
     if (!player || leaving_) {
         return;
     }
-    const bool locked = player->IsCursorLocked();
+    const bool active = PlayerActive();
+    const bool escaped = std::exchange(escapedWhileOff_, false);
+    // Switched on from here, so the keys are heard from the next frame: the player went off
+    // during this one.
+    if (keysWhileOff && keysWhileOff->IsActiveSelf() == active) {
+        // His keys as they are now (the player may have rebound them since the last time).
+        auto* input = keysWhileOff->GetComponent<engine::PlayerInput>();
+        if (std::shared_ptr<engine::InputActionAsset> keys = active ? nullptr : LockCursorKeys(GetEngine());
+            input && keys) {
+            input->actions = std::move(keys);
+        }
+        keysWhileOff->SetActive(!active);
+    }
+    if (pauseButton && pauseButton->IsActiveSelf() != (!active && !open_)) {
+        pauseButton->SetActive(!active && !open_);
+    }
+    // The character's flag turns only while he is on; off, the menu's own keys stand for it.
+    const bool locked = active && player->IsCursorLocked();
     if (!open_) {
         // A cursor freed for a panel of the level is not a pause.
-        if (wasLocked_ && !locked && !player->IsCursorFreedForPanel()) {
+        if (active ? (wasLocked_ && !locked && !player->IsCursorFreedForPanel()) : escaped) {
             Open();
         }
-        wasLocked_ = locked;
+        wasLocked_ = active ? locked : wasLocked_;
         return;
     }
     const bool inside =
         (settingsScreen && settingsScreen->IsActiveSelf()) || (confirm && confirm->IsActiveSelf());
-    if (locked) {
+    if (active ? locked : escaped) {
         // Esc again (or a click into the view around the menu): back out one level.
         if (inside && settingsScreen && SettingsScreenTookEsc(*settingsScreen)) {
             FreeCursor(); // the controls page went back a step by itself
@@ -275,6 +335,27 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Char
         }
     });
     texts.Add(Caption(no), "quit.no");
+
+    // While the player is off: his pause button's stand-in, where his panel has it, and his Esc.
+    engine::Button& pause = UiButton(engine, "Pause", root.GetTransform(), {0.0f, 1.0f}, {20.0f, -84.0f},
+                                     {150.0f, 76.0f}, Vec4(0.15f, 0.15f, 0.2f, 0.8f), "", 26.0f);
+    pause.AddListener([owner] {
+        if (PauseMenu* live = owner.Get(); live && !live->IsOpen()) {
+            ADManager::Instance(live->GetEngine()).ShowPause();
+            live->Open();
+        }
+    });
+    texts.Add(Caption(pause), "pause.button");
+    pause.GetGameObject().SetActive(false);
+    menu.pauseButton = &pause.GetGameObject();
+    if (std::shared_ptr<engine::InputActionAsset> keys = LockCursorKeys(engine)) {
+        engine::GameObject& keysObject = engine.CreateObject("Keys While Off", &root.GetTransform());
+        keysObject.SetActive(false);
+        auto& input = keysObject.AddComponent<engine::PlayerInput>();
+        input.actions = std::move(keys);
+        input.Connect("Lock Cursor", menu, &PauseMenu::OnLockCursorWhileOff);
+        menu.keysWhileOff = &keysObject;
+    }
 
     menu.shade = &shade;
     menu.confirm = &confirm;

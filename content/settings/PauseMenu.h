@@ -6,6 +6,7 @@
 namespace engine {
 class Engine;
 class GameObject;
+class InputActionContext;
 } // namespace engine
 
 namespace Vantor::Tessark {
@@ -21,14 +22,19 @@ namespace content {
 // found and silences the sounds; "Resume" (or Esc, or a click into the view around the menu) puts that scale
 // back and takes the cursor again. "Restart" reloads the running scene and "Menu" loads build index 0, both
 // at time scale 1; "Quit" asks first. Esc inside the settings screen or the question goes back to the menu.
+// While the player is switched off (dead, or driving) his keys and his panel's pause button are
+// off with him: the menu then hears "Lock Cursor" itself and shows its own "Pause" button.
 // Paths: "Pause Menu/Shade/Buttons/{Resume,Settings,Restart,Menu,Quit}", "Pause Menu/Confirm/{Yes,No}",
-// "Pause Menu/Settings Screen/..." (see SettingsScreen.h).
+// "Pause Menu/Pause" (while the player is switched off), "Pause Menu/Settings Screen/..." (see
+// SettingsScreen.h).
 class PauseMenu : public engine::Component {
 public:
     static constexpr const char* kObjectName = "Pause Menu";
 
     engine::Ref<Vantor::Tessark::Character> character;
     engine::Ref<engine::GameObject> shade, confirm, settingsScreen;
+    // Shown while the player is switched off: the pause button and the object whose keys are on.
+    engine::Ref<engine::GameObject> pauseButton, keysWhileOff;
 
     bool IsOpen() const { return open_; }
     float FoundTimeScale() const { return foundScale_; }
@@ -41,6 +47,8 @@ public:
     void AskQuit();
     void Quit();
     void ShowSettings();
+    // "Lock Cursor" while the player is switched off (the keys of `keysWhileOff`).
+    void OnLockCursorWhileOff(const engine::InputActionContext& context);
 
 protected:
     void OnCreate() override;
@@ -52,10 +60,12 @@ private:
     void Mute(bool muted);
     void ShowOnly(engine::GameObject* shown);
     void Leave();
+    bool PlayerActive() const;
 
     bool open_ = false;
-    bool leaving_ = false;  // a scene change or quit is under way: no more clicks count
-    bool wasLocked_ = true; // the character's cursor flag last frame
+    bool leaving_ = false;         // a scene change or quit is under way: no more clicks count
+    bool wasLocked_ = true;        // the character's cursor flag last frame
+    bool escapedWhileOff_ = false; // "Lock Cursor" pressed this frame while the player was off
     float foundScale_ = 1.0f;
 };
 

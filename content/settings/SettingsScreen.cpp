@@ -13,9 +13,12 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "game/care/Palette.h"
 #include "game/rebind/InputOverrides.h"
+#include "game/settings/LanguageTables.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
 
@@ -283,13 +286,12 @@ public:
         }
         captureSlot_ = slot;
         captureGamepad_ = gamepad;
-        // What is held now (the click that asked for the capture) is no answer.
+        // Only a press after the capture began answers it: every button counts as held until a
+        // frame has seen it up. The click that asked may be pressed and let go in one frame, and
+        // then reads as pressed in this frame although it came before.
         held_.clear();
-        ForEachButton([&](const engine::InputControl& control) {
-            if (control.value.x >= 0.5f) {
-                held_.push_back(&control);
-            }
-        });
+        ForEachButton([&](const engine::InputControl& control) { held_.push_back(&control); });
+        TakePointer(true);
         shownVersion_ = 0;
     }
     void Clear(int slot) {
@@ -309,6 +311,7 @@ public:
     }
     void Cancel() {
         captureSlot_ = -1;
+        TakePointer(false);
         shownVersion_ = 0;
     }
 
@@ -387,15 +390,15 @@ protected:
         }
         if (engine::Text* line = status.Get()) {
             if (Capturing()) {
-                line->text = fmt::format(
-                    fmt::runtime(UiText(language, captureGamepad_ ? "controls.pressPad" : "controls.press")),
-                    slots[static_cast<size_t>(captureSlot_)].label);
+                line->text =
+                    UiText(language, captureGamepad_ ? "controls.pressPad" : "controls.press",
+                           UiText(language, "action." + slots[static_cast<size_t>(captureSlot_)].label));
             } else if (!conflicts.empty()) {
                 std::string list;
                 for (const auto& [a, b] : conflicts) {
                     const std::string pair =
                         fmt::format("{} ({} / {})", BindingDisplayName(state.EffectivePath(a)),
-                                    SlotLabel(slots, a), SlotLabel(slots, b));
+                                    SlotLabel(language, slots, a), SlotLabel(language, slots, b));
                     list += (list.empty() ? "" : "; ") + pair;
                 }
                 line->text = std::string(UiText(language, "controls.conflict")) + list;
@@ -406,16 +409,24 @@ protected:
     }
 
 private:
+    // While a capture waits, a click is its answer, not a press of the button under it: the whole
+    // screen stops taking clicks (it still catches them, so none reaches the game behind).
+    void TakePointer(bool capturing) {
+        if (auto* group = GetComponent<engine::CanvasGroup>()) {
+            group->interactable = !capturing;
+        }
+    }
     static void Show(engine::GameObject* object, bool active) {
         if (object && object->IsActiveSelf() != active) {
             object->SetActive(active);
         }
     }
-    static std::string SlotLabel(const std::vector<BindingSlot>& slots, int binding) {
+    static std::string SlotLabel(const Language& language, const std::vector<BindingSlot>& slots,
+                                 int binding) {
         for (const BindingSlot& slot : slots) {
             for (const std::vector<int>* list : {&slot.keyboard, &slot.gamepad}) {
                 if (std::find(list->begin(), list->end(), binding) != list->end()) {
-                    return slot.label;
+                    return std::string(UiText(language, "action." + slot.label));
                 }
             }
         }
@@ -469,7 +480,7 @@ private:
         const std::string layout =
             pressed->device->MatchesLayout("Gamepad") ? "Gamepad" : pressed->device->GetLayout();
         const int first = list.front();
-        captureSlot_ = -1;
+        Cancel();
         state.SetPath(first, "<" + layout + ">/" + pressed->name);
     }
 
@@ -479,7 +490,7 @@ private:
     bool escWasHeld_ = false;
     bool tookEsc_ = false;
     uint64_t shownVersion_ = 0;
-    Language shownLanguage_ = Language::Chinese;
+    Language shownLanguage_;
     HudPalette shownPalette_ = HudPalette::Standard;
 };
 
@@ -519,9 +530,10 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::G
         engine::GameObject& object = engine.CreateObject(slots[i].label, &at);
         object.AddComponent<engine::RectTransform>().SetAnchored({0.0f, 1.0f}, {x, y}, {kColumn, kHeight});
         engine::Transform& row = object.GetTransform();
+        // The object keeps the action's name (scripts reach it by that); the player reads his own.
         auto& caption =
             UiElement<engine::Text>(engine, "Caption", row, {0.0f, 1.0f}, {0.0f, 0.0f}, {124.0f, kHeight});
-        caption.text = slots[i].label;
+        view.fixedTexts.emplace_back(&caption, "action." + slots[i].label);
         caption.fontSize = 15.0f;
         caption.alignment = engine::Text::Align::MiddleLeft;
         ControlsView::SlotRow entry;
@@ -671,6 +683,13 @@ protected:
     }
 
 private:
+    // While a capture waits, a click is its answer, not a press of the button under it: the whole
+    // screen stops taking clicks (it still catches them, so none reaches the game behind).
+    void TakePointer(bool capturing) {
+        if (auto* group = GetComponent<engine::CanvasGroup>()) {
+            group->interactable = !capturing;
+        }
+    }
     static void Show(engine::GameObject* object, bool active) {
         if (object && object->IsActiveSelf() != active) {
             object->SetActive(active);
@@ -763,6 +782,7 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
     screen.AddComponent<engine::RectTransform>().SetStretch();
     // Catches every click around the panel, so none reaches the game behind it.
     screen.AddComponent<engine::Image>().color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    screen.AddComponent<engine::CanvasGroup>(); // off while a key capture waits (ControlsView)
     auto& view = screen.AddComponent<SettingsScreenView>();
 
     auto& panel = UiElement<engine::Image>(engine, "Panel", screen.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
@@ -803,6 +823,14 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
         [](GameSettings& s, float v) { s.nextbotVolume = v; }, percent);
     AddToggleRow(engine, view, at, "Fullscreen", row++, "settings.fullscreen", &GameSettings::fullscreen);
     AddToggleRow(engine, view, at, "Vsync", row++, "settings.vsync", &GameSettings::vsync);
+    // What holds, not what was asked: a driver may refuse vsync (the log says so too).
+    view.rows.back().shown = [&engine](const GameSettings& s) {
+        const engine::Window* window = engine::Window::Of(engine);
+        const bool refused = s.vsync && window && !window->IsVsyncInForce();
+        return std::string(UiText(s.language, refused   ? "value.unavailable"
+                                              : s.vsync ? "value.on"
+                                                        : "value.off"));
+    };
     AddChoiceRow(engine, view, at, "Frame Rate Cap", row++, "settings.maxFps", StepFrameCap, FrameCapText);
     AddChoiceRow(
         engine, view, at, "Quality", row++, "settings.quality",
@@ -817,10 +845,13 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
     AddToggleRow(engine, view, at, "FPS Counter", row++, "settings.fpsCounter", &GameSettings::fpsCounter);
     AddChoiceRow(
         engine, view, at, "Language", row++, "settings.language",
-        [](GameSettings& s, int) {
-            s.language = s.language == Language::Chinese ? Language::English : Language::Chinese;
+        [](GameSettings& s, int direction) {
+            s.language = std::string(LanguageTables::BuiltIn().Step(s.language, direction));
         },
-        [](const GameSettings& s) { return std::string(UiText(s.language, "language.name")); });
+        [](const GameSettings& s) {
+            const LanguageTables::Table* table = LanguageTables::BuiltIn().Find(s.language);
+            return table ? table->name : s.language; // each language by its own name
+        });
 
     engine::Button& back = UiButton(engine, "Back", at, {0.5f, 0.0f}, {140.0f, 18.0f}, {240.0f, 56.0f},
                                     Vec4(0.15f, 0.48f, 0.22f, 0.95f), "", 28.0f);

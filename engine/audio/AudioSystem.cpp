@@ -441,7 +441,8 @@ void AudioSystem::PlaceSource(AudioSource& source, const ListenerPose& listener)
     direction = glm::length(blended) > 1e-3f ? glm::normalize(blended) : direction;
     source.mixPosition_ = Vec3{direction.x, direction.y, -direction.z};
     const float gain = std::max(0.0f, source.volume) * (muted_ ? 0.0f : master_) * GroupVolume(source.group) *
-                       glm::mix(1.0f, DistanceGain(distance), blend) * source.budgetGain_;
+                       groupFade_[Slot(source.group)] * glm::mix(1.0f, DistanceGain(distance), blend) *
+                       source.budgetGain_;
     source.mixGain_ = std::isfinite(gain) ? gain : 0.0f;
 }
 
@@ -553,9 +554,18 @@ void AudioSystem::Render(float unscaledDelta) {
     lastPeak_ = peak;
 }
 
+void AudioSystem::SetGroupSilenced(AudioGroup group, bool silenced) {
+    groupTarget_[Slot(group)] = silenced ? 0.0f : 1.0f;
+}
+
 void AudioSystem::OnEndOfFrame() {
     ++frame_;
     const float unscaledDelta = engine_.GetTime().UnscaledDeltaTime();
+    const float fadeStep = std::max(0.0f, unscaledDelta) / kGroupFadeSeconds;
+    for (size_t i = 0; i < groupFade_.size(); ++i) {
+        groupFade_[i] = groupFade_[i] < groupTarget_[i] ? std::min(groupTarget_[i], groupFade_[i] + fadeStep)
+                                                        : std::max(groupTarget_[i], groupFade_[i] - fadeStep);
+    }
     PAPERCHASE_AL_CURRENT();
     const ListenerPose listener = ResolveListener();
     RankVoices(listener, unscaledDelta);

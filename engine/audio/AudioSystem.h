@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -135,11 +136,22 @@ public:
     // their states and clean-ups are those of a running game. Independent of the volumes.
     void SetMuted(bool muted) { muted_ = muted; }
     bool IsMuted() const { return muted_; }
+    // Fades a group out (or back in) over kGroupFadeSeconds of unscaled time, the game frozen or
+    // not: a finished round's nextbots fall silent while its panel is up. Like the mute, playing
+    // sources go on in time. A scene that loads starts with every group heard.
+    static constexpr float kGroupFadeSeconds = 0.5f;
+    void SetGroupSilenced(AudioGroup group, bool silenced);
+    bool IsGroupSilenced(AudioGroup group) const { return groupTarget_[Slot(group)] == 0.0f; }
+    float GroupFade(AudioGroup group) const { return groupFade_[Slot(group)]; } // 0..1
     using GroupResolver = std::function<AudioGroup(AudioSource&)>;
     void SetGroupResolver(GroupResolver resolver);
 
     void OnEndOfFrame() override;
-    void OnSceneLoaded(Scene&) override { nextListenerSearchFrame_ = 0; }
+    void OnSceneLoaded(Scene&) override {
+        nextListenerSearchFrame_ = 0;
+        groupTarget_ = {1.0f, 1.0f};
+        groupFade_ = {1.0f, 1.0f};
+    }
 
     // For AudioSource.
     void Register(AudioSource& source);
@@ -197,6 +209,9 @@ private:
     size_t mixedVoices_ = 0;
     float master_ = 1.0f, effects_ = 1.0f, voices_ = 1.0f;
     bool muted_ = false;
+    static size_t Slot(AudioGroup group) { return group == AudioGroup::Voices ? 1 : 0; }
+    std::array<float, 2> groupTarget_{1.0f, 1.0f}; // by Slot: 1 heard, 0 silenced
+    std::array<float, 2> groupFade_{1.0f, 1.0f};
     GroupResolver groupResolver_;
 };
 

@@ -2,16 +2,15 @@
 
 namespace engine {
 
-// Keeps interleaved stereo samples inside ±kCeiling without delaying them: the gain drops at
-// once to what the loudest sample of a frame (both channels, so the image does not shift) needs,
-// holds while the crests still come near the ceiling, and only then comes back to 1 slowly: a
-// crowd of loud sounds is turned down as a whole, its waves keep their shape (a gain that rose
-// between crests would ripple with the wave), and nothing is clipped. Below the ceiling with the gain back at
-// 1 it passes samples untouched. No look-ahead: a stopped sound is silent in the very next block.
-// Allocation-free.
+// Keeps interleaved stereo samples inside ±kCeiling (the master's ceiling, -1 dBFS) without delaying them:
+// the gain drops at once to what the loudest sample of a frame (both channels, so the image does not shift)
+// needs, holds while the crests still come near the ceiling, and only then comes back to 1 slowly: a crowd of
+// loud sounds is turned down as a whole, its waves keep their shape (a gain that rose between crests would
+// ripple with the wave), and nothing is clipped. Below the ceiling with the gain back at 1 it passes samples
+// untouched. No look-ahead: a stopped sound is silent in the very next block. Allocation-free.
 class PeakLimiter {
 public:
-    static constexpr float kCeiling = 0.99f;        // just under full scale
+    static constexpr float kCeiling = 0.891f;       // -1 dBFS (10^(-1/20)): headroom for the converter
     static constexpr float kHoldLevel = 0.9f;       // crests above this share of the ceiling hold
     static constexpr float kHoldSeconds = 0.05f;    // longer than a wave of the lowest pitch heard
     static constexpr float kReleaseSeconds = 0.25f; // gain back from a drop, to about 1 - 1/e³

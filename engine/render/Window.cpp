@@ -166,9 +166,12 @@ void Window::SetFullscreen(bool fullscreen) {
 
 void Window::SetVsync(bool vsync) {
     vsync_ = vsync;
-    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) {
+    const bool set = SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0;
+    if (!set && vsync) {
         EngineLog::Warning("Window: vsync is not available ({})", SDL_GetError());
     }
+    // Some drivers accept the interval and report another: what the context says is what holds.
+    vsyncInForce_ = vsync && set && SDL_GL_GetSwapInterval() != 0;
 }
 
 int Window::RefreshRate() const {

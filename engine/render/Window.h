@@ -43,6 +43,8 @@ public:
     bool IsFullscreen() const { return fullscreen_; }
     void SetVsync(bool vsync);
     bool IsVsync() const { return vsync_; }
+    // Whether the display's refresh paces the swaps now: asked for and granted by the driver.
+    bool IsVsyncInForce() const { return vsyncInForce_; }
     // A new frame-rate cap asked for while running (frames a second; 0 no cap; below 0 the
     // display's refresh rate). The one who paces the frames takes it once, at its next frame.
     void RequestFrameCap(double framesPerSecond) { frameCapRequest_ = framesPerSecond; }
@@ -69,6 +71,7 @@ private:
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
     bool vsync_ = true;
+    bool vsyncInForce_ = false;
     bool closeRequested_ = false;
     std::optional<double> frameCapRequest_;
 };

@@ -308,13 +308,22 @@ bool UiSystem::CanClick(Button& button) {
     return element && element->interactable;
 }
 
+// As for buttons: a group above that is not interactable holds the slider still too.
+bool UiSystem::CanSlide(Slider& slider) {
+    if (!slider.IsActiveAndEnabled() || !slider.interactable) {
+        return false;
+    }
+    const Element* element = FindElement(slider.GetGameObject());
+    return element && element->interactable;
+}
+
 bool UiSystem::PointerDown(Vec2 pixel) {
     GameObject* hit = HitTest(pixel);
     if (!hit) {
         return false;
     }
-    if (auto* slider = hit->GetComponentInParent<Slider>();
-        slider && slider->interactable && slider->IsActiveAndEnabled()) {
+    pressLandedOnCanvas_ = true;
+    if (auto* slider = hit->GetComponentInParent<Slider>(); slider && CanSlide(*slider)) {
         draggedSlider_ = slider;
         PointerMove(pixel);
         return true;
@@ -430,7 +439,7 @@ void UiSystem::HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio
 void UiSystem::HandleEvent(const SDL_Event& event) {
     // By scancode: the key in the Esc place whatever the layout, as the action map reads keys.
     if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !event.key.repeat) {
-        CloseTopPanel();
+        escapeClosedPanel_ = CloseTopPanel() || escapeClosedPanel_;
         return;
     }
     RenderSystem& render = RenderSystem::Get(engine_);
@@ -469,6 +478,8 @@ void UiSystem::HandleEvent(const SDL_Event& event) {
 
 void UiSystem::OnEndOfFrame() {
     layoutCurrent_ = false; // the frame's hooks may have moved, shown or hidden anything
+    pressLandedOnCanvas_ = false;
+    escapeClosedPanel_ = false;
     // A pressed button that was destroyed or hidden lets go.
     if (Button* button = pressedButton_.Get(); button && !button->IsActiveAndEnabled()) {
         button->SetPressed(false);
@@ -565,8 +576,7 @@ void UiSystem::HandleTouches(std::span<const Touch> touches) {
         }
         TouchPress press;
         press.fingerId = touch.fingerId;
-        if (auto* slider = hit->GetComponentInParent<Slider>();
-            slider && slider->interactable && slider->IsActiveAndEnabled()) {
+        if (auto* slider = hit->GetComponentInParent<Slider>(); slider && CanSlide(*slider)) {
             press.slider = slider;
             if (const Element* element = FindElement(slider->GetGameObject());
                 element && element->rect.size.x > 0.0f) {

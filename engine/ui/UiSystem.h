@@ -61,6 +61,8 @@ public:
     Hit HitTestPanels(Vec2 pixel);
     // Hides the top-most active panel that closes on Esc; false when there is none.
     bool CloseTopPanel();
+    // Whether the window's Esc closed a panel among this frame's events: that press is spent.
+    bool EscapeClosedPanelThisFrame() const { return escapeClosedPanel_; }
     const Element* FindElement(const GameObject& object);
 
     // Pointer input in window pixels. Returns true when the canvas took it (a button or slider).
@@ -69,6 +71,10 @@ public:
     bool PointerUp(Vec2 pixel);
     // Whether an active canvas holds the pointer (Canvas::takesPointer).
     bool IsPointerTaken() const;
+    // Whether a press of the mouse's left button among this frame's events landed on an element
+    // that takes the pointer. A press and its release in one frame may have clicked a button
+    // that hid itself by then, so a hit test after the events cannot tell.
+    bool PressLandedOnCanvasThisFrame() const { return pressLandedOnCanvas_; }
     // Where the pointer is while a canvas holds it, window pixels (y down).
     Vec2 GetHeldPointer() const { return heldPointer_; }
 
@@ -96,6 +102,7 @@ private:
     void Draw(UiDrawList& list);
     void HandleEvent(const SDL_Event& event);
     bool CanClick(Button& button);
+    bool CanSlide(Slider& slider);
     void HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio);
     void QuietGameMouse();
     bool UpdatePointerHold();
@@ -127,6 +134,8 @@ private:
     std::shared_ptr<UiSystem*> self_; // the input system's touch handler checks we are alive
     Vec2 heldPointer_{0.0f};
     bool pointerHeld_ = false;                // a canvas held the pointer when last looked
+    bool pressLandedOnCanvas_ = false;        // since the last end of frame
+    bool escapeClosedPanel_ = false;          // since the last end of frame
     std::shared_ptr<Texture> pointerTexture_; // the pointer drawn while the cursor is locked
 };
 

@@ -28,7 +28,8 @@ bool ClickedIntoView(engine::Engine& engine, bool& wasPressed, bool ask) {
     const engine::Vec2 at = position->ReadVector2();
     const engine::Vec2 pixel = engine::Vec2(at.x, input.GetScreenSize().y - at.y) *
                                engine::RenderSystem::Get(engine).PixelsPerPoint();
-    return engine::UiSystem::Get(engine).HitTest(pixel) == nullptr;
+    engine::UiSystem& ui = engine::UiSystem::Get(engine);
+    return !ui.PressLandedOnCanvasThisFrame() && ui.HitTest(pixel) == nullptr;
 }
 
 } // namespace

@@ -16,11 +16,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/Log.h"
 #include "game/roles/CharacterBehaviour.h"
 #include "game/roles/WeaponBehaviour.h"
+#include "game/settings/SettingsState.h"
 
 namespace Vantor::Tessark::Interface {
 
@@ -96,13 +98,20 @@ void TextTutorial::Tick() {
     }
     const bool visible = character->IsTutorialTextVisible();
     const bool locked = character->IsCursorLocked();
-    if (refresh && (!refreshed_ || (visible && !shown_) || (locked && !wasLocked_))) {
+    // The texts follow the language (and the keys) as soon as they change, paused or not.
+    const uint64_t settings = SettingsState::Get(GetEngine()).Version();
+    if (refresh &&
+        (!refreshed_ || (visible && !shown_) || (locked && !wasLocked_) || settings != settingsVersion_)) {
         refresh(prompt.Get(), tutorial.Get());
         refreshed_ = true;
+        settingsVersion_ = settings;
     }
     shown_ = visible;
     wasLocked_ = locked;
-    Show(prompt.Get(), !visible);
+    // "Hold Tab" means nothing where there is no keyboard: the touch layout has no prompt.
+    const engine::InputSystem& input = engine::InputSystem::Get(GetEngine());
+    const bool touch = input.touchControlsForced || input.FindDeviceByLayout("Touchscreen") != nullptr;
+    Show(prompt.Get(), !visible && !touch);
     Show(tutorial.Get(), visible);
 }
 

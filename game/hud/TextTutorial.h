@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 
 #include "game/hud/Element.h"
@@ -27,6 +29,7 @@ private:
     bool shown_ = false;     // the tutorial, last frame
     bool wasLocked_ = true;  // the cursor, last frame
     bool refreshed_ = false; // refresh ran once at least
+    uint64_t settingsVersion_ = 0;
 };
 
 } // namespace Vantor::Tessark::Interface

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -23,6 +24,9 @@
 #include "game/host/ADManager.h"
 #include "game/modes/LevelTrace.h"
 #include "game/modes/Player.h"
+#include "game/settings/LanguageTables.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 
 namespace {
 
@@ -45,7 +49,11 @@ std::string Level::ClockText(int32_t seconds) {
 }
 
 std::string Level::TallyText(int32_t defeated) {
-    return "人类方一共击败了 " + std::to_string(defeated) + " 纸片人";
+    return TallyText(std::string(LanguageTables::kDefault), defeated);
+}
+
+std::string Level::TallyText(const Language& language, int32_t defeated) {
+    return UiText(language, "gameover.tally", std::to_string(defeated));
 }
 
 bool Level::RunsRound() const {
@@ -98,10 +106,15 @@ void Level::OnFrame() {
 
 void Level::EndRound() {
     GetEngine().GetTime().SetTimeScale(0.0f);
+    // The frozen nextbots would go on calling over the tally: they fade out, as the pause's
+    // silence does (the next scene hears them again).
+    if (auto* audio = GetEngine().GetSystem<engine::AudioSystem>()) {
+        audio->SetGroupSilenced(engine::AudioGroup::Voices, true);
+    }
     IsGamoverPanl = true;
     Show(GameOver, true);
     Show(RespawnPanl, false);
-    Write(NumNextBottxt, TallyText(NumNextBot));
+    Write(NumNextBottxt, TallyText(SettingsState::Get(GetEngine()).Current().language, NumNextBot));
     ADManager::Instance(GetEngine()).ShowYS();
 }
 

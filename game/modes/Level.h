@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
 #include "game/ai/WalkPoints.h"
+#include "game/settings/GameSettings.h"
 
 namespace engine {
 class Image;
@@ -76,8 +77,10 @@ public:
 
     // "m:ss" for a number of seconds: 250 reads "4:10", 600 "10:00".
     static std::string ClockText(int32_t seconds);
-    // The game-over panel's tally line for `defeated` nextbots.
+    // The game-over panel's tally line for `defeated` nextbots, in the default language or in
+    // `language`.
     static std::string TallyText(int32_t defeated);
+    static std::string TallyText(const Language& language, int32_t defeated);
 
     // Whether this level runs a round (see the class comment).
     bool RunsRound() const;

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/PlayerFile.h"
+#include "game/settings/LanguageTables.h"
 
 namespace {
 
@@ -195,13 +196,15 @@ public:
             return;
         }
         const std::string code = it->get<std::string>();
-        if (code == "zh") {
-            field = Language::Chinese;
-        } else if (code == "en") {
-            field = Language::English;
+        if (LanguageTables::BuiltIn().Has(code)) {
+            field = code;
         } else {
-            Warn("language", fmt::format("{} is not a language of the game (\"zh\", \"en\"); \"{}\" is used",
-                                         it->dump(), LanguageCode(field)));
+            std::string known;
+            for (const LanguageTables::Table& table : LanguageTables::BuiltIn().Tables()) {
+                known += (known.empty() ? "\"" : ", \"") + table.code + "\"";
+            }
+            Warn("language", fmt::format("{} is not a language of the game ({}); \"{}\" is used", it->dump(),
+                                         known, LanguageCode(field)));
         }
     }
 
@@ -310,8 +313,8 @@ std::string_view PaletteName(HudPalette palette) {
     return palette == HudPalette::ColourBlind ? kPaletteNames[1] : kPaletteNames[0];
 }
 
-std::string_view LanguageCode(Language language) {
-    return language == Language::English ? "en" : "zh";
+std::string_view LanguageCode(const Language& language) {
+    return language;
 }
 
 SettingsLoad ParseSettings(std::string_view text, const std::string& source) {

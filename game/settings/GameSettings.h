@@ -9,7 +9,8 @@
 // The player's own settings and their file (config/settings.json, format in docs/settings.md).
 // Plain values here; SettingsState (per engine) applies them.
 
-enum class Language { Chinese, English };
+// A language by its code ("zh", "en"): one of the tables of LanguageTables.
+using Language = std::string;
 
 // The colours of the heads-up display: the usual ones, or a set that stays apart for players who
 // tell red from green poorly (deuteranopia, protanopia).
@@ -40,7 +41,7 @@ struct GameSettings {
     float crosshairOpacity = 1.0f; // 0.1..1, times the crosshair's own fades
     CrosshairColour crosshairColour = CrosshairColour::White;
     HudPalette palette = HudPalette::Standard;
-    Language language = Language::Chinese;
+    Language language = "zh";
     float gamepadDeadZone = 0.125f; // share of a physical stick's travel that reads as rest
     float gamepadLookSpeed = 1.0f;  // times the right stick's own turning rate
 
@@ -106,6 +107,6 @@ void RemoveStaleTemporaries(const std::filesystem::path& file);
 // Clamps every value into its range; each change is described in `warnings` if given.
 GameSettings ClampSettings(GameSettings settings, std::vector<std::string>* warnings = nullptr);
 
-std::string_view LanguageCode(Language language);             // "zh", "en"
+std::string_view LanguageCode(const Language& language);      // "zh", "en"
 std::string_view CrosshairColourName(CrosshairColour colour); // "white", "cyan", ...
 std::string_view PaletteName(HudPalette palette);             // "standard", "colour-blind"

@@ -209,3 +209,75 @@ TEST(MenuFlow, TheCoinPopUpTakesEveryClickUntilEscClosesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Seconds of flight with jump held from 1 s on, on a chase map, with or without bought flight.
+double SecondsOfFlight(const std::string& scene, bool bought) {
+    e2e::ScopedTempDir dir("fly-" + scene + (bought ? "-bought" : ""));
+    {
+        engine::KeyValueStore store;
+        EXPECT_TRUE(store.Open(dir.path() / "store.sqlite"));
+        EXPECT_TRUE(store.SetInt("BuyFly", bought ? 1 : 0));
+    }
+    const auto script = Script(dir.path(), "1.0 key down space\n14.0 key up space\n");
+    const auto run =
+        e2e::RunGame("--headless --scene " + scene + " --seed 3 --seconds 14 --trace - --input " +
+                     script.string() + " --data-dir " + dir.path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    double flying = 0.0;
+    for (const nlohmann::json& frame : run.traceLines()) {
+        if (frame["player"]["flying"].get<bool>()) {
+            flying += frame["dt"].get<double>();
+        }
+    }
+    return flying;
+}
+
+TEST(MenuFlow, BoughtFlightOnAChaseMapFliesLongerThanTheMapsOwnStart) {
+    for (const std::string scene : {"yellow_rooms", "yard"}) {
+        SCOPED_TRACE(scene);
+        // Full energy drains in 10 s; the maps start at 0.3 of it.
+        EXPECT_NEAR(SecondsOfFlight(scene, true), 10.0, 0.2);
+        EXPECT_NEAR(SecondsOfFlight(scene, false), 3.0, 0.2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The menu as heard through the headless loopback mix: its tune from the start and through the
+// loading screen, a click for each button, the buzz of a purchase without coins, the coin of a
+// paid video and the chime of a purchase.
+TEST(MenuFlow, TheMenuItsButtonsAndItsLoadingScreenAreHeard) {
+    e2e::ScopedTempDir dir("menu-sounds");
+    const auto script = Script(dir.path(), "0.1 ui click \"Menu Canvas/Shop/Buy Weapon\"\n"
+                                           "0.3 ui click \"Menu Canvas/NoMoneyPanl/OK\"\n"
+                                           "0.5 ui click \"Menu Canvas/Shop/Watch Video\"\n"
+                                           "4.0 ui click \"Menu Canvas/Shop/Buy Fly\"\n"
+                                           "4.2 ui click \"Menu Canvas/BuyScuPanl/OK\"\n"
+                                           "4.5 ui click \"Menu Canvas/Start\"\n");
+    const auto run = e2e::RunGame("--headless --seed 4 --seconds 9 --trace - --input " + script.string() +
+                                  " --data-dir " + dir.path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> started;
+    float loudestWhileLoading = 0.0f;
+    for (const nlohmann::json& frame : run.traceLines()) {
+        for (const auto& clip : frame["audio"]["started"]) {
+            if (clip.get<std::string>().starts_with("Menu ")) {
+                started.push_back(clip.get<std::string>());
+            }
+        }
+        if (frame["unscaledTime"].get<double>() > 7.0 && frame["menu"]["loading"] == true) {
+            loudestWhileLoading = std::max(loudestWhileLoading, frame["audio"]["peak"].get<float>());
+        }
+    }
+    const std::vector<std::string> expected{"Menu Music", "Menu Click", "Menu Denied", "Menu Click",
+                                            "Menu Click", "Menu Coin",  "Menu Click",  "Menu Purchase",
+                                            "Menu Click", "Menu Click"};
+    EXPECT_EQ(started, expected);
+    EXPECT_GT(loudestWhileLoading, 0.05f) << "the loading screen is silent";
+}
+
+} // namespace

@@ -64,6 +64,47 @@ TEST(Rebind, AKeyReboundOnTheControlsPageMovesThePlayerAndIsKeptForTheNextRun) {
     EXPECT_LT(Walked(old), 0.1) << "w no longer walks";
 }
 
+// Clicks on the controls page as a mouse sends them: the one that starts a capture is no answer
+// even when its press and release fall in one frame, and a click during a capture binds the
+// mouse button without pressing the button under it (here Reload's, which would start a capture
+// of its own). At 1280x720 Jump's key button is at (306, 585), Reload's at (306, 483).
+TEST(Rebind, ClicksStartACaptureOrAnswerItNeverBoth) {
+    const std::string open = "0.2 window key down escape\n0.25 window key up escape\n"
+                             "0.35 ui click \"Pause Menu/Shade/Buttons/Settings\"\n"
+                             "0.45 ui click \"Pause Menu/Settings Screen/Panel/Controls\"\n";
+    const auto click = [](double down, double up, int x, int y) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        return std::to_string(down - 0.05) + " window motion " + at + " 0 0\n" + std::to_string(down) +
+               " window button down 1 " + at + " 1\n" + std::to_string(up) + " window button up 1 " + at +
+               " 1\n";
+    };
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string jump; // Jump's binding saved at the end
+    };
+    const Case cases[] = {
+        {"a one-frame click starts the capture, a key answers it",
+         click(0.6, 0.6, 306, 585) + "0.9 window key down k\n0.95 window key up k\n", "<Keyboard>/k"},
+        {"a slow click starts it, a one-frame click over another row answers it",
+         click(0.6, 0.65, 306, 585) + click(0.8, 0.8, 306, 483) +
+             "1.0 window key down k\n1.05 window key up k\n",
+         "<Mouse>/leftButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const e2e::ScopedTempDir temp("rebind-click");
+        const auto run = Play(temp.path(), open + c.script, 1.3);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::ifstream file(temp.path() / "config" / "input-overrides.json");
+        const auto saved = nlohmann::json::parse(file, nullptr, false);
+        ASSERT_TRUE(saved.is_object()) << "nothing was rebound";
+        ASSERT_EQ(saved["bindings"].size(), 1u) << saved.dump();
+        EXPECT_EQ(saved["bindings"][0]["action"], "Jump");
+        EXPECT_EQ(saved["bindings"][0]["path"], c.jump);
+    }
+}
+
 TEST(Rebind, ABrokenOverrideFileFallsBackToTheBuiltInKeysWithAMessage) {
     const struct {
         const char* name;

@@ -1,5 +1,5 @@
 // Fifty nextbots hunting the player in the sandbox, heard through the headless loopback mix: the
-// crowd must never drive the output past full scale, and must still be heard.
+// crowd must never drive the output past the master's ceiling of -1 dBFS, and must still be heard.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(SoundCrowd, FiftyNextbotsChasingThePlayerNeverClipTheMix) {
     int chasingFrames = 0;
     for (const nlohmann::json& frame : run.traceLines()) {
         const float peak = frame["audio"]["peak"].get<float>();
-        ASSERT_LE(peak, 1.0f) << "frame " << frame["frame"];
+        ASSERT_LE(peak, 0.8913f) << "past -1 dBFS in frame " << frame["frame"];
         loudest = std::max(loudest, peak);
         if (!frame.contains("bots") || !frame.contains("player")) {
             continue;

@@ -16,8 +16,13 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& script,
-                                    const std::string& settings = "") {
+struct Shot {
+    std::unique_ptr<e2e::Picture> picture;
+    std::string log;
+};
+
+Shot ShootWithLog(const std::string& name, const std::string& script, const std::string& settings = "",
+                  const std::string& extra = "") {
     const e2e::ScopedTempDir temp(name);
     const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "input.txt") << script;
@@ -26,12 +31,18 @@ std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& 
         std::ofstream(dir / "config" / "settings.json") << settings;
     }
     const auto shot = dir / "shot.png";
-    const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
-                                   " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --input " +
-                                   (dir / "input.txt").string() + " --screenshot " + shot.string() +
-                                   " --screenshot-frame 38 --data-dir " + dir.string() + " 2>&1");
+    const auto run =
+        e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
+                      " --scene testmap --frames 40 --dt 0.0166667 --window 1280x720 --input " +
+                      (dir / "input.txt").string() + " --screenshot " + shot.string() +
+                      " --screenshot-frame 38 --data-dir " + dir.string() + " " + extra + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    return std::make_unique<e2e::Picture>(shot);
+    return {std::make_unique<e2e::Picture>(shot), run.out};
+}
+
+std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& script,
+                                    const std::string& settings = "") {
+    return ShootWithLog(name, script, settings).picture;
 }
 
 // The slider fill's light blue at a point.
@@ -63,6 +74,26 @@ TEST(SettingsWindow, ThePauseMenuAndTheSettingsScreenShowWhatTheyHold) {
     EXPECT_TRUE(IsFill(*screen, 640, 257));
     EXPECT_FALSE(IsFill(*screen, 880, 257));
     EXPECT_TRUE(IsFill(*screen, 880, 220));
+}
+
+// The Vsync row says what holds: where the driver refuses vsync (the log says so), "on" asked for
+// reads as off and not available, a longer caption than the plain "off".
+TEST(SettingsWindow, TheVsyncRowShowsWhatIsInForce) {
+    SKIP_WITHOUT_VIRTUAL_DISPLAY();
+    const std::string script = "0.2 key down escape\n0.25 key up escape\n"
+                               "0.35 ui click \"Pause Menu/Shade/Buttons/Settings\"\n";
+    const Shot asked = ShootWithLog("vsync-on", script, "", "--vsync on");
+    const Shot off = ShootWithLog("vsync-off", script, "", "--vsync off");
+    ASSERT_TRUE(asked.picture->Loaded() && off.picture->Loaded());
+    // The caption on the row's toggle (row 8 of the panel).
+    const auto ink = [](const e2e::Picture& picture) { return picture.CountBright(524, 352, 716, 382, 200); };
+    ASSERT_GT(ink(*off.picture), 20) << "no caption on the Vsync toggle where it was looked for";
+    if (asked.log.find("vsync is not available") != std::string::npos) {
+        EXPECT_GT(ink(*asked.picture), 3 * ink(*off.picture))
+            << "refused vsync is shown as a plain on or off";
+    } else {
+        EXPECT_LT(ink(*asked.picture), 2 * ink(*off.picture)) << "vsync in force is shown as not available";
+    }
 }
 
 } // namespace

@@ -179,7 +179,8 @@ Map BuildYard() {
                     {"ambientColor", {0.58, 0.6, 0.64}},
                     {"sunDirection", {-0.4, -1.0, -0.3}},
                     {"sunColor", {1.0, 0.95, 0.82}},
-                    {"killY", -10}};
+                    {"killY", -10},
+                    {"flyEnergy", 0.3}};
     map.textures = {
         {"Grass", Grass()}, {"Concrete", Concrete()}, {"Corrugated", Corrugated()}, {"Plaster", Plaster()}};
     map.materials = {

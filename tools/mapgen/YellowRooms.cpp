@@ -230,7 +230,8 @@ Map BuildYellowRooms() {
                     {"sunDirection", {0.0, -1.0, 0.0}},
                     {"sunColor", {0.5, 0.48, 0.38}},
                     {"ambientSound", "hum"},
-                    {"killY", -10}};
+                    {"killY", -10},
+                    {"flyEnergy", 0.3}};
     map.textures = {{"Wallpaper", Wallpaper()}, {"Carpet", Carpet()}, {"CeilingTiles", CeilingTiles()}};
     enum { kWallpaper, kCarpet, kCeilingTile, kPanel, kDeadPanel, kPillar };
     map.materials = {

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/PeakLimiter.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 
 using engine::AudioSource;
 using engine::AudioSystem;
@@ -48,8 +49,8 @@ TEST(PeakLimiter, PassesQuietSoundUntouchedAndScalesLoudSoundWhole) {
         const char* name;
         float amplitude;
     };
-    for (const Case& c :
-         {Case{"quiet", 0.5f}, Case{"just under", 0.98f}, Case{"twice", 2.0f}, Case{"fifty voices", 50.0f}}) {
+    for (const Case& c : {Case{"quiet", 0.5f}, Case{"just under", 0.99f * PeakLimiter::kCeiling},
+                          Case{"twice", 2.0f}, Case{"fifty voices", 50.0f}}) {
         SCOPED_TRACE(c.name);
         const std::vector<float> in = Sine(c.amplitude, kRate / 2);
         std::vector<float> out = in;
@@ -225,6 +226,37 @@ TEST_F(Crowd, OnlyTheLoudestSourcesAreMixed) {
     EXPECT_EQ(audio.MixedVoiceCount(), 0u);
     EXPECT_EQ(audio.LastRenderedPeak(), 0.0f);
     EXPECT_TRUE(hums.front()->IsPlaying());
+}
+
+} // namespace
+
+namespace {
+
+// A silenced group fades out over kGroupFadeSeconds of unscaled time (a finished round is frozen
+// at time scale 0), the other group goes on, and a scene that loads hears both again.
+TEST_F(Crowd, ASilencedGroupFadesOutAloneAndASceneLoadBringsItBack) {
+    AudioSource& voice = Voice(2.0f, 0);
+    Voice(2.0f, 1, "Effect");
+    RunPeak(10);
+    audio.SetGroupSilenced(engine::AudioGroup::Voices, true);
+    engine.GetTime().SetTimeScale(0.0f);
+    const int fadeFrames = static_cast<int>(std::ceil(AudioSystem::kGroupFadeSeconds / kFrame));
+    float last = 1.0f;
+    for (int i = 0; i < fadeFrames + 1; ++i) {
+        engine.RunFrame(kFrame);
+        const float fade = audio.GroupFade(engine::AudioGroup::Voices);
+        EXPECT_LE(last - fade, kFrame / AudioSystem::kGroupFadeSeconds * 1.01f) << "a ramp, no click";
+        last = fade;
+    }
+    EXPECT_EQ(audio.GroupFade(engine::AudioGroup::Voices), 0.0f);
+    EXPECT_EQ(audio.GroupFade(engine::AudioGroup::Effects), 1.0f);
+    EXPECT_TRUE(voice.IsPlaying()) << "silent, but still going on in time";
+    EXPECT_GT(RunPeak(5), 0.05f) << "the effect is still heard";
+
+    engine::Scene scene(1, "next");
+    audio.OnSceneLoaded(scene);
+    EXPECT_FALSE(audio.IsGroupSilenced(engine::AudioGroup::Voices));
+    EXPECT_EQ(audio.GroupFade(engine::AudioGroup::Voices), 1.0f);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputActionContext.h"
 #include "engine/input/InputActionMap.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -27,6 +28,7 @@
 #include "game/input/IA_Player.h"
 #include "game/roles/InventoryBehaviour.h"
 #include "game/roles/WeaponBehaviour.h"
+#include "game/settings/SettingsState.h"
 
 namespace {
 
@@ -101,6 +103,22 @@ TEST_F(HudOnThePlayer, TheKeyListShowsTheKeysAsTheyAreBoundWhenItOpens) {
     }
     Tutorial(engine::InputActionPhase::Started);
     EXPECT_NE(list->text.find("F8"), std::string::npos) << list->text;
+}
+
+// The prompt follows a language chosen mid-round at once, and a touch layout, with no Tab to hold,
+// has none.
+TEST_F(HudOnThePlayer, TheKeyListPromptFollowsTheLanguageAndIsNotShownForTouch) {
+    engine::Text* prompt = Label("HUD/Tutorial/Prompt/Text");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text, "按住 Tab 查看操作");
+    SettingsState::Get(engine).Change([](GameSettings& s) { s.language = "en"; });
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(prompt->text, "Hold Tab: controls");
+    EXPECT_TRUE(prompt->GetGameObject().IsActiveSelf());
+
+    engine::InputSystem::Get(engine).touchControlsForced = true;
+    engine.RunFrame(kFrame);
+    EXPECT_FALSE(prompt->GetGameObject().IsActiveSelf());
 }
 
 TEST(KeyNames, ControlsReadAsThePlayerKnowsThem) {

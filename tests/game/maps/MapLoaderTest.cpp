@@ -271,6 +271,11 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
                   glb.doc["scenes"][0]["extras"] = {{"humans", -3}};
               }); },
          "outside"},
+        {"a flight start beyond full",
+         [] { return Edited([](Glb& glb) {
+                  glb.doc["scenes"][0]["extras"] = {{"flyEnergy", 1.5}};
+              }); },
+         "\"flyEnergy\" is 1.5, outside 0..1"},
         {"nothing to stand on",
          [] {
              Glb glb;
@@ -452,6 +457,7 @@ TEST(MapLoader, AFileWithoutSettingsOrMarkersKeepsTheDefaults) {
     EXPECT_EQ(result.map->settings.humans, 5);
     EXPECT_EQ(result.map->settings.roundTime, 250);
     EXPECT_FALSE(result.map->settings.killY.has_value());
+    EXPECT_EQ(result.map->settings.flyEnergy, 1.0f) << "full flight, as before maps could set it";
 }
 
 TEST(MapLoader, AnEmbeddedPictureIsKeptWithItsSize) {

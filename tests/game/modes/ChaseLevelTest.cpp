@@ -13,6 +13,7 @@
 #include "content/level/ChaseLevel.h"
 #include "content/level/ChaseTestScene.h"
 #include "content/player/PlayerTemplate.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -31,6 +32,7 @@
 #include "game/modes/Level.h"
 #include "game/modes/Player.h"
 #include "game/modes/TimeGame.h"
+#include "game/settings/SettingsState.h"
 
 namespace {
 
@@ -186,6 +188,7 @@ TEST_F(ChaseRound, SpawnsTheCountsAtTheWalkPointsWithDistinctSkins) {
 }
 
 TEST_F(ChaseRound, GameOverOnceFreezesShowsTheNextbotTallyAndCallsTheHostOnce) {
+    engine::AudioSystem::Get(engine); // the mix a headless run has
     setup.roundSeconds = 3;
     Load();
     Seconds(6.5f);
@@ -222,12 +225,23 @@ TEST_F(ChaseRound, GameOverOnceFreezesShowsTheNextbotTallyAndCallsTheHostOnce) {
     EXPECT_EQ(trace["numNextBot"], 3);
     EXPECT_EQ(trace["gameOverText"], "人类方一共击败了 3 纸片人");
     EXPECT_EQ(trace["respawnPanel"], false);
+    EXPECT_TRUE(engine::AudioSystem::Get(engine).IsGroupSilenced(engine::AudioGroup::Voices))
+        << "the nextbots' voices go on over the tally";
+    EXPECT_FALSE(engine::AudioSystem::Get(engine).IsGroupSilenced(engine::AudioGroup::Effects));
 
     // Frozen, and the step does not come again however long the panel stays up.
     const double frozenAt = engine.GetTime().GameTime();
     Frames(120);
     EXPECT_EQ(engine.GetTime().GameTime(), frozenAt);
     EXPECT_EQ(HostCalls(engine, "ShowYS"), atGameOver);
+}
+
+TEST_F(ChaseRound, WithEnglishChosenTheTallyIsAnEnglishLine) {
+    setup.roundSeconds = 1;
+    Load();
+    SettingsState::Get(engine).Change([](GameSettings& s) { s.language = "en"; });
+    ASSERT_TRUE(RunUntil(9 * 60, [&] { return level().IsGamoverPanl; }));
+    EXPECT_EQ(Trace()["gameOverText"], "The humans defeated 0 nextbots");
 }
 
 TEST_F(ChaseRound, RestartAndMenuLeaveTheGameOverPanelAtNormalSpeed) {

@@ -295,7 +295,7 @@ TEST_F(Level, TheMenuSpeaksTheChosenLanguage) {
     Frames(1);
     ASSERT_EQ(Click("Pause Menu/Settings Screen/Panel/Language/Up"), "");
     Frames(1);
-    EXPECT_EQ(SettingsState::Get(engine).Current().language, Language::English);
+    EXPECT_EQ(SettingsState::Get(engine).Current().language, Language("en"));
     auto* caption = engine.FindObject("Pause Menu")
                         ->GetTransform()
                         .Find("Settings Screen/Panel/Sensitivity/Caption")

@@ -209,7 +209,7 @@ TEST(SettingsValues, OutOfRangeValuesAreClampedWithAWarningAtTheirPlace) {
          "\"display\" is used"},
         {"{\"quality\": 9}", [](const GameSettings& s) { return s.quality == 5; }, "quality"},
         {"{\"quality\": 2.6}", [](const GameSettings& s) { return s.quality == 3; }, "2.6"},
-        {"{\"language\": \"fr\"}", [](const GameSettings& s) { return s.language == Language::Chinese; },
+        {"{\"language\": \"fr\"}", [](const GameSettings& s) { return s.language == Language("zh"); },
          "\"fr\" is not a language"},
         {"{\"crosshairSize\": 10}", [](const GameSettings& s) { return s.crosshairSize == 3.0f; },
          "\"crosshairSize\": 10 is outside 0.5 to 3"},
@@ -229,7 +229,7 @@ TEST(SettingsValues, OutOfRangeValuesAreClampedWithAWarningAtTheirPlace) {
         {"{\"palette\": \"deuteranopia\"}",
          [](const GameSettings& s) { return s.palette == HudPalette::Standard; }, "\"standard\" is used"},
         {"{\"language\": \"en\", \"colour\": \"red\"}",
-         [](const GameSettings& s) { return s.language == Language::English; }, "\"colour\": not a setting"},
+         [](const GameSettings& s) { return s.language == Language("en"); }, "\"colour\": not a setting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -258,7 +258,7 @@ TEST_F(SettingsFolder, WhatIsSavedReadsBackTheSame) {
     changed.maxFps = 144.0;
     changed.quality = 1;
     changed.touchControls = false;
-    changed.language = Language::English;
+    changed.language = Language("en");
     changed.captions = true;
     changed.fpsCounter = true;
     changed.crosshairSize = 2.25f;

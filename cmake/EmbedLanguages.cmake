@@ -1,0 +1,22 @@
+# Writes a C++ source that holds every language table (assets/lang/*.json, one file a language,
+# named by its code) as kEmbeddedLanguages, so that a language is added by adding its file.
+#   cmake -DINPUTS=<file;file...> -DOUTPUT=<source.cpp> -P EmbedLanguages.cmake
+set(text "// Generated from assets/lang/*.json by cmake/EmbedLanguages.cmake at build time: edit those files.\n")
+string(APPEND text "#include \"game/settings/EmbeddedLanguage.h\"\n\nnamespace {\n")
+set(entries "")
+set(index 0)
+list(SORT INPUTS)
+foreach(input ${INPUTS})
+    file(READ "${input}" hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
+    get_filename_component(code "${input}" NAME_WE)
+    string(APPEND text "const unsigned char kLanguage${index}[] = {\n    ${bytes}0x00};\n")
+    string(APPEND entries "    {\"${code}\", \"assets/lang/${code}.json\", reinterpret_cast<const char*>(kLanguage${index})},\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND text "} // namespace\n\nconst EmbeddedLanguage kEmbeddedLanguages[] = {\n${entries}};\n")
+string(APPEND text "const int kEmbeddedLanguageCount = ${index};\n")
+file(WRITE "${OUTPUT}.tmp" "${text}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

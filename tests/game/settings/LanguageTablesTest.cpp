@@ -1,0 +1,157 @@
+// The language tables: every language has every text the default one has (and no stray ones),
+// every text id the game's code names is in the tables, and a table a translator broke is
+// refused with its file and position while a slip inside a text costs only the value.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/settings/LanguageTables.h"
+#include "game/settings/UiStrings.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const LanguageTables::Table& DefaultTable() {
+    const LanguageTables::Table* table = LanguageTables::BuiltIn().Find(LanguageTables::kDefault);
+    EXPECT_NE(table, nullptr) << "the default language's table is missing";
+    static const LanguageTables::Table none;
+    return table ? *table : none;
+}
+
+TEST(LanguageTables, EveryFileUnderAssetsIsCompiledInAndHasTheDefaultsKeys) {
+    const fs::path folder = paperchase::test::SourceDir() / "assets" / "lang";
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".json") {
+            files.insert(entry.path().stem().string());
+        }
+    }
+    std::set<std::string> built;
+    for (const LanguageTables::Table& table : LanguageTables::BuiltIn().Tables()) {
+        built.insert(table.code);
+    }
+    EXPECT_EQ(built, files) << "a table under assets/lang was left out (see the log) or not compiled in";
+    EXPECT_GE(built.size(), 2u);
+    EXPECT_EQ(LanguageTables::BuiltIn().Tables().front().code, LanguageTables::kDefault);
+
+    const LanguageTables::Table& reference = DefaultTable();
+    for (const LanguageTables::Table& table : LanguageTables::BuiltIn().Tables()) {
+        SCOPED_TRACE("assets/lang/" + table.code + ".json");
+        EXPECT_FALSE(table.name.empty());
+        for (const auto& [key, text] : reference.texts) {
+            EXPECT_TRUE(table.texts.contains(key)) << "missing \"" << key << "\"";
+        }
+        for (const auto& [key, text] : table.texts) {
+            EXPECT_TRUE(reference.texts.contains(key)) << "\"" << key << "\" is in no other table";
+        }
+    }
+}
+
+// Ids are written in the code as literals "<area>.<name>" of the tables' areas ("pause.title");
+// the controls page names each slot of the action map "action.<slot>".
+TEST(LanguageTables, EveryTextIdTheCodeNamesIsInTheTables) {
+    const LanguageTables::Table& reference = DefaultTable();
+    std::set<std::string> areas;
+    for (const auto& [key, text] : reference.texts) {
+        areas.insert(key.substr(0, key.find('.')));
+    }
+    std::string alternatives;
+    for (const std::string& area : areas) {
+        alternatives += (alternatives.empty() ? "" : "|") + area;
+    }
+    const std::regex id("\"((?:" + alternatives + ")\\.[A-Za-z0-9_. -]*[A-Za-z0-9_-])\"");
+    const fs::path root = paperchase::test::SourceDir();
+    int seen = 0;
+    for (const char* layer : {"game", "content", "app"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".cpp" && extension != ".h") {
+                continue;
+            }
+            const std::string text = ReadFile(entry.path());
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator();
+                 ++it) {
+                const std::string key = (*it)[1].str();
+                if (key.starts_with("settings.json")) {
+                    continue; // the settings file's name, not a text
+                }
+                ++seen;
+                EXPECT_TRUE(reference.texts.contains(key)) << fs::relative(entry.path(), root).string()
+                                                           << " names \"" << key << "\", which no table has";
+            }
+        }
+    }
+    EXPECT_GT(seen, 50) << "the scan found too few ids to be looking in the right place";
+
+    // The controls page: one line per action of the player's map and per part of a composite.
+    const auto document =
+        nlohmann::json::parse(ReadFile(root / "assets" / "input" / "IA_Player.inputactions"));
+    for (const auto& map : document["maps"]) {
+        for (const auto& action : map["actions"]) {
+            const std::string key = "action." + action["name"].get<std::string>();
+            EXPECT_TRUE(reference.texts.contains(key)) << "no player name \"" << key << "\"";
+        }
+        for (const auto& binding : map["bindings"]) {
+            if (binding.value("isPartOfComposite", false)) {
+                const std::string key = "action." + binding["action"].get<std::string>() + " " +
+                                        binding["name"].get<std::string>();
+                EXPECT_TRUE(reference.texts.contains(key)) << "no player name \"" << key << "\"";
+            }
+        }
+    }
+}
+
+TEST(LanguageTables, ABrokenTableIsRefusedWithItsPlace) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"name\": \"X\",\n \"texts\": {\"a.b\": }}", "fr.json: "},
+        {"no texts", "{\"name\": \"X\"}", "fr.json: expected an object with \"texts\""},
+        {"no name", "{\"texts\": {}}", "fr.json: \"name\""},
+        {"a text that is a number", "{\"name\": \"X\", \"texts\": {\"a.b\": 3}}",
+         "fr.json: \"a.b\" is not a text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        LanguageTables::Parse(c.text, "fr", "assets/lang/fr.json", error);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    std::string error;
+    const auto table = LanguageTables::Parse("{\"name\": \"Français\", \"texts\": {\"a.b\": \"c\"}}", "fr",
+                                             "assets/lang/fr.json", error);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(table.texts.at("a.b"), "c");
+}
+
+TEST(LanguageTables, TextsWithAValueAndTheirFallbacks) {
+    EXPECT_EQ(UiText("en", "gameover.tally", "7"), "The humans defeated 7 nextbots");
+    EXPECT_EQ(UiText("zh", "gameover.tally", "7"), "人类方一共击败了 7 纸片人");
+    EXPECT_EQ(UiText("zh", "pause.title", "7"), "已暂停") << "a text without a place for the value";
+    EXPECT_EQ(UiText("xx", "pause.title"), "已暂停") << "an unknown language reads the default";
+    EXPECT_EQ(UiText("en", "no.such.text"), "no.such.text");
+    EXPECT_EQ(LanguageTables::BuiltIn().Step("zh", 1), "en");
+    EXPECT_EQ(LanguageTables::BuiltIn().Step("zh", -1), LanguageTables::BuiltIn().Tables().back().code);
+}
+
+} // namespace
