@@ -115,7 +115,9 @@ engine::Transform& RowObject(engine::Engine& engine, engine::Transform& panel, c
         {0.0f, 1.0f}, {0.0f, kRowTop - kRowStep * static_cast<float>(index)}, {kPanelSize.x, kRowHeight});
     auto& caption = UiElement<engine::Text>(engine, "Caption", object.GetTransform(), {0.0f, 1.0f},
                                             {40.0f, 0.0f}, {340.0f, kRowHeight});
-    caption.fontSize = 26.0f;
+    // Small enough for a caption in both of the default table's languages ("鼠标灵敏度 Mouse
+    // sensitivity"), as the menu writes its own.
+    caption.fontSize = 21.0f;
     caption.alignment = engine::Text::Align::MiddleLeft;
     row.captionLabel = &caption;
     return object.GetTransform();
@@ -519,7 +521,7 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::G
         [](float v) { return fmt::format("{:.1f}", v); });
 
     // Three columns of slots under the two gamepad rows, the last one above "Back".
-    constexpr float kTop = -186.0f, kStep = 34.0f, kHeight = 30.0f, kColumn = 346.0f;
+    constexpr float kTop = -186.0f, kStep = 34.0f, kHeight = 30.0f, kColumn = 344.0f; // 3 columns in 1040
     constexpr int kPerColumn = 12; // 34 slots since the spawn-menu key
     const auto& slots = RebindState::Get(engine).Slots();
     engine::Ref<engine::GameObject> screenRef(&screen);
@@ -563,9 +565,10 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, engine::G
             });
         controls.rows.push_back(entry);
     }
-    auto& status = UiElement<engine::Text>(engine, "Status", at, {0.0f, 1.0f}, {20.0f, -566.0f},
-                                           {kPanelSize.x - 40.0f, 40.0f});
-    status.fontSize = 18.0f;
+    // Between the last row of slots and the buttons at the bottom, clear of both.
+    auto& status = UiElement<engine::Text>(engine, "Status", at, {0.0f, 1.0f}, {20.0f, -597.0f},
+                                           {kPanelSize.x - 40.0f, 24.0f});
+    status.fontSize = 17.0f;
     status.alignment = engine::Text::Align::MiddleLeft;
     controls.status = &status;
 
@@ -874,7 +877,7 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
         });
     });
     engine::Button& controlsButton = UiButton(engine, "Controls", at, {0.5f, 0.0f}, {-400.0f, 18.0f},
-                                              {200.0f, 56.0f}, kButtonColour, "", 28.0f);
+                                              {200.0f, 56.0f}, kButtonColour, "", 24.0f);
     view.fixedTexts.emplace_back(&ButtonLabel(controlsButton), "settings.controls");
     AddControlsPage(engine, view, screen, panel.GetGameObject());
     engine::Ref<engine::GameObject> screenRef(&screen);
