@@ -2,7 +2,7 @@
 
 #include "content/hud/HudCanvas.h"
 #include "content/kit/UiKit.h"
-#include "content/settings/PauseMenu.h"
+#include "content/settings/PauseMenuBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformServices.h"
@@ -16,6 +16,7 @@
 #include "game/host/ADManager.h"
 #include "game/hud/CanvasSpawner.h"
 #include "game/settings/LocalizedTexts.h"
+#include "game/settings/PauseMenu.h"
 
 namespace content {
 

@@ -19,6 +19,7 @@
 #include "game/care/Palette.h"
 #include "game/rebind/InputOverrides.h"
 #include "game/settings/LanguageTables.h"
+#include "game/settings/SettingsScreenBehaviour.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
 
@@ -60,8 +61,11 @@ struct Row {
 
 // Keeps the controls showing the settings in effect, in the chosen language, and carries the
 // controls' changes into the settings.
-class SettingsScreenView final : public engine::Component {
+class SettingsScreenView final : public SettingsScreenBehaviour {
 public:
+    void ShowScreen() override;
+    bool TookEscThisFrame() const override;
+
     std::vector<Row> rows;
     engine::Ref<engine::Text> title;
     std::vector<std::pair<engine::Ref<engine::Text>, std::string>> fixedTexts; // label, UiText id
@@ -899,23 +903,34 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
     return screen;
 }
 
-bool SettingsScreenTookEsc(engine::GameObject& screen) {
-    const auto* controls = screen.GetComponent<ControlsView>();
-    const auto* hud = screen.GetComponent<HudPageView>();
+bool SettingsScreenView::TookEscThisFrame() const {
+    const auto* controls = GetComponent<ControlsView>();
+    const auto* hud = GetComponent<HudPageView>();
     return (controls && controls->TookEscThisFrame()) || (hud && hud->TookEscThisFrame());
+}
+
+void SettingsScreenView::ShowScreen() {
+    Refresh();
+    if (auto* controls = GetComponent<ControlsView>()) {
+        controls->Close(); // the screen opens on its first page
+    }
+    if (auto* hud = GetComponent<HudPageView>()) {
+        hud->Close();
+    }
+    GetGameObject().SetActive(true);
+}
+
+bool SettingsScreenTookEsc(engine::GameObject& screen) {
+    const auto* view = screen.GetComponent<SettingsScreenView>();
+    return view && view->TookEscThisFrame();
 }
 
 void ShowSettingsScreen(engine::GameObject& screen) {
     if (auto* view = screen.GetComponent<SettingsScreenView>()) {
-        view->Refresh();
+        view->ShowScreen();
+    } else {
+        screen.SetActive(true);
     }
-    if (auto* controls = screen.GetComponent<ControlsView>()) {
-        controls->Close(); // the screen opens on its first page
-    }
-    if (auto* hud = screen.GetComponent<HudPageView>()) {
-        hud->Close();
-    }
-    screen.SetActive(true);
 }
 
 } // namespace content

@@ -18,7 +18,6 @@
 #include "content/level/ChaseLevel.h"
 #include "content/menu/MenuScene.h"
 #include "content/sandbox/SandboxScene.h"
-#include "content/settings/PauseMenu.h"
 #include "content/settings/SettingsScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -34,6 +33,7 @@
 #include "game/character/Character.h"
 #include "game/core/Bootstraper.h"
 #include "game/modes/SandboxLevel.h"
+#include "game/settings/PauseMenu.h"
 
 namespace {
 

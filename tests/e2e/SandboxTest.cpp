@@ -12,7 +12,6 @@
 
 #include "content/maps/MapSceneBuilder.h"
 #include "content/sandbox/SandboxScene.h"
-#include "content/settings/PauseMenu.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputActionContext.h"
@@ -30,6 +29,7 @@
 #include "game/modes/Loot.h"
 #include "game/modes/SandboxLevel.h"
 #include "game/modes/SandboxPanelKeys.h"
+#include "game/settings/PauseMenu.h"
 #include "tests/support/TestPaths.h"
 
 namespace {

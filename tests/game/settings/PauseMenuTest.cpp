@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "content/player/PlayerTemplate.h"
-#include "content/settings/PauseMenu.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InputScript.h"
@@ -23,6 +22,7 @@
 #include "game/character/Character.h"
 #include "game/core/Bootstraper.h"
 #include "game/input/IA_Player.h"
+#include "game/settings/PauseMenu.h"
 #include "game/settings/SettingsState.h"
 
 namespace {

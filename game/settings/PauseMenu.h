@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 class Engine;
 class GameObject;
+class InputActionAsset;
 class InputActionContext;
 } // namespace engine
 
@@ -30,6 +33,11 @@ namespace content {
 class PauseMenu : public engine::Component {
 public:
     static constexpr const char* kObjectName = "Pause Menu";
+
+    // The player's "Lock Cursor" alone, as his keys are now: a map of its own, since switching the
+    // player off switches his map off with him, and with no other action, so nothing else is heard
+    // twice. None when the player's map cannot be copied.
+    static std::shared_ptr<engine::InputActionAsset> LockCursorKeys(engine::Engine& engine);
 
     engine::Ref<Vantor::Tessark::Character> character;
     engine::Ref<engine::GameObject> shade, confirm, settingsScreen;
@@ -68,8 +76,5 @@ private:
     bool escapedWhileOff_ = false; // "Lock Cursor" pressed this frame while the player was off
     float foundScale_ = 1.0f;
 };
-
-// Builds the pause menu for `character` (the level's player) and returns its root object.
-engine::GameObject& BuildPauseMenu(engine::Engine& engine, Vantor::Tessark::Character& character);
 
 } // namespace content
