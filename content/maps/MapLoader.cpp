@@ -624,10 +624,18 @@ std::optional<bool> ExtraBool(const tinygltf::Value& extras, const char* key, co
     if (!value) {
         return std::nullopt;
     }
-    if (!value->IsBool()) {
-        Refuse(at + ": \"" + key + "\" is not true or false");
+    if (value->IsBool()) {
+        return value->Get<bool>();
     }
-    return value->Get<bool>();
+    // Blender's exporter writes a true/false custom property as the number 1 or 0.
+    if (value->IsNumber() && (value->GetNumberAsDouble() == 0.0 || value->GetNumberAsDouble() == 1.0)) {
+        return value->GetNumberAsDouble() == 1.0;
+    }
+    if (value->IsNumber()) {
+        Refuse(at + ": \"" + key + "\" is " + Number(value->GetNumberAsDouble()) +
+               ", not true or false (nor 1 or 0)");
+    }
+    Refuse(at + ": \"" + key + "\" is not true or false");
 }
 
 std::optional<double> ExtraNumber(const tinygltf::Value& extras, const char* key, const std::string& at,

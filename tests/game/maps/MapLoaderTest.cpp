@@ -278,6 +278,18 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
              return glb.Bytes();
          },
          "nothing to stand on"},
+        {"a true/false setting given as another number",
+         [] { return Edited([](Glb& glb) {
+                  glb.Node({{"name", "Light"}, {"extras", {{"hum", 2}}}});
+              }); },
+         "node 5 \"Light\": \"hum\" is 2, not true or false (nor 1 or 0)"},
+        {"a true/false setting given as a text",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.Node({{"name", "Loot.Jump"}, {"extras", {{"adPickup", "yes"}}}});
+             });
+         },
+         "\"adPickup\" is not true or false"},
         {"a name that would mess up the log",
          [] {
              return Edited([](Glb& glb) {
@@ -441,6 +453,28 @@ TEST(MapLoader, AMarkedMapComesThroughInTheGamesAxes) {
     EXPECT_FLOAT_EQ(*s.fogDensity, 0.05f);
     EXPECT_NEAR(s.sunDirection->x, 0.7071f, 1e-3f) << "mirrored like everything else";
     EXPECT_FLOAT_EQ(*s.killY, -12.5f);
+}
+
+// Blender's exporter writes a true/false custom property as 1 or 0.
+TEST(MapLoader, OneAndZeroReadAsTrueAndFalseAsBlenderWritesThem) {
+    Glb glb = maptest::MarkedMap();
+    for (json& node : glb.doc["nodes"]) {
+        for (const char* key : {"adPickup", "hum"}) {
+            if (node.contains("extras") && node["extras"].contains(key)) {
+                node["extras"][key] = 1;
+            }
+        }
+    }
+    glb.Node({{"name", "Loot.Jump.001"}, {"extras", {{"adPickup", 0}}}});
+    glb.Node({{"name", "Light.003"}, {"extras", {{"hum", 0}}}});
+    const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "blender.glb");
+    ASSERT_TRUE(result.Ok()) << result.error;
+    ASSERT_EQ(result.map->loot.size(), 3u);
+    EXPECT_TRUE(result.map->loot[1].adPickup);
+    EXPECT_FALSE(result.map->loot[2].adPickup);
+    ASSERT_EQ(result.map->lights.size(), 2u);
+    EXPECT_TRUE(result.map->lights[0].hum);
+    EXPECT_FALSE(result.map->lights[1].hum);
 }
 
 TEST(MapLoader, AFileWithoutSettingsOrMarkersKeepsTheDefaults) {
