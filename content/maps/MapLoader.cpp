@@ -147,6 +147,8 @@ public:
 
     const std::string& Refusal() const { return refusal_; }
     bool NotAnObject() const { return notObject_; }
+    // The top-level "extensionsRequired" list's texts.
+    const std::vector<std::string>& Required() const { return required_; }
 
 private:
     struct Level {
@@ -168,6 +170,9 @@ private:
             return true;
         }
         Level& here = levels_.back();
+        if (!here.object && levels_.size() == 2 && here.named == "extensionsRequired") {
+            required_.push_back(text);
+        }
         if (!here.object) {
             if (++here.elements > MapLoader::kMaxListEntries && levels_.size() == 2 &&
                 here.named != "nodes") {
@@ -218,7 +223,37 @@ private:
     size_t values_ = 0;
     std::string refusal_;
     bool notObject_ = false;
+    std::vector<std::string> required_;
 };
+
+// A file may say it cannot be drawn right without an extension; one this game does not read is
+// refused by name before the glTF library or the geometry reader sees the file, since what the
+// extension changes (compressed bytes, another picture format) would otherwise be read as plain data.
+void CheckRequiredExtensions(const std::vector<std::string>& required) {
+    std::vector<std::string> unread;
+    for (const std::string& name : required) {
+        if (std::find(MapLoader::kReadExtensions.begin(), MapLoader::kReadExtensions.end(), name) ==
+                MapLoader::kReadExtensions.end() &&
+            std::find(unread.begin(), unread.end(), name) == unread.end()) {
+            unread.push_back(name);
+        }
+    }
+    if (unread.empty()) {
+        return;
+    }
+    std::string names;
+    for (size_t i = 0; i < unread.size() && i < 8; ++i) {
+        names += (i == 0 ? "" : i + 1 == unread.size() ? " and " : ", ") + Printable(unread[i]);
+    }
+    if (unread.size() > 8) {
+        names += " and " + std::to_string(unread.size() - 8) + " more";
+    }
+    std::string read;
+    for (const std::string_view name : MapLoader::kReadExtensions) {
+        read += (read.empty() ? "" : ", ") + std::string(name);
+    }
+    Refuse("needs " + names + ", which this game does not read (it reads " + read + ")");
+}
 
 void CheckJson(std::string_view text) {
     JsonCheck check;
@@ -228,6 +263,7 @@ void CheckJson(std::string_view text) {
     if (check.NotAnObject()) {
         Refuse("the JSON part is not an object");
     }
+    CheckRequiredExtensions(check.Required());
 }
 
 // The library's file and picture hooks: it may open nothing and decode nothing. A picture in a

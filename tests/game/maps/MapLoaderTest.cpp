@@ -290,6 +290,31 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
              });
          },
          "\"adPickup\" is not true or false"},
+        // Named before any geometry is read: the accessor's count here runs past its data.
+        {"a required extension the game does not read",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["extensionsUsed"] = {"KHR_texture_basisu"};
+                 glb.doc["extensionsRequired"] = {"KHR_texture_basisu"};
+                 glb.doc["accessors"][0]["count"] = 1000;
+             });
+         },
+         "broken.glb: needs KHR_texture_basisu, which this game does not read (it reads "
+         "KHR_materials_emissive_strength, KHR_materials_unlit"},
+        // A compressed file's fallback buffer has no bytes: the glTF library would refuse that
+        // with a reason of its own.
+        {"compressed geometry required",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["extensionsRequired"] = {"EXT_meshopt_compression", "KHR_materials_unlit",
+                                                  "KHR_draco_mesh_compression", "EXT_meshopt_compression"};
+                 glb.doc["buffers"] =
+                     json::array({json{{"byteLength", glb.bin.size()}},
+                                  json{{"byteLength", 1 << 20},
+                                       {"extensions", {{"EXT_meshopt_compression", {{"fallback", true}}}}}}});
+             });
+         },
+         ": needs EXT_meshopt_compression and KHR_draco_mesh_compression, which this game does not read"},
         {"a name that would mess up the log",
          [] {
              return Edited([](Glb& glb) {
@@ -475,6 +500,17 @@ TEST(MapLoader, OneAndZeroReadAsTrueAndFalseAsBlenderWritesThem) {
     ASSERT_EQ(result.map->lights.size(), 2u);
     EXPECT_TRUE(result.map->lights[0].hum);
     EXPECT_FALSE(result.map->lights[1].hum);
+}
+
+TEST(MapLoader, ARequiredExtensionTheGameReadsIsNoBar) {
+    Glb glb = maptest::WalledFloor();
+    glb.doc["extensionsUsed"] = {"KHR_materials_unlit", "KHR_materials_emissive_strength"};
+    glb.doc["extensionsRequired"] = {"KHR_materials_unlit", "KHR_materials_emissive_strength"};
+    glb.doc["materials"] = json::array({json{{"extensions", {{"KHR_materials_unlit", json::object()}}}}});
+    glb.doc["meshes"][0]["primitives"][0]["material"] = 0;
+    const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "unlit.glb");
+    ASSERT_TRUE(result.Ok()) << result.error;
+    EXPECT_TRUE(result.map->materials[0].unlit);
 }
 
 TEST(MapLoader, AFileWithoutSettingsOrMarkersKeepsTheDefaults) {
