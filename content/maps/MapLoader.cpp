@@ -608,6 +608,21 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
     return out;
 }
 
+// A picture's kind and size (pixels) from its header, read without decoding; false when it is
+// none of the kinds the game decodes or is cut before its size.
+bool ReadPictureSize(std::string_view bytes, MapImage::Format& format, int& width, int& height) {
+    if (engine::Texture::IsWebp(bytes)) {
+        format = MapImage::Format::Webp;
+        return engine::Texture::ReadWebpSize(bytes, width, height);
+    }
+    bool png = false;
+    if (!engine::Texture::ReadEncodedSize(bytes, png, width, height)) {
+        return false;
+    }
+    format = png ? MapImage::Format::Png : MapImage::Format::Jpeg;
+    return true;
+}
+
 MapImage ReadImage(const tinygltf::Model& model, size_t index) {
     const tinygltf::Image& image = model.images[index];
     const std::string at =
@@ -622,8 +637,8 @@ MapImage ReadImage(const tinygltf::Model& model, size_t index) {
     }
     MapImage out;
     out.name = image.name;
-    if (!engine::Texture::ReadEncodedSize(bytes, out.png, out.width, out.height)) {
-        Refuse(at + ": not a PNG or JPEG picture");
+    if (!ReadPictureSize(bytes, out.format, out.width, out.height)) {
+        Refuse(at + ": not a PNG, JPEG or WebP picture");
     }
     if (out.width <= 0 || out.height <= 0 || out.width > MapLoader::kMaxPictureSide ||
         out.height > MapLoader::kMaxPictureSide) {
@@ -821,6 +836,26 @@ MapSettings ReadSettings(const tinygltf::Value& extras) {
     return s;
 }
 
+// The image a texture draws. A WebP picture stands in the texture's EXT_texture_webp extension,
+// with or without a PNG or JPEG fallback as its plain `source`; the game reads WebP, so the
+// extension's picture wins.
+int TextureSource(const tinygltf::Model& model, size_t texture) {
+    const tinygltf::Texture& entry = model.textures[texture];
+    const std::string at = "texture " + std::to_string(texture);
+    int source = entry.source;
+    if (const auto it = entry.extensions.find("EXT_texture_webp"); it != entry.extensions.end()) {
+        const tinygltf::Value* webp = Extra(it->second, "source");
+        if (!webp || !webp->IsInt()) {
+            Refuse(at + ": its EXT_texture_webp names no image as its \"source\"");
+        }
+        source = webp->GetNumberAsInt();
+    }
+    if (source < 0 || static_cast<size_t>(source) >= model.images.size()) {
+        Refuse(at + ": image " + std::to_string(source) + " does not exist");
+    }
+    return source;
+}
+
 MapMaterial ReadMaterial(const tinygltf::Model& model, size_t index) {
     const tinygltf::Material& material = model.materials[index];
     const std::string at = "material " + std::to_string(index);
@@ -840,12 +875,7 @@ MapMaterial ReadMaterial(const tinygltf::Model& model, size_t index) {
         if (texture >= model.textures.size()) {
             Refuse(at + ": texture " + std::to_string(texture) + " does not exist");
         }
-        const int source = model.textures[texture].source;
-        if (source < 0 || static_cast<size_t>(source) >= model.images.size()) {
-            Refuse("texture " + std::to_string(texture) + ": image " + std::to_string(source) +
-                   " does not exist");
-        }
-        out.image = source;
+        out.image = TextureSource(model, texture);
     }
     if (material.alphaMode == "MASK") {
         out.alpha = MapMaterial::Alpha::Mask;
@@ -1104,11 +1134,11 @@ MapCost CountBeforeReading(const tinygltf::Model& model) {
         }
         cost.pictures += sizeof(MapImage) + bytes.size();
         cost.Check("image " + std::to_string(i));
-        bool png = false;
+        MapImage::Format format = MapImage::Format::Png;
         int width = 0, height = 0;
-        if (bytes.size() > MapLoader::kMaxPictureBytes ||
-            !engine::Texture::ReadEncodedSize(bytes, png, width, height) || width <= 0 || height <= 0 ||
-            width > MapLoader::kMaxPictureSide || height > MapLoader::kMaxPictureSide) {
+        if (bytes.size() > MapLoader::kMaxPictureBytes || !ReadPictureSize(bytes, format, width, height) ||
+            width <= 0 || height <= 0 || width > MapLoader::kMaxPictureSide ||
+            height > MapLoader::kMaxPictureSide) {
             continue;
         }
         cost.pictures += uint64_t(width) * uint64_t(height) * 4u;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "content/maps/MapLoader.h"
+#include "engine/render/Texture.h"
 #include "tests/game/maps/MapFiles.h"
 #include "tests/support/EncodedPictures.h"
 
@@ -182,7 +183,39 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
                  AddPicture(glb, std::vector<uint8_t>(text.begin(), text.end()));
              });
          },
-         "not a PNG or JPEG picture"},
+         "not a PNG, JPEG or WebP picture"},
+        {"a huge WebP picture",
+         [] {
+             return Edited([](Glb& glb) {
+                 const std::string webp = testpictures::WebpHeader(16384);
+                 AddPicture(glb, std::vector<uint8_t>(webp.begin(), webp.end()));
+             });
+         },
+         "image 0: 16384x1 pixels, outside 1..4096"},
+        {"a WebP cut before its size",
+         [] {
+             return Edited([](Glb& glb) {
+                 const std::string webp = testpictures::Webp().substr(0, 24);
+                 AddPicture(glb, std::vector<uint8_t>(webp.begin(), webp.end()));
+             });
+         },
+         "image 0: not a PNG, JPEG or WebP picture"},
+        {"a WebP texture that names no picture",
+         [] {
+             return Edited([](Glb& glb) {
+                 AddPicture(glb, PngHeader(4, 4));
+                 glb.doc["textures"][0]["extensions"] = {{"EXT_texture_webp", {{"source", "the webp one"}}}};
+             });
+         },
+         "texture 0: its EXT_texture_webp names no image as its \"source\""},
+        {"a WebP texture's picture that does not exist",
+         [] {
+             return Edited([](Glb& glb) {
+                 AddPicture(glb, PngHeader(4, 4));
+                 glb.doc["textures"][0]["extensions"] = {{"EXT_texture_webp", {{"source", 9}}}};
+             });
+         },
+         "texture 0: image 9 does not exist"},
         {"a position that is not a number",
          [] {
              Glb glb = maptest::WalledFloor();
@@ -300,7 +333,7 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
              });
          },
          "broken.glb: needs KHR_texture_basisu, which this game does not read (it reads "
-         "KHR_materials_emissive_strength, KHR_materials_unlit"},
+         "EXT_texture_webp, KHR_materials_emissive_strength, KHR_materials_unlit"},
         // A compressed file's fallback buffer has no bytes: the glTF library would refuse that
         // with a reason of its own.
         {"compressed geometry required",
@@ -534,6 +567,45 @@ TEST(MapLoader, AnEmbeddedPictureIsKeptWithItsSize) {
     EXPECT_EQ(result.map->images[0].width, 64);
     EXPECT_EQ(result.map->images[0].height, 32);
     EXPECT_EQ(result.map->materials[0].image, 0);
+}
+
+// EXT_texture_webp puts a WebP picture in the texture's extension, with or without a fallback
+// picture as the texture's plain source; the game reads WebP, so the WebP picture is drawn.
+TEST(MapLoader, AWebpTextureDrawsItsWebpPictureWithOrWithoutAFallback) {
+    for (const bool fallback : {true, false}) {
+        SCOPED_TRACE(fallback ? "with a PNG fallback" : "WebP only");
+        Glb glb = maptest::WalledFloor();
+        const std::string webp = testpictures::Webp();
+        const std::vector<uint8_t> png = PngHeader(8, 8);
+        glb.doc["images"].push_back(
+            {{"bufferView", glb.View(png.data(), png.size())}, {"mimeType", "image/png"}});
+        glb.doc["images"].push_back(
+            {{"bufferView", glb.View(webp.data(), webp.size())}, {"mimeType", "image/webp"}});
+        json texture = {{"extensions", {{"EXT_texture_webp", {{"source", 1}}}}}};
+        if (fallback) {
+            texture["source"] = 0;
+        }
+        glb.doc["textures"].push_back(texture);
+        glb.doc["materials"].push_back({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
+        glb.doc["meshes"][0]["primitives"][0]["material"] = 0;
+        glb.doc["extensionsUsed"] = {"EXT_texture_webp"};
+        if (!fallback) {
+            glb.doc["extensionsRequired"] = {"EXT_texture_webp"};
+        }
+        const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "webp.glb");
+        ASSERT_TRUE(result.Ok()) << result.error;
+        ASSERT_EQ(result.map->materials[0].image, 1);
+        const content::MapImage& picture = result.map->images[1];
+        EXPECT_EQ(picture.format, content::MapImage::Format::Webp);
+        EXPECT_EQ(picture.width, 1);
+        EXPECT_EQ(picture.height, 1);
+        // The bytes kept are what the scene build hands the engine's picture loader.
+        const auto decoded = engine::Texture::FromEncoded(
+            std::string_view(reinterpret_cast<const char*>(picture.bytes.data()), picture.bytes.size()),
+            "webp");
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->width, 1);
+    }
 }
 
 } // namespace
