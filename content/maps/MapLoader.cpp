@@ -366,8 +366,18 @@ struct Elements {
             }
             return v;
         }
+        // Signed normalised integers: the lowest value stands for -1 as the one above it does.
+        case TINYGLTF_COMPONENT_TYPE_BYTE: {
+            const auto v = static_cast<int8_t>(p[0]);
+            return normalized ? std::max(v / 127.0f, -1.0f) : v;
+        }
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
             return normalized ? p[0] / 255.0f : p[0];
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return normalized ? std::max(v / 32767.0f, -1.0f) : v;
+        }
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
             uint16_t v;
             std::memcpy(&v, p, 2);
@@ -465,6 +475,11 @@ bool Finite(const std::vector<double>& values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+constexpr int kByte = TINYGLTF_COMPONENT_TYPE_BYTE;
+constexpr int kUByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+constexpr int kShort = TINYGLTF_COMPONENT_TYPE_SHORT;
+constexpr int kUShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+
 MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_t primitiveIndex,
                            const tinygltf::Primitive& primitive) {
     const std::string where =
@@ -478,8 +493,12 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
     if (positionIndex == -2) {
         Refuse(where + ": no POSITION");
     }
+    // Quantized geometry (KHR_mesh_quantization, as compressing tools write it) keeps positions
+    // and texture coordinates in any of the 8 and 16 bit types, normals in the signed ones,
+    // normalised or not; the node's transform scales them back.
     const Elements positions = CheckAccessor(model, positionIndex, where + " POSITION",
-                                             {TINYGLTF_COMPONENT_TYPE_FLOAT}, {3}, MapLoader::kMaxVertices);
+                                             {TINYGLTF_COMPONENT_TYPE_FLOAT, kByte, kUByte, kShort, kUShort},
+                                             {3}, MapLoader::kMaxVertices);
     const size_t n = positions.count;
     out.positions.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -492,8 +511,9 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
         }
     };
     if (const int index = attribute("NORMAL"); index != -2) {
-        const Elements normals = CheckAccessor(model, index, where + " NORMAL",
-                                               {TINYGLTF_COMPONENT_TYPE_FLOAT}, {3}, MapLoader::kMaxVertices);
+        const Elements normals =
+            CheckAccessor(model, index, where + " NORMAL", {TINYGLTF_COMPONENT_TYPE_FLOAT, kByte, kShort},
+                          {3}, MapLoader::kMaxVertices);
         sameCount(normals);
         out.normals.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -503,11 +523,9 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
         }
     }
     if (const int index = attribute("TEXCOORD_0"); index != -2) {
-        const Elements uvs =
-            CheckAccessor(model, index, where + " TEXCOORD_0",
-                          {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
-                          {2}, MapLoader::kMaxVertices);
+        const Elements uvs = CheckAccessor(model, index, where + " TEXCOORD_0",
+                                           {TINYGLTF_COMPONENT_TYPE_FLOAT, kByte, kUByte, kShort, kUShort},
+                                           {2}, MapLoader::kMaxVertices);
         sameCount(uvs);
         out.uvs.resize(n);
         for (size_t i = 0; i < n; ++i) {
