@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -129,7 +130,12 @@ public:
     bool number_integer(number_integer_t) override { return Value(""); }
     bool number_unsigned(number_unsigned_t) override { return Value(""); }
     bool number_float(number_float_t, const string_t&) override { return Value(""); }
-    bool string(string_t& text) override { return Value(text); }
+    bool string(string_t& text) override {
+        if (levels_.size() == 2 && !levels_.back().object && levels_.back().named == "extensionsRequired") {
+            required_.push_back(text);
+        }
+        return Value(text);
+    }
     bool binary(binary_t&) override { return Value(""); }
     bool start_object(std::size_t) override { return Open(true); }
     bool start_array(std::size_t) override { return Open(false); }
@@ -170,9 +176,6 @@ private:
             return true;
         }
         Level& here = levels_.back();
-        if (!here.object && levels_.size() == 2 && here.named == "extensionsRequired") {
-            required_.push_back(text);
-        }
         if (!here.object) {
             if (++here.elements > MapLoader::kMaxListEntries && levels_.size() == 2 &&
                 here.named != "nodes") {
@@ -230,11 +233,12 @@ private:
 // refused by name before the glTF library or the geometry reader sees the file, since what the
 // extension changes (compressed bytes, another picture format) would otherwise be read as plain data.
 void CheckRequiredExtensions(const std::vector<std::string>& required) {
-    std::vector<std::string> unread;
+    std::vector<std::string> unread; // in the file's order, each once
+    std::set<std::string_view> seen; // a list may be 65536 names long
     for (const std::string& name : required) {
         if (std::find(MapLoader::kReadExtensions.begin(), MapLoader::kReadExtensions.end(), name) ==
                 MapLoader::kReadExtensions.end() &&
-            std::find(unread.begin(), unread.end(), name) == unread.end()) {
+            seen.insert(name).second) {
             unread.push_back(name);
         }
     }

@@ -351,7 +351,7 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
         {"compressed geometry required",
          [] {
              return Edited([](Glb& glb) {
-                 glb.doc["extensionsRequired"] = {"EXT_meshopt_compression", "KHR_materials_unlit",
+                 glb.doc["extensionsRequired"] = {"EXT_meshopt_compression", "KHR_materials_unlit", 7,
                                                   "KHR_draco_mesh_compression", "EXT_meshopt_compression"};
                  glb.doc["buffers"] =
                      json::array({json{{"byteLength", glb.bin.size()}},
