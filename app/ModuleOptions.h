@@ -22,6 +22,9 @@ struct ModuleOption {
     std::string description;
     std::string typeName; // after the name in --help; empty: from the target's type
     Check check;
+    // The check reads the file the value names: what it finds wrong is inside that file, not on
+    // the command line, so the refusal is not pointed at --help.
+    bool checksFileContents = false;
 
     ModuleOption& TypeName(std::string text) {
         typeName = std::move(text);
@@ -31,12 +34,18 @@ struct ModuleOption {
         check = std::move(rule);
         return *this;
     }
+    ModuleOption& CheckedFile(Check rule) {
+        check = std::move(rule);
+        checksFileContents = true;
+        return *this;
+    }
 };
 
 class ModuleOptions {
 public:
     ModuleOption& Add(std::string name, ModuleOption::Target target, std::string description) {
-        return options_.emplace_back(ModuleOption{std::move(name), target, std::move(description), {}, {}});
+        return options_.emplace_back(
+            ModuleOption{std::move(name), target, std::move(description), {}, {}, false});
     }
     const std::deque<ModuleOption>& All() const { return options_; }
 

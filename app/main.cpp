@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 #include <variant>
@@ -120,6 +121,11 @@ std::string SceneList(const engine::SceneManager& scenes) {
     return list;
 }
 
+// A file named on the command line was read and refused: "FILE: reason".
+struct FaultInFile : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The parser's options for those the modules declared, in their order, after main's own: a
 // module's check may read what main's options stored (the parser stores in declaration order).
 void AddModuleOptions(CLI::App& cli, const ModuleOptions& declared) {
@@ -136,7 +142,16 @@ void AddModuleOptions(CLI::App& cli, const ModuleOptions& declared) {
         if (!option.typeName.empty()) {
             made->type_name(option.typeName);
         }
-        if (option.check) {
+        if (option.check && option.checksFileContents) {
+            made->check(CLI::Validator(
+                [check = option.check](std::string& value) -> std::string {
+                    if (std::string fault = check(value); !fault.empty()) {
+                        throw FaultInFile(fault);
+                    }
+                    return {};
+                },
+                ""));
+        } else if (option.check) {
             made->check(
                 CLI::Validator([check = option.check](std::string& value) { return check(value); }, ""));
         }
@@ -232,6 +247,9 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const CLI::ParseError& error) {
         std::cerr << "paperchase: " << error.what() << " (try --help)\n";
+        return kExitUsage;
+    } catch (const FaultInFile& fault) {
+        std::cerr << "paperchase: " << fault.what() << "\n";
         return kExitUsage;
     }
     // The checks above passed, so every given number converts.

@@ -25,7 +25,7 @@ public:
     void AddOptions(ModuleOptions& options, const AppOptions& parsed) override {
         options.Add("--map", &file_, "Play a map file (glTF binary, .glb; see docs/maps.md)")
             .TypeName("FILE")
-            .Checked([this, &parsed](const std::string& file) -> std::string {
+            .CheckedFile([this, &parsed](const std::string& file) -> std::string {
                 content::MapLoadResult loaded = content::MapLoader::LoadFile(file);
                 if (loaded.Ok()) {
                     map_ = std::make_shared<const content::MapData>(std::move(*loaded.map));

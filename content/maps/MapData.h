@@ -13,11 +13,13 @@
 
 namespace content {
 
-// A picture kept inside the file (PNG or JPEG bytes, checked from their header).
+// A picture kept inside the file (PNG, JPEG or WebP bytes, checked from their header).
 struct MapImage {
+    enum class Format { Png, Jpeg, Webp };
+
     std::string name;
-    bool png = true; // else JPEG
-    int width = 0;   // pixels, from the header
+    Format format = Format::Png;
+    int width = 0; // pixels, from the header
     int height = 0;
     std::vector<uint8_t> bytes;
 };

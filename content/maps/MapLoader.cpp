@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -129,7 +130,12 @@ public:
     bool number_integer(number_integer_t) override { return Value(""); }
     bool number_unsigned(number_unsigned_t) override { return Value(""); }
     bool number_float(number_float_t, const string_t&) override { return Value(""); }
-    bool string(string_t& text) override { return Value(text); }
+    bool string(string_t& text) override {
+        if (levels_.size() == 2 && !levels_.back().object && levels_.back().named == "extensionsRequired") {
+            required_.push_back(text);
+        }
+        return Value(text);
+    }
     bool binary(binary_t&) override { return Value(""); }
     bool start_object(std::size_t) override { return Open(true); }
     bool start_array(std::size_t) override { return Open(false); }
@@ -147,6 +153,8 @@ public:
 
     const std::string& Refusal() const { return refusal_; }
     bool NotAnObject() const { return notObject_; }
+    // The top-level "extensionsRequired" list's texts.
+    const std::vector<std::string>& Required() const { return required_; }
 
 private:
     struct Level {
@@ -218,7 +226,38 @@ private:
     size_t values_ = 0;
     std::string refusal_;
     bool notObject_ = false;
+    std::vector<std::string> required_;
 };
+
+// A file may say it cannot be drawn right without an extension; one this game does not read is
+// refused by name before the glTF library or the geometry reader sees the file, since what the
+// extension changes (compressed bytes, another picture format) would otherwise be read as plain data.
+void CheckRequiredExtensions(const std::vector<std::string>& required) {
+    std::vector<std::string> unread; // in the file's order, each once
+    std::set<std::string_view> seen; // a list may be 65536 names long
+    for (const std::string& name : required) {
+        if (std::find(MapLoader::kReadExtensions.begin(), MapLoader::kReadExtensions.end(), name) ==
+                MapLoader::kReadExtensions.end() &&
+            seen.insert(name).second) {
+            unread.push_back(name);
+        }
+    }
+    if (unread.empty()) {
+        return;
+    }
+    std::string names;
+    for (size_t i = 0; i < unread.size() && i < 8; ++i) {
+        names += (i == 0 ? "" : i + 1 == unread.size() ? " and " : ", ") + Printable(unread[i]);
+    }
+    if (unread.size() > 8) {
+        names += " and " + std::to_string(unread.size() - 8) + " more";
+    }
+    std::string read;
+    for (const std::string_view name : MapLoader::kReadExtensions) {
+        read += (read.empty() ? "" : ", ") + std::string(name);
+    }
+    Refuse("needs " + names + ", which this game does not read (it reads " + read + ")");
+}
 
 void CheckJson(std::string_view text) {
     JsonCheck check;
@@ -228,6 +267,7 @@ void CheckJson(std::string_view text) {
     if (check.NotAnObject()) {
         Refuse("the JSON part is not an object");
     }
+    CheckRequiredExtensions(check.Required());
 }
 
 // The library's file and picture hooks: it may open nothing and decode nothing. A picture in a
@@ -330,8 +370,18 @@ struct Elements {
             }
             return v;
         }
+        // Signed normalised integers: the lowest value stands for -1 as the one above it does.
+        case TINYGLTF_COMPONENT_TYPE_BYTE: {
+            const auto v = static_cast<int8_t>(p[0]);
+            return normalized ? std::max(v / 127.0f, -1.0f) : v;
+        }
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
             return normalized ? p[0] / 255.0f : p[0];
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return normalized ? std::max(v / 32767.0f, -1.0f) : v;
+        }
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
             uint16_t v;
             std::memcpy(&v, p, 2);
@@ -429,6 +479,11 @@ bool Finite(const std::vector<double>& values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+constexpr int kByte = TINYGLTF_COMPONENT_TYPE_BYTE;
+constexpr int kUByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+constexpr int kShort = TINYGLTF_COMPONENT_TYPE_SHORT;
+constexpr int kUShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+
 MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_t primitiveIndex,
                            const tinygltf::Primitive& primitive) {
     const std::string where =
@@ -442,8 +497,12 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
     if (positionIndex == -2) {
         Refuse(where + ": no POSITION");
     }
+    // Quantized geometry (KHR_mesh_quantization, as compressing tools write it) keeps positions
+    // and texture coordinates in any of the 8 and 16 bit types, normals in the signed ones,
+    // normalised or not; the node's transform scales them back.
     const Elements positions = CheckAccessor(model, positionIndex, where + " POSITION",
-                                             {TINYGLTF_COMPONENT_TYPE_FLOAT}, {3}, MapLoader::kMaxVertices);
+                                             {TINYGLTF_COMPONENT_TYPE_FLOAT, kByte, kUByte, kShort, kUShort},
+                                             {3}, MapLoader::kMaxVertices);
     const size_t n = positions.count;
     out.positions.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -456,8 +515,9 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
         }
     };
     if (const int index = attribute("NORMAL"); index != -2) {
-        const Elements normals = CheckAccessor(model, index, where + " NORMAL",
-                                               {TINYGLTF_COMPONENT_TYPE_FLOAT}, {3}, MapLoader::kMaxVertices);
+        const Elements normals =
+            CheckAccessor(model, index, where + " NORMAL", {TINYGLTF_COMPONENT_TYPE_FLOAT, kByte, kShort},
+                          {3}, MapLoader::kMaxVertices);
         sameCount(normals);
         out.normals.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -467,11 +527,9 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
         }
     }
     if (const int index = attribute("TEXCOORD_0"); index != -2) {
-        const Elements uvs =
-            CheckAccessor(model, index, where + " TEXCOORD_0",
-                          {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
-                          {2}, MapLoader::kMaxVertices);
+        const Elements uvs = CheckAccessor(model, index, where + " TEXCOORD_0",
+                                           {TINYGLTF_COMPONENT_TYPE_FLOAT, kByte, kUByte, kShort, kUShort},
+                                           {2}, MapLoader::kMaxVertices);
         sameCount(uvs);
         out.uvs.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -572,6 +630,21 @@ MapPrimitive ReadPrimitive(const tinygltf::Model& model, size_t meshIndex, size_
     return out;
 }
 
+// A picture's kind and size (pixels) from its header, read without decoding; false when it is
+// none of the kinds the game decodes or is cut before its size.
+bool ReadPictureSize(std::string_view bytes, MapImage::Format& format, int& width, int& height) {
+    if (engine::Texture::IsWebp(bytes)) {
+        format = MapImage::Format::Webp;
+        return engine::Texture::ReadWebpSize(bytes, width, height);
+    }
+    bool png = false;
+    if (!engine::Texture::ReadEncodedSize(bytes, png, width, height)) {
+        return false;
+    }
+    format = png ? MapImage::Format::Png : MapImage::Format::Jpeg;
+    return true;
+}
+
 MapImage ReadImage(const tinygltf::Model& model, size_t index) {
     const tinygltf::Image& image = model.images[index];
     const std::string at =
@@ -586,8 +659,8 @@ MapImage ReadImage(const tinygltf::Model& model, size_t index) {
     }
     MapImage out;
     out.name = image.name;
-    if (!engine::Texture::ReadEncodedSize(bytes, out.png, out.width, out.height)) {
-        Refuse(at + ": not a PNG or JPEG picture");
+    if (!ReadPictureSize(bytes, out.format, out.width, out.height)) {
+        Refuse(at + ": not a PNG, JPEG or WebP picture");
     }
     if (out.width <= 0 || out.height <= 0 || out.width > MapLoader::kMaxPictureSide ||
         out.height > MapLoader::kMaxPictureSide) {
@@ -624,10 +697,18 @@ std::optional<bool> ExtraBool(const tinygltf::Value& extras, const char* key, co
     if (!value) {
         return std::nullopt;
     }
-    if (!value->IsBool()) {
-        Refuse(at + ": \"" + key + "\" is not true or false");
+    if (value->IsBool()) {
+        return value->Get<bool>();
     }
-    return value->Get<bool>();
+    // Blender's exporter writes a true/false custom property as the number 1 or 0.
+    if (value->IsNumber() && (value->GetNumberAsDouble() == 0.0 || value->GetNumberAsDouble() == 1.0)) {
+        return value->GetNumberAsDouble() == 1.0;
+    }
+    if (value->IsNumber()) {
+        Refuse(at + ": \"" + key + "\" is " + Number(value->GetNumberAsDouble()) +
+               ", not true or false (nor 1 or 0)");
+    }
+    Refuse(at + ": \"" + key + "\" is not true or false");
 }
 
 std::optional<double> ExtraNumber(const tinygltf::Value& extras, const char* key, const std::string& at,
@@ -780,6 +861,26 @@ MapSettings ReadSettings(const tinygltf::Value& extras) {
     return s;
 }
 
+// The image a texture draws. A WebP picture stands in the texture's EXT_texture_webp extension,
+// with or without a PNG or JPEG fallback as its plain `source`; the game reads WebP, so the
+// extension's picture wins.
+int TextureSource(const tinygltf::Model& model, size_t texture) {
+    const tinygltf::Texture& entry = model.textures[texture];
+    const std::string at = "texture " + std::to_string(texture);
+    int source = entry.source;
+    if (const auto it = entry.extensions.find("EXT_texture_webp"); it != entry.extensions.end()) {
+        const tinygltf::Value* webp = Extra(it->second, "source");
+        if (!webp || !webp->IsInt()) {
+            Refuse(at + ": its EXT_texture_webp names no image as its \"source\"");
+        }
+        source = webp->GetNumberAsInt();
+    }
+    if (source < 0 || static_cast<size_t>(source) >= model.images.size()) {
+        Refuse(at + ": image " + std::to_string(source) + " does not exist");
+    }
+    return source;
+}
+
 MapMaterial ReadMaterial(const tinygltf::Model& model, size_t index) {
     const tinygltf::Material& material = model.materials[index];
     const std::string at = "material " + std::to_string(index);
@@ -799,12 +900,7 @@ MapMaterial ReadMaterial(const tinygltf::Model& model, size_t index) {
         if (texture >= model.textures.size()) {
             Refuse(at + ": texture " + std::to_string(texture) + " does not exist");
         }
-        const int source = model.textures[texture].source;
-        if (source < 0 || static_cast<size_t>(source) >= model.images.size()) {
-            Refuse("texture " + std::to_string(texture) + ": image " + std::to_string(source) +
-                   " does not exist");
-        }
-        out.image = source;
+        out.image = TextureSource(model, texture);
     }
     if (material.alphaMode == "MASK") {
         out.alpha = MapMaterial::Alpha::Mask;
@@ -1063,11 +1159,11 @@ MapCost CountBeforeReading(const tinygltf::Model& model) {
         }
         cost.pictures += sizeof(MapImage) + bytes.size();
         cost.Check("image " + std::to_string(i));
-        bool png = false;
+        MapImage::Format format = MapImage::Format::Png;
         int width = 0, height = 0;
-        if (bytes.size() > MapLoader::kMaxPictureBytes ||
-            !engine::Texture::ReadEncodedSize(bytes, png, width, height) || width <= 0 || height <= 0 ||
-            width > MapLoader::kMaxPictureSide || height > MapLoader::kMaxPictureSide) {
+        if (bytes.size() > MapLoader::kMaxPictureBytes || !ReadPictureSize(bytes, format, width, height) ||
+            width <= 0 || height <= 0 || width > MapLoader::kMaxPictureSide ||
+            height > MapLoader::kMaxPictureSide) {
             continue;
         }
         cost.pictures += uint64_t(width) * uint64_t(height) * 4u;

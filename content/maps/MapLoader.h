@@ -9,6 +9,7 @@
 // A refused file gives "FILE: reason", the reason naming the node, mesh, accessor or image
 // at fault.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +42,10 @@ public:
     // What a map may take in memory once read and built: decoded pictures, expanded vertices and
     // indices, and the placed meshes' copies, counted before any of it is made.
     static constexpr uint64_t kMaxMemoryBytes = uint64_t{512} << 20;
+    // The glTF extensions a map may list as required; any other required one refuses the file.
+    static constexpr std::array<std::string_view, 4> kReadExtensions{
+        "EXT_texture_webp", "KHR_materials_emissive_strength", "KHR_materials_unlit",
+        "KHR_mesh_quantization"};
 
     // Reads `file` (a regular file only). `file`'s path names it in messages.
     static MapLoadResult LoadFile(const std::filesystem::path& file);

@@ -47,7 +47,10 @@ TEST(MapFile, ABrokenMapEndsAHeadlessRunWithItsReason) {
     const auto run = e2e::RunGame("--headless --frames 5 --map " + file.string() + " --data-dir " +
                                   (dir / "data").string());
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find(file.string() + ": the file is cut short"), std::string::npos) << run.err;
+    // The command line was right: the fault is in the file, so the run does not send the player to --help.
+    EXPECT_NE(run.err.find("paperchase: " + file.string() + ": the file is cut short"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("--help"), std::string::npos) << run.err;
 
     const auto missing = e2e::RunGame("--headless --frames 5 --map " + (dir / "none.glb").string() +
                                       " --data-dir " + (dir / "data").string());

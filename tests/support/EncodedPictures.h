@@ -1,7 +1,7 @@
 #pragma once
 
-// Small PNG and JPEG files made by the image libraries for tests, and the hostile variants that
-// only make sense against a size check: a JPEG whose real frame header hides behind a fill byte
+// Small PNG and JPEG files made by the image libraries for tests, a WebP written out by hand, and the hostile
+// variants that only make sense against a size check: a JPEG whose real frame header hides behind a fill byte
 // and a small fake one.
 
 #include <cstdint>
@@ -103,6 +103,22 @@ inline std::string Png(int width, int height, bool grey = false) {
     png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
     bytes.resize(size);
     return bytes;
+}
+
+// A 1x1 lossless WebP.
+inline std::string Webp() {
+    return std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0",
+                       34);
+}
+
+// An extended WebP header that declares `width` x 1 pixels, with no picture after it.
+inline std::string WebpHeader(int width) {
+    std::string header("RIFF\x16\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0\0\0\0\0\0\0", 30);
+    const int stored = width - 1; // 24 bits, less one
+    header[24] = static_cast<char>(stored & 0xff);
+    header[25] = static_cast<char>((stored >> 8) & 0xff);
+    header[26] = static_cast<char>((stored >> 16) & 0xff);
+    return header;
 }
 
 } // namespace testpictures

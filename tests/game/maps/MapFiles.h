@@ -95,7 +95,7 @@ struct Glb {
 
     std::string Bytes() const {
         json out = doc;
-        if (!bin.empty()) {
+        if (!bin.empty() && !out.contains("buffers")) { // a test's own list of buffers stands
             out["buffers"] = json::array({json{{"byteLength", bin.size()}}});
         }
         std::string text = out.dump();

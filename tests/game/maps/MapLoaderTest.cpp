@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "content/maps/MapLoader.h"
+#include "engine/render/Texture.h"
 #include "tests/game/maps/MapFiles.h"
 #include "tests/support/EncodedPictures.h"
 
@@ -129,8 +130,20 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
         {"a stride shorter than an element",
          [] { return Edited([](Glb& glb) { glb.doc["bufferViews"][0]["byteStride"] = 4; }); }, "stride 4"},
         {"a wrong component type",
-         [] { return Edited([](Glb& glb) { glb.doc["accessors"][0]["componentType"] = 5122; }); },
-         "component type 5122"},
+         [] { return Edited([](Glb& glb) { glb.doc["accessors"][0]["componentType"] = 5125; }); },
+         "component type 5125"},
+        // Unsigned numbers cannot point both ways.
+        {"normals in an unsigned type",
+         [] { return Edited([](Glb& glb) { glb.doc["accessors"][1]["componentType"] = 5123; }); },
+         "accessor 1 (mesh 0 primitive 0 NORMAL): component type 5123 is not one read here"},
+        {"quantized positions past their data",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["accessors"][0]["componentType"] = 5121;
+                 glb.doc["accessors"][0]["count"] = 97;
+             });
+         },
+         "97 elements from byte 0 run past the 288 bytes"},
         {"a buffer view past its buffer",
          [] { return Edited([](Glb& glb) { glb.doc["bufferViews"][0]["byteOffset"] = 1u << 30; }); },
          "outside buffer 0"},
@@ -182,7 +195,39 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
                  AddPicture(glb, std::vector<uint8_t>(text.begin(), text.end()));
              });
          },
-         "not a PNG or JPEG picture"},
+         "not a PNG, JPEG or WebP picture"},
+        {"a huge WebP picture",
+         [] {
+             return Edited([](Glb& glb) {
+                 const std::string webp = testpictures::WebpHeader(16384);
+                 AddPicture(glb, std::vector<uint8_t>(webp.begin(), webp.end()));
+             });
+         },
+         "image 0: 16384x1 pixels, outside 1..4096"},
+        {"a WebP cut before its size",
+         [] {
+             return Edited([](Glb& glb) {
+                 const std::string webp = testpictures::Webp().substr(0, 24);
+                 AddPicture(glb, std::vector<uint8_t>(webp.begin(), webp.end()));
+             });
+         },
+         "image 0: not a PNG, JPEG or WebP picture"},
+        {"a WebP texture that names no picture",
+         [] {
+             return Edited([](Glb& glb) {
+                 AddPicture(glb, PngHeader(4, 4));
+                 glb.doc["textures"][0]["extensions"] = {{"EXT_texture_webp", {{"source", "the webp one"}}}};
+             });
+         },
+         "texture 0: its EXT_texture_webp names no image as its \"source\""},
+        {"a WebP texture's picture that does not exist",
+         [] {
+             return Edited([](Glb& glb) {
+                 AddPicture(glb, PngHeader(4, 4));
+                 glb.doc["textures"][0]["extensions"] = {{"EXT_texture_webp", {{"source", 9}}}};
+             });
+         },
+         "texture 0: image 9 does not exist"},
         {"a position that is not a number",
          [] {
              Glb glb = maptest::WalledFloor();
@@ -283,6 +328,43 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
              return glb.Bytes();
          },
          "nothing to stand on"},
+        {"a true/false setting given as another number",
+         [] { return Edited([](Glb& glb) {
+                  glb.Node({{"name", "Light"}, {"extras", {{"hum", 2}}}});
+              }); },
+         "node 5 \"Light\": \"hum\" is 2, not true or false (nor 1 or 0)"},
+        {"a true/false setting given as a text",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.Node({{"name", "Loot.Jump"}, {"extras", {{"adPickup", "yes"}}}});
+             });
+         },
+         "\"adPickup\" is not true or false"},
+        // Named before any geometry is read: the accessor's count here runs past its data.
+        {"a required extension the game does not read",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["extensionsUsed"] = {"KHR_texture_basisu"};
+                 glb.doc["extensionsRequired"] = {"KHR_texture_basisu"};
+                 glb.doc["accessors"][0]["count"] = 1000;
+             });
+         },
+         "broken.glb: needs KHR_texture_basisu, which this game does not read (it reads "
+         "EXT_texture_webp, KHR_materials_emissive_strength, KHR_materials_unlit, KHR_mesh_quantization)"},
+        // A compressed file's fallback buffer has no bytes: the glTF library would refuse that
+        // with a reason of its own.
+        {"compressed geometry required",
+         [] {
+             return Edited([](Glb& glb) {
+                 glb.doc["extensionsRequired"] = {"EXT_meshopt_compression", "KHR_materials_unlit", 7,
+                                                  "KHR_draco_mesh_compression", "EXT_meshopt_compression"};
+                 glb.doc["buffers"] =
+                     json::array({json{{"byteLength", glb.bin.size()}},
+                                  json{{"byteLength", 1 << 20},
+                                       {"extensions", {{"EXT_meshopt_compression", {{"fallback", true}}}}}}});
+             });
+         },
+         ": needs EXT_meshopt_compression and KHR_draco_mesh_compression, which this game does not read"},
         {"a name that would mess up the log",
          [] {
              return Edited([](Glb& glb) {
@@ -448,6 +530,125 @@ TEST(MapLoader, AMarkedMapComesThroughInTheGamesAxes) {
     EXPECT_FLOAT_EQ(*s.killY, -12.5f);
 }
 
+// Blender's exporter writes a true/false custom property as 1 or 0.
+TEST(MapLoader, OneAndZeroReadAsTrueAndFalseAsBlenderWritesThem) {
+    Glb glb = maptest::MarkedMap();
+    for (json& node : glb.doc["nodes"]) {
+        for (const char* key : {"adPickup", "hum"}) {
+            if (node.contains("extras") && node["extras"].contains(key)) {
+                node["extras"][key] = 1;
+            }
+        }
+    }
+    glb.Node({{"name", "Loot.Jump.001"}, {"extras", {{"adPickup", 0}}}});
+    glb.Node({{"name", "Light.003"}, {"extras", {{"hum", 0}}}});
+    const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "blender.glb");
+    ASSERT_TRUE(result.Ok()) << result.error;
+    ASSERT_EQ(result.map->loot.size(), 3u);
+    EXPECT_TRUE(result.map->loot[1].adPickup);
+    EXPECT_FALSE(result.map->loot[2].adPickup);
+    ASSERT_EQ(result.map->lights.size(), 2u);
+    EXPECT_TRUE(result.map->lights[0].hum);
+    EXPECT_FALSE(result.map->lights[1].hum);
+}
+
+TEST(MapLoader, ARequiredExtensionTheGameReadsIsNoBar) {
+    Glb glb = maptest::WalledFloor();
+    glb.doc["extensionsUsed"] = {"KHR_materials_unlit", "KHR_materials_emissive_strength"};
+    glb.doc["extensionsRequired"] = {"KHR_materials_unlit", "KHR_materials_emissive_strength"};
+    glb.doc["materials"] = json::array({json{{"extensions", {{"KHR_materials_unlit", json::object()}}}}});
+    glb.doc["meshes"][0]["primitives"][0]["material"] = 0;
+    const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "unlit.glb");
+    ASSERT_TRUE(result.Ok()) << result.error;
+    EXPECT_TRUE(result.map->materials[0].unlit);
+}
+
+// Vertex data in an integer type, written as a compressing tool writes it: each element padded to
+// four bytes, the view's stride saying so.
+int Quantized(Glb& glb, int componentType, bool normalized, const std::vector<int>& values, int components) {
+    const size_t bytes = componentType == 5120 || componentType == 5121 ? 1 : 2;
+    const size_t stride = (bytes * static_cast<size_t>(components) + 3) / 4 * 4;
+    const size_t count = values.size() / static_cast<size_t>(components);
+    std::vector<uint8_t> data(count * stride, 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto v = static_cast<uint16_t>(values[i]); // two's complement, as the file has it
+        uint8_t* at = data.data() + i / static_cast<size_t>(components) * stride +
+                      i % static_cast<size_t>(components) * bytes;
+        std::memcpy(at, &v, bytes); // little-endian: the low byte first
+    }
+    const int view = glb.View(data.data(), data.size());
+    glb.doc["bufferViews"][view]["byteStride"] = stride;
+    const int accessor = glb.Accessor(view, componentType, count, components == 3 ? "VEC3" : "VEC2");
+    glb.doc["accessors"][accessor]["normalized"] = normalized;
+    return accessor;
+}
+
+TEST(MapLoader, QuantizedPositionsNormalsAndTextureCoordinatesAreRead) {
+    const struct {
+        int componentType;
+        bool normalized;
+        int low, middle, high; // three values in the type's range, as stored
+        float lowRead, middleRead, highRead;
+    } cases[] = {
+        {5120, false, -128, 5, 127, -128.0f, 5.0f, 127.0f},
+        {5120, true, -128, 0, 127, -1.0f, 0.0f, 1.0f}, // -128 and -127 both stand for -1
+        {5121, false, 0, 7, 255, 0.0f, 7.0f, 255.0f},
+        {5121, true, 0, 51, 255, 0.0f, 0.2f, 1.0f},
+        {5122, false, -32768, -300, 32767, -32768.0f, -300.0f, 32767.0f},
+        {5122, true, -32767, 0, 32767, -1.0f, 0.0f, 1.0f},
+        {5123, false, 0, 1000, 65535, 0.0f, 1000.0f, 65535.0f},
+        {5123, true, 0, 13107, 65535, 0.0f, 0.2f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.componentType) + (c.normalized ? " normalized" : ""));
+        Glb glb = maptest::WalledFloor();
+        glb.doc["extensionsUsed"] = {"KHR_mesh_quantization"};
+        glb.doc["extensionsRequired"] = {"KHR_mesh_quantization"};
+        // Vertex i holds (value i, value i+1, value i+2) of the three, round.
+        const int stored[3] = {c.low, c.middle, c.high};
+        const float read[3] = {c.lowRead, c.middleRead, c.highRead};
+        std::vector<int> xyz, uv;
+        for (int i = 0; i < 3; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                xyz.push_back(stored[(i + k) % 3]);
+            }
+            uv.insert(uv.end(), {stored[i], stored[(i + 1) % 3]});
+        }
+        json attributes = {{"POSITION", Quantized(glb, c.componentType, c.normalized, xyz, 3)},
+                           {"TEXCOORD_0", Quantized(glb, c.componentType, c.normalized, uv, 2)}};
+        const bool signedType = c.componentType == 5120 || c.componentType == 5122;
+        if (signedType) {
+            attributes["NORMAL"] = Quantized(glb, c.componentType, c.normalized, xyz, 3);
+        }
+        glb.doc["meshes"].push_back({{"primitives", json::array({json{{"attributes", attributes}}})}});
+        const size_t mesh = glb.doc["meshes"].size() - 1;
+        glb.Node({{"name", "Quantized"}, {"mesh", mesh}, {"extras", {{"collider", "none"}}}});
+
+        const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "quantized.glb");
+        ASSERT_TRUE(result.Ok()) << result.error;
+        const content::MapPrimitive& primitive = result.map->meshes[mesh].primitives[0];
+        ASSERT_EQ(primitive.positions.size(), 3u);
+        ASSERT_EQ(primitive.uvs.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            const engine::Vec3 expected(-read[i], read[(i + 1) % 3], read[(i + 2) % 3]); // X mirrored
+            const float tolerance = 1e-4f * std::max(1.0f, std::abs(read[i]));
+            EXPECT_NEAR(primitive.positions[i].x, expected.x, tolerance) << i;
+            EXPECT_NEAR(primitive.positions[i].y, expected.y, 1e-4f * std::max(1.0f, std::abs(expected.y)))
+                << i;
+            EXPECT_NEAR(primitive.positions[i].z, expected.z, 1e-4f * std::max(1.0f, std::abs(expected.z)))
+                << i;
+            EXPECT_NEAR(primitive.uvs[i].x, read[i], tolerance) << i;
+            EXPECT_NEAR(primitive.uvs[i].y, read[(i + 1) % 3],
+                        1e-4f * std::max(1.0f, std::abs(read[(i + 1) % 3])))
+                << i;
+            if (signedType) {
+                const engine::Vec3 direction = glm::normalize(expected);
+                EXPECT_NEAR(glm::dot(primitive.normals[i], direction), 1.0f, 1e-4f) << i;
+            }
+        }
+    }
+}
+
 TEST(MapLoader, AFileWithoutSettingsOrMarkersKeepsTheDefaults) {
     const content::MapLoadResult result = MapLoader::LoadBytes(maptest::WalledFloor().Bytes(), "plain.glb");
     ASSERT_TRUE(result.Ok()) << result.error;
@@ -470,6 +671,45 @@ TEST(MapLoader, AnEmbeddedPictureIsKeptWithItsSize) {
     EXPECT_EQ(result.map->images[0].width, 64);
     EXPECT_EQ(result.map->images[0].height, 32);
     EXPECT_EQ(result.map->materials[0].image, 0);
+}
+
+// EXT_texture_webp puts a WebP picture in the texture's extension, with or without a fallback
+// picture as the texture's plain source; the game reads WebP, so the WebP picture is drawn.
+TEST(MapLoader, AWebpTextureDrawsItsWebpPictureWithOrWithoutAFallback) {
+    for (const bool fallback : {true, false}) {
+        SCOPED_TRACE(fallback ? "with a PNG fallback" : "WebP only");
+        Glb glb = maptest::WalledFloor();
+        const std::string webp = testpictures::Webp();
+        const std::vector<uint8_t> png = PngHeader(8, 8);
+        glb.doc["images"].push_back(
+            {{"bufferView", glb.View(png.data(), png.size())}, {"mimeType", "image/png"}});
+        glb.doc["images"].push_back(
+            {{"bufferView", glb.View(webp.data(), webp.size())}, {"mimeType", "image/webp"}});
+        json texture = {{"extensions", {{"EXT_texture_webp", {{"source", 1}}}}}};
+        if (fallback) {
+            texture["source"] = 0;
+        }
+        glb.doc["textures"].push_back(texture);
+        glb.doc["materials"].push_back({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
+        glb.doc["meshes"][0]["primitives"][0]["material"] = 0;
+        glb.doc["extensionsUsed"] = {"EXT_texture_webp"};
+        if (!fallback) {
+            glb.doc["extensionsRequired"] = {"EXT_texture_webp"};
+        }
+        const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "webp.glb");
+        ASSERT_TRUE(result.Ok()) << result.error;
+        ASSERT_EQ(result.map->materials[0].image, 1);
+        const content::MapImage& picture = result.map->images[1];
+        EXPECT_EQ(picture.format, content::MapImage::Format::Webp);
+        EXPECT_EQ(picture.width, 1);
+        EXPECT_EQ(picture.height, 1);
+        // The bytes kept are what the scene build hands the engine's picture loader.
+        const auto decoded = engine::Texture::FromEncoded(
+            std::string_view(reinterpret_cast<const char*>(picture.bytes.data()), picture.bytes.size()),
+            "webp");
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->width, 1);
+    }
 }
 
 } // namespace
