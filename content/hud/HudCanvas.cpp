@@ -20,7 +20,6 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/hud/BindingNames.h"
 #include "game/hud/CanvasAlpha.h"
 #include "game/hud/CanvasGroupAlpha.h"
 #include "game/hud/Crosshair.h"
@@ -36,6 +35,7 @@
 #include "game/interaction/Interactable.h"
 #include "game/interaction/InteractorBehaviour.h"
 #include "game/modes/GraceShield.h"
+#include "game/rebind/BindingNames.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
 

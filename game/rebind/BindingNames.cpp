@@ -1,4 +1,4 @@
-#include "game/hud/BindingNames.h"
+#include "game/rebind/BindingNames.h"
 
 #include <algorithm>
 #include <array>
