@@ -15,8 +15,8 @@
 #include "game/character/PlayerSettings.h"
 #include "game/host/ADManager.h"
 #include "game/hud/CanvasSpawner.h"
+#include "game/modes/PauseMenu.h"
 #include "game/settings/LocalizedTexts.h"
-#include "game/settings/PauseMenu.h"
 
 namespace content {
 

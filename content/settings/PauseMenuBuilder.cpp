@@ -19,8 +19,8 @@
 #include "game/character/Character.h"
 #include "game/host/ADManager.h"
 #include "game/input/IA_Player.h"
+#include "game/modes/PauseMenu.h"
 #include "game/settings/LocalizedTexts.h"
-#include "game/settings/PauseMenu.h"
 #include "game/settings/SettingsState.h"
 #include "game/settings/UiStrings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The pause menu's screen: its canvas, shade, buttons, question and settings screen, wired to a
-// PauseMenu (game/settings/PauseMenu.h).
+// PauseMenu (game/modes/PauseMenu.h).
 
 namespace engine {
 class Engine;

@@ -32,8 +32,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/character/Character.h"
 #include "game/core/Bootstraper.h"
+#include "game/modes/PauseMenu.h"
 #include "game/modes/SandboxLevel.h"
-#include "game/settings/PauseMenu.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "game/host/ADManager.h"
 #include "game/modes/CarUserControl.h"
 #include "game/modes/Loot.h"
+#include "game/modes/PauseMenu.h"
 #include "game/modes/SandboxLevel.h"
 #include "game/modes/SandboxPanelKeys.h"
-#include "game/settings/PauseMenu.h"
 #include "tests/support/TestPaths.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "game/character/Character.h"
 #include "game/core/Bootstraper.h"
 #include "game/input/IA_Player.h"
-#include "game/settings/PauseMenu.h"
+#include "game/modes/PauseMenu.h"
 #include "game/settings/SettingsState.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/settings/PauseMenu.h"
+#include "game/modes/PauseMenu.h"
 
 #include <string>
 #include <utility>
