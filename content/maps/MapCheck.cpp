@@ -1,0 +1,301 @@
+#include "content/maps/MapCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "content/bots/NextbotTemplate.h"
+#include "content/maps/MapLoader.h"
+#include "content/maps/MapSceneBuilder.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshPolygons.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec3;
+
+// How far from a marker the nav mesh is looked for: an agent stands up to its radius off the
+// walls, and the mesh lies a little above or below the true floor.
+constexpr float kNavReach = 1.0f; // metres
+// Height over a marker's feet at which walls are looked for: above a kerb, below a lintel.
+constexpr float kWallProbeHeight = 1.0f; // metres
+
+int Root(std::vector<int>& parent, int i) {
+    while (parent[static_cast<size_t>(i)] != i) {
+        parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+        i = parent[static_cast<size_t>(i)];
+    }
+    return i;
+}
+
+// Distance along `direction` (unit) from `origin` to the triangle, if it is hit within `reach`.
+std::optional<float> RayHit(Vec3 origin, Vec3 direction, float reach, Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 ab = b - a, ac = c - a;
+    const Vec3 p = glm::cross(direction, ac);
+    const float det = glm::dot(ab, p);
+    if (std::abs(det) < 1e-9f) {
+        return std::nullopt;
+    }
+    const Vec3 s = origin - a;
+    const float u = glm::dot(s, p) / det;
+    if (u < 0.0f || u > 1.0f) {
+        return std::nullopt;
+    }
+    const Vec3 q = glm::cross(s, ab);
+    const float v = glm::dot(direction, q) / det;
+    if (v < 0.0f || u + v > 1.0f) {
+        return std::nullopt;
+    }
+    const float t = glm::dot(ac, q) / det;
+    if (t < 0.0f || t > reach) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+// The colliders' triangles, both sides (a ray hits a collider from either).
+class Colliders {
+public:
+    explicit Colliders(const engine::NavMeshGeometry& geometry)
+        : vertices_(geometry.Vertices()), triangles_(geometry.Triangles()) {}
+
+    bool Hit(Vec3 origin, Vec3 direction, float reach) const {
+        for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+            if (RayHit(origin, direction, reach, Vertex(triangles_[i]), Vertex(triangles_[i + 1]),
+                       Vertex(triangles_[i + 2]))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    Vec3 Vertex(int index) const {
+        const size_t at = static_cast<size_t>(index) * 3;
+        return {vertices_[at], vertices_[at + 1], vertices_[at + 2]};
+    }
+
+    const std::vector<float>& vertices_;
+    const std::vector<int>& triangles_;
+};
+
+// The polygon under `point` (a point on the mesh): its outline holds the point seen from above,
+// and of those the one nearest in height. -1 when none does.
+int PolygonUnder(const std::vector<engine::NavMeshPolygons::Polygon>& polygons, Vec3 point) {
+    int best = -1;
+    float bestHeight = 0.0f;
+    for (size_t p = 0; p < polygons.size(); ++p) {
+        const std::vector<Vec3>& corners = polygons[p].corners;
+        // The outline is convex: the point is inside when it lies on one side of every edge.
+        bool left = false, right = false;
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const Vec3 a = corners[k], b = corners[(k + 1) % corners.size()];
+            const float side = (b.x - a.x) * (point.z - a.z) - (b.z - a.z) * (point.x - a.x);
+            left = left || side > 1e-4f;
+            right = right || side < -1e-4f;
+        }
+        if (left && right) {
+            continue;
+        }
+        float low = corners[0].y, high = corners[0].y;
+        for (const Vec3& corner : corners) {
+            low = std::min(low, corner.y);
+            high = std::max(high, corner.y);
+        }
+        const float height = std::max({0.0f, low - point.y, point.y - high});
+        if (best < 0 || height < bestHeight) {
+            best = static_cast<int>(p);
+            bestHeight = height;
+        }
+    }
+    return best;
+}
+
+std::string Quoted(const MapMarker& marker) {
+    return "\"" + marker.name + "\"";
+}
+
+} // namespace
+
+std::string MapCheck::Result::Report() const {
+    std::string text;
+    for (const std::string& line : found) {
+        text += line + "\n";
+    }
+    for (const std::string& problem : problems) {
+        text += "problem: " + problem + "\n";
+    }
+    switch (verdict) {
+    case Verdict::Playable:
+        text += "verdict: playable\n";
+        break;
+    case Verdict::Warnings:
+        text += fmt::format("verdict: playable, with {} warning{}\n", problems.size(),
+                            problems.size() == 1 ? "" : "s");
+        break;
+    case Verdict::Refused:
+        text += "verdict: refused\n";
+        break;
+    }
+    return text;
+}
+
+MapCheck::Result MapCheck::File(const std::filesystem::path& file) {
+    MapLoadResult loaded = MapLoader::LoadFile(file);
+    if (!loaded.Ok()) {
+        Result result;
+        result.verdict = Verdict::Refused;
+        result.refusal = loaded.error;
+        return result;
+    }
+    return Map(*loaded.map);
+}
+
+MapCheck::Result MapCheck::Map(const MapData& map) {
+    Result result;
+    const auto warn = [&result](std::string problem) {
+        result.problems.push_back(std::move(problem));
+        result.verdict = Verdict::Warnings;
+    };
+    const MapSettings& settings = map.settings;
+    const bool chase = settings.mode == MapMode::Chase;
+
+    const size_t colliders = static_cast<size_t>(
+        std::count_if(map.meshNodes.begin(), map.meshNodes.end(),
+                      [](const MapMeshNode& node) { return node.collider != MapCollider::None; }));
+    const Vec3 size = map.boundsMax - map.boundsMin;
+    result.found = {
+        fmt::format("file: {}", map.file),
+        fmt::format("title: {}", settings.title),
+        fmt::format("mode: {}", chase ? "chase" : "sandbox"),
+        fmt::format("meshes: {} placed, {} in the file", map.meshNodes.size(), map.meshes.size()),
+        fmt::format("colliders: {}", colliders),
+        fmt::format("walk points: {}", map.walkPoints.size()),
+        fmt::format("spawn: {}", map.spawn ? Quoted(*map.spawn) : std::string("none (one is derived)")),
+        fmt::format("loot: {}", map.loot.size()),
+        fmt::format("props: {}", map.props.size()),
+        fmt::format("lights: {}", map.lights.size()),
+        fmt::format("size: {:.1f} x {:.1f} x {:.1f} m", size.x, size.y, size.z),
+        fmt::format("nextbots: {}, humans: {}, round: {} s", settings.nextbots, settings.humans,
+                    settings.roundTime),
+    };
+
+    // The round builds its nav mesh from these colliders with the default settings.
+    const engine::NavMeshGeometry walkable = MapSceneBuilder::WalkableGeometry(map);
+    const engine::NavMeshBuildResult nav =
+        engine::NavMeshBuilder::Build(walkable, engine::NavMeshBuildSettings{});
+    if (!nav.mesh) {
+        result.found.push_back("navigation: none");
+        warn(fmt::format("no navigation mesh ({}): nextbots cannot move", nav.error));
+        return result;
+    }
+    const engine::NavMeshPolygons floor(*nav.mesh);
+    const std::vector<engine::NavMeshPolygons::Polygon>& polygons = floor.Polygons();
+    result.found.push_back(
+        fmt::format("navigation: {} tiles, {} polygons", nav.mesh->TileCount(), polygons.size()));
+
+    // 1. Every walk point reaches the spawn's floor. A map marking neither gets both from the
+    // mesh's largest piece, which is connected by construction.
+    if (MapSceneBuilder::NeedsNavMesh(map)) {
+        if (polygons.empty()) {
+            warn("no walkable floor: the player starts over the middle of the map");
+        }
+    } else {
+        std::vector<int> parent(polygons.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        for (const engine::NavMeshPolygons::Link& link : floor.Links()) {
+            parent[static_cast<size_t>(Root(parent, link.first))] = Root(parent, link.second);
+        }
+        std::vector<float> pieceArea(polygons.size(), 0.0f);
+        for (size_t p = 0; p < polygons.size(); ++p) {
+            pieceArea[static_cast<size_t>(Root(parent, static_cast<int>(p)))] += polygons[p].area;
+        }
+        const auto pieceOf = [&](const MapMarker& marker) {
+            Vec3 nearest;
+            if (!nav.mesh->FindNearestPoint(marker.position, kNavReach, nearest)) {
+                return -1;
+            }
+            const int polygon = PolygonUnder(polygons, nearest);
+            return polygon < 0 ? -1 : Root(parent, polygon);
+        };
+        const int spawnPiece = pieceOf(*map.spawn);
+        if (spawnPiece < 0) {
+            warn(fmt::format("spawn {} is not on the navigation mesh (none within {} m)", Quoted(*map.spawn),
+                             kNavReach));
+        }
+        for (const MapMarker& point : map.walkPoints) {
+            const int piece = pieceOf(point);
+            if (piece < 0) {
+                warn(fmt::format("walk point {} is not on the navigation mesh (none within {} m)",
+                                 Quoted(point), kNavReach));
+            } else if (spawnPiece >= 0 && piece != spawnPiece) {
+                warn(fmt::format("walk point {} is on an island of {:.0f} m² not joined to the spawn's floor",
+                                 Quoted(point), pieceArea[static_cast<size_t>(piece)]));
+            }
+        }
+    }
+
+    // 2. Nextbot i starts on walk point i: none inside its spotting range of the player.
+    if (chase && map.spawn) {
+        const float safe = kNextbotSpotRadius + kSpawnMargin;
+        const size_t starts = std::min(map.walkPoints.size(), static_cast<size_t>(settings.nextbots));
+        for (size_t i = 0; i < starts; ++i) {
+            const float apart = glm::distance(map.walkPoints[i].position, map.spawn->position);
+            if (apart < safe) {
+                warn(fmt::format("nextbot {} starts at walk point {}, {:.1f} m from the spawn: it spots the "
+                                 "player at {:.0f} m (keep {:.0f} m)",
+                                 i, Quoted(map.walkPoints[i]), apart, kNextbotSpotRadius, safe));
+            }
+        }
+    }
+
+    // 3. Markers stand on floor, clear of walls.
+    const Colliders solid(walkable);
+    std::vector<std::pair<const char*, const MapMarker*>> standing;
+    if (map.spawn) {
+        standing.emplace_back("spawn", &*map.spawn);
+    }
+    for (const MapMarker& point : map.walkPoints) {
+        standing.emplace_back("walk point", &point);
+    }
+    for (const auto& [what, marker] : standing) {
+        const Vec3 feet = marker->position;
+        // From a little above the feet, so a marker sunk into the floor still finds it.
+        if (!solid.Hit(feet + Vec3(0.0f, 0.1f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), kFloorReach + 0.1f)) {
+            warn(fmt::format("{} {} has no floor within {} m below it", what, Quoted(*marker), kFloorReach));
+            continue;
+        }
+        constexpr int kDirections = 8;
+        for (int d = 0; d < kDirections; ++d) {
+            const float angle = static_cast<float>(d) * 6.2831853f / kDirections;
+            const Vec3 direction(std::cos(angle), 0.0f, std::sin(angle));
+            if (solid.Hit(feet + Vec3(0.0f, kWallProbeHeight, 0.0f), direction, kWallClearance)) {
+                warn(
+                    fmt::format("{} {} stands within {} m of a wall", what, Quoted(*marker), kWallClearance));
+                break;
+            }
+        }
+    }
+
+    // 4. The round's settings fit the map.
+    if (chase && map.walkPoints.size() < static_cast<size_t>(settings.nextbots) && !map.walkPoints.empty()) {
+        warn(
+            fmt::format("the round asks for {} nextbots but the map marks only {} walk points: only {} start",
+                        settings.nextbots, map.walkPoints.size(), map.walkPoints.size()));
+    }
+    if (settings.killY && map.spawn && map.spawn->position.y <= *settings.killY) {
+        warn(fmt::format("spawn {} stands at or below killY {}: the player falls forever", Quoted(*map.spawn),
+                         *settings.killY));
+    }
+    return result;
+}
+
+} // namespace content
