@@ -1,5 +1,5 @@
-// `--check-map FILE` from the outside: a map maker's faults are each named by the node at fault with the exit
-// code that says how bad they are.
+// `--check-map FILE` from the outside: every map the game ships passes, and a map maker's
+// faults are each named by the node at fault, with the exit code that says how bad they are.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,23 @@ std::filesystem::path Write(const std::filesystem::path& dir, const std::string&
 
 e2e::RunResult Check(const std::filesystem::path& file) {
     return e2e::RunGame("--check-map " + file.string());
+}
+
+TEST(MapCheck, EveryBuiltInMapIsPlayableWithoutWarnings) {
+    int maps = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(paperchase::test::SourceDir() / "assets/maps")) {
+        if (entry.path().extension() != ".glb") {
+            continue;
+        }
+        ++maps;
+        SCOPED_TRACE(entry.path().filename().string());
+        const auto run = Check(entry.path());
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("verdict: playable\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("navigation: 1 tiles"), std::string::npos) << run.out;
+    }
+    EXPECT_GE(maps, 3);
 }
 
 // The walled floor, its spawn by the south wall and three walk points well away from it.
