@@ -285,7 +285,29 @@ MapCheck::Result MapCheck::Map(const MapData& map) {
         }
     }
 
-    // 4. The round's settings fit the map.
+    // 4. The map is closed: from each walk point, at chest height, every way a player could fly
+    // off (the eight points of the compass and straight up) meets a collider.
+    const float across = glm::length(map.boundsMax - map.boundsMin) + 1.0f;
+    for (const MapMarker& point : map.walkPoints) {
+        constexpr std::array<const char*, 9> kWays = {
+            "east", "north-east", "north", "north-west", "west", "south-west", "south", "south-east", "up"};
+        std::string open;
+        for (size_t way = 0; way < kWays.size(); ++way) {
+            const float angle = static_cast<float>(way) * 6.2831853f / 8.0f;
+            const Vec3 direction =
+                way == 8 ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(std::cos(angle), 0.0f, std::sin(angle));
+            if (!solid.Hit(point.position + Vec3(0.0f, kWallProbeHeight, 0.0f), direction, across)) {
+                open += (open.empty() ? "" : ", ") + std::string(kWays[way]);
+            }
+        }
+        if (!open.empty()) {
+            warn(
+                fmt::format("walk point {} looks out of the map ({}): nothing stops a player flying that way",
+                            Quoted(point), open));
+        }
+    }
+
+    // 5. The round's settings fit the map.
     if (chase && map.walkPoints.size() < static_cast<size_t>(settings.nextbots) && !map.walkPoints.empty()) {
         warn(
             fmt::format("the round asks for {} nextbots but the map marks only {} walk points: only {} start",

@@ -47,6 +47,9 @@ maptest::Glb FloorWithPoints() {
     glb.Node({{"name", "WalkPoint.North"}, {"translation", {0.0, 0.0, 12.0}}});
     glb.Node({{"name", "WalkPoint.West"}, {"translation", {-12.0, 0.0, 10.0}}});
     glb.Node({{"name", "WalkPoint.East"}, {"translation", {12.0, 0.0, 4.0}}});
+    // A ceiling 3 m over the walls' tops, so that no flight leaves the map.
+    const int ceiling = glb.BoxMesh(30.5f, 0.5f, 30.5f);
+    glb.Node({{"name", "Ceiling"}, {"mesh", ceiling}, {"translation", {0.0, 6.25, 0.0}}});
     glb.doc["scenes"][0]["extras"] = {{"nextbots", 3}};
     return glb;
 }
@@ -89,6 +92,8 @@ TEST(MapCheck, NamesTheMarkerAtFault) {
                        {"translation", {14.6, 0.0, 0.0}}});
          },
          1, "walk point \"Cornered\" stands within 0.3 m of a wall"},
+        {"open to the sky", [](maptest::Glb& glb) { glb.DropFromScene(9); }, 1,
+         "walk point \"WalkPoint.North\" looks out of the map (up)"},
         {"too few walk points", [](maptest::Glb& glb) { glb.doc["scenes"][0]["extras"]["nextbots"] = 9; }, 1,
          "the round asks for 9 nextbots but the map marks only 3 walk points"},
         {"spawn below killY", [](maptest::Glb& glb) { glb.doc["scenes"][0]["extras"]["killY"] = 1.0; }, 1,
