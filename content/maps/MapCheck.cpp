@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -61,30 +63,142 @@ std::optional<float> RayHit(Vec3 origin, Vec3 direction, float reach, Vec3 a, Ve
     return t;
 }
 
-// The colliders' triangles, both sides (a ray hits a collider from either).
+// The colliders' triangles, both sides (a ray hits a collider from either), in a bounding-volume
+// tree: a map may hold two million triangles and sixteen thousand markers, each asking a few
+// rays, so no ray may look at every triangle.
 class Colliders {
 public:
-    explicit Colliders(const engine::NavMeshGeometry& geometry)
-        : vertices_(geometry.Vertices()), triangles_(geometry.Triangles()) {}
+    explicit Colliders(const engine::NavMeshGeometry& geometry) {
+        const std::vector<float>& vertices = geometry.Vertices();
+        const std::vector<int>& indices = geometry.Triangles();
+        const auto vertex = [&vertices](int index) {
+            const size_t at = static_cast<size_t>(index) * 3;
+            return Vec3(vertices[at], vertices[at + 1], vertices[at + 2]);
+        };
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            triangles_.push_back({vertex(indices[i]), vertex(indices[i + 1]), vertex(indices[i + 2])});
+        }
+        order_.resize(triangles_.size());
+        std::iota(order_.begin(), order_.end(), 0u);
+        if (!triangles_.empty()) {
+            nodes_.reserve(2 * triangles_.size() / kLeafSize + 1);
+            Split(0, static_cast<uint32_t>(order_.size()));
+        }
+    }
 
     bool Hit(Vec3 origin, Vec3 direction, float reach) const {
-        for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-            if (RayHit(origin, direction, reach, Vertex(triangles_[i]), Vertex(triangles_[i + 1]),
-                       Vertex(triangles_[i + 2]))) {
-                return true;
+        if (nodes_.empty()) {
+            return false;
+        }
+        std::vector<uint32_t> stack{0};
+        while (!stack.empty()) {
+            const Node& node = nodes_[stack.back()];
+            stack.pop_back();
+            if (!Crosses(node, origin, direction, reach)) {
+                continue;
+            }
+            if (node.count > 0) {
+                for (uint32_t k = node.first; k < node.first + node.count; ++k) {
+                    const Triangle& t = triangles_[order_[k]];
+                    if (RayHit(origin, direction, reach, t.a, t.b, t.c)) {
+                        return true;
+                    }
+                }
+            } else {
+                stack.push_back(node.first);
+                stack.push_back(node.first + 1);
             }
         }
         return false;
     }
 
 private:
-    Vec3 Vertex(int index) const {
-        const size_t at = static_cast<size_t>(index) * 3;
-        return {vertices_[at], vertices_[at + 1], vertices_[at + 2]};
+    static constexpr uint32_t kLeafSize = 4;
+    struct Triangle {
+        Vec3 a, b, c;
+    };
+    // A leaf holds `count` triangles of order_ from `first`; an inner node (count 0) has its two
+    // children at `first` and `first + 1`.
+    struct Node {
+        Vec3 low, high;
+        uint32_t first = 0, count = 0;
+    };
+
+    // Builds the node for order_[begin, end) and those under it, without recursion (a tree of
+    // two million triangles may be deep on a degenerate map).
+    void Split(uint32_t begin, uint32_t end) {
+        struct Pending {
+            uint32_t node, begin, end;
+        };
+        nodes_.push_back({});
+        std::vector<Pending> pending{{0, begin, end}};
+        while (!pending.empty()) {
+            const Pending job = pending.back();
+            pending.pop_back();
+            Vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+            Vec3 centreLow = low, centreHigh = high;
+            for (uint32_t k = job.begin; k < job.end; ++k) {
+                const Triangle& t = triangles_[order_[k]];
+                low = glm::min(low, glm::min(t.a, glm::min(t.b, t.c)));
+                high = glm::max(high, glm::max(t.a, glm::max(t.b, t.c)));
+                const Vec3 centre = (t.a + t.b + t.c) / 3.0f;
+                centreLow = glm::min(centreLow, centre);
+                centreHigh = glm::max(centreHigh, centre);
+            }
+            nodes_[job.node].low = low;
+            nodes_[job.node].high = high;
+            if (job.end - job.begin <= kLeafSize) {
+                nodes_[job.node].first = job.begin;
+                nodes_[job.node].count = job.end - job.begin;
+                continue;
+            }
+            // Halves along the widest spread of the triangles' middles.
+            const Vec3 spread = centreHigh - centreLow;
+            const int axis =
+                spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+            const uint32_t middle = job.begin + (job.end - job.begin) / 2;
+            std::nth_element(order_.begin() + job.begin, order_.begin() + middle, order_.begin() + job.end,
+                             [this, axis](uint32_t x, uint32_t y) {
+                                 const Triangle& p = triangles_[x];
+                                 const Triangle& q = triangles_[y];
+                                 return p.a[axis] + p.b[axis] + p.c[axis] < q.a[axis] + q.b[axis] + q.c[axis];
+                             });
+            const uint32_t children = static_cast<uint32_t>(nodes_.size());
+            nodes_[job.node].first = children;
+            nodes_.push_back({});
+            nodes_.push_back({});
+            pending.push_back({children, job.begin, middle});
+            pending.push_back({children + 1, middle, job.end});
+        }
     }
 
-    const std::vector<float>& vertices_;
-    const std::vector<int>& triangles_;
+    // Whether the ray, within `reach`, passes through the node's box (slab test).
+    static bool Crosses(const Node& node, Vec3 origin, Vec3 direction, float reach) {
+        float near = 0.0f, far = reach;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(direction[axis]) < 1e-12f) {
+                if (origin[axis] < node.low[axis] || origin[axis] > node.high[axis]) {
+                    return false;
+                }
+                continue;
+            }
+            float t0 = (node.low[axis] - origin[axis]) / direction[axis];
+            float t1 = (node.high[axis] - origin[axis]) / direction[axis];
+            if (t0 > t1) {
+                std::swap(t0, t1);
+            }
+            near = std::max(near, t0);
+            far = std::min(far, t1);
+            if (near > far) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<Triangle> triangles_;
+    std::vector<uint32_t> order_;
+    std::vector<Node> nodes_;
 };
 
 // The polygon under `point` (a point on the mesh): its outline holds the point seen from above,
