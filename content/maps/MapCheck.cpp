@@ -427,6 +427,16 @@ MapCheck::Result MapCheck::Map(const MapData& map) {
             fmt::format("the round asks for {} nextbots but the map marks only {} walk points: only {} start",
                         settings.nextbots, map.walkPoints.size(), map.walkPoints.size()));
     }
+    if (chase && !settings.skins.empty() && settings.skins.size() < static_cast<size_t>(settings.nextbots)) {
+        // A nextbot needs a skin of its own; a player's own skins fill the round up.
+        warn(fmt::format("the round asks for {} nextbots but \"skins\" lists {}: only {} start unless the "
+                         "player has skins of their own",
+                         settings.nextbots, settings.skins.size(), settings.skins.size()));
+    }
+    if (!settings.ambientSound.empty() && settings.ambientSound != MapSceneBuilder::kAmbientHum) {
+        warn(fmt::format("no ambient sound \"{}\" (there is \"{}\"): the map is silent",
+                         settings.ambientSound, MapSceneBuilder::kAmbientHum));
+    }
     if (settings.killY && map.spawn && map.spawn->position.y <= *settings.killY) {
         warn(fmt::format("spawn {} stands at or below killY {}: the player falls forever", Quoted(*map.spawn),
                          *settings.killY));

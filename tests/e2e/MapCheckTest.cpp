@@ -96,6 +96,14 @@ TEST(MapCheck, NamesTheMarkerAtFault) {
          "walk point \"WalkPoint.North\" looks out of the map (up)"},
         {"too few walk points", [](maptest::Glb& glb) { glb.doc["scenes"][0]["extras"]["nextbots"] = 9; }, 1,
          "the round asks for 9 nextbots but the map marks only 3 walk points"},
+        {"too few skins",
+         [](maptest::Glb& glb) {
+             glb.doc["scenes"][0]["extras"]["skins"] = {4, 5};
+         },
+         1, "the round asks for 3 nextbots but \"skins\" lists 2"},
+        {"unknown ambient sound",
+         [](maptest::Glb& glb) { glb.doc["scenes"][0]["extras"]["ambientSound"] = "rain"; }, 1,
+         "no ambient sound \"rain\""},
         {"spawn below killY", [](maptest::Glb& glb) { glb.doc["scenes"][0]["extras"]["killY"] = 1.0; }, 1,
          "spawn \"PlayerSpawn\" stands at or below killY 1"},
     };
