@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
         std::cerr << "paperchase: " << fault.what() << "\n";
         return kExitUsage;
     }
-    if (!checkMapFile.empty()) {
+    if (cli.count("--check-map") > 0) {
         // Needs no window, data folder or engine: the loader, the colliders and the nav build.
         const content::MapCheck::Result checked = content::MapCheck::File(checkMapFile);
         if (!checked.refusal.empty()) {
