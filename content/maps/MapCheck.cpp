@@ -201,37 +201,98 @@ private:
     std::vector<Node> nodes_;
 };
 
-// The polygon under `point` (a point on the mesh): its outline holds the point seen from above,
-// and of those the one nearest in height. -1 when none does.
-int PolygonUnder(const std::vector<engine::NavMeshPolygons::Polygon>& polygons, Vec3 point) {
-    int best = -1;
-    float bestHeight = 0.0f;
-    for (size_t p = 0; p < polygons.size(); ++p) {
-        const std::vector<Vec3>& corners = polygons[p].corners;
-        // The outline is convex: the point is inside when it lies on one side of every edge.
-        bool left = false, right = false;
-        for (size_t k = 0; k < corners.size(); ++k) {
-            const Vec3 a = corners[k], b = corners[(k + 1) % corners.size()];
-            const float side = (b.x - a.x) * (point.z - a.z) - (b.z - a.z) * (point.x - a.x);
-            left = left || side > 1e-4f;
-            right = right || side < -1e-4f;
+// The floor's polygons by where they lie seen from above, so that finding the one under a marker
+// looks at a few polygons, not all of a large map's tens of thousands, for each of thousands of
+// markers.
+class FloorGrid {
+public:
+    explicit FloorGrid(const std::vector<engine::NavMeshPolygons::Polygon>& polygons) : polygons_(polygons) {
+        if (polygons.empty()) {
+            return;
         }
-        if (left && right) {
-            continue;
+        low_ = engine::Vec2(std::numeric_limits<float>::max());
+        engine::Vec2 high(-std::numeric_limits<float>::max());
+        for (const engine::NavMeshPolygons::Polygon& polygon : polygons) {
+            for (const Vec3& corner : polygon.corners) {
+                low_ = glm::min(low_, engine::Vec2(corner.x, corner.z));
+                high = glm::max(high, engine::Vec2(corner.x, corner.z));
+            }
         }
-        float low = corners[0].y, high = corners[0].y;
-        for (const Vec3& corner : corners) {
-            low = std::min(low, corner.y);
-            high = std::max(high, corner.y);
-        }
-        const float height = std::max({0.0f, low - point.y, point.y - high});
-        if (best < 0 || height < bestHeight) {
-            best = static_cast<int>(p);
-            bestHeight = height;
+        cell_ = std::max({kMinCell, (high.x - low_.x) / kMaxCells, (high.y - low_.y) / kMaxCells});
+        columns_ = Index(high.x, low_.x) + 1;
+        rows_ = Index(high.y, low_.y) + 1;
+        cells_.resize(static_cast<size_t>(columns_) * static_cast<size_t>(rows_));
+        for (size_t p = 0; p < polygons.size(); ++p) {
+            engine::Vec2 from(std::numeric_limits<float>::max()), to(-std::numeric_limits<float>::max());
+            for (const Vec3& corner : polygons[p].corners) {
+                from = glm::min(from, engine::Vec2(corner.x, corner.z));
+                to = glm::max(to, engine::Vec2(corner.x, corner.z));
+            }
+            for (int row = Index(from.y, low_.y); row <= Index(to.y, low_.y); ++row) {
+                for (int column = Index(from.x, low_.x); column <= Index(to.x, low_.x); ++column) {
+                    cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+                           static_cast<size_t>(column)]
+                        .push_back(static_cast<int>(p));
+                }
+            }
         }
     }
-    return best;
-}
+
+    // The polygon under `point` (a point on the mesh): its outline holds the point seen from
+    // above, and of those the one nearest in height. -1 when none does.
+    int Under(Vec3 point) const {
+        if (cells_.empty()) {
+            return -1;
+        }
+        const int column = Index(point.x, low_.x), row = Index(point.z, low_.y);
+        if (column >= columns_ || row >= rows_) {
+            return -1;
+        }
+        int best = -1;
+        float bestHeight = 0.0f;
+        for (const int p :
+             cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)]) {
+            const std::vector<Vec3>& corners = polygons_[static_cast<size_t>(p)].corners;
+            // The outline is convex: the point is inside when it lies on one side of every edge.
+            bool left = false, right = false;
+            for (size_t k = 0; k < corners.size(); ++k) {
+                const Vec3 a = corners[k], b = corners[(k + 1) % corners.size()];
+                const float side = (b.x - a.x) * (point.z - a.z) - (b.z - a.z) * (point.x - a.x);
+                left = left || side > 1e-4f;
+                right = right || side < -1e-4f;
+            }
+            if (left && right) {
+                continue;
+            }
+            float low = corners[0].y, high = corners[0].y;
+            for (const Vec3& corner : corners) {
+                low = std::min(low, corner.y);
+                high = std::max(high, corner.y);
+            }
+            const float height = std::max({0.0f, low - point.y, point.y - high});
+            if (best < 0 || height < bestHeight) {
+                best = p;
+                bestHeight = height;
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr float kMinCell = 2.0f;    // metres
+    static constexpr float kMaxCells = 512.0f; // a side
+
+    // The cell along one axis; a point before the grid's start counts as in the first cell.
+    int Index(float at, float start) const {
+        return static_cast<int>(std::max(0.0f, std::floor((at - start) / cell_)));
+    }
+
+    const std::vector<engine::NavMeshPolygons::Polygon>& polygons_;
+    engine::Vec2 low_{0.0f};
+    float cell_ = kMinCell;
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::vector<int>> cells_;
+};
 
 std::string Quoted(const MapMarker& marker) {
     return "\"" + marker.name + "\"";
@@ -332,12 +393,13 @@ MapCheck::Result MapCheck::Map(const MapData& map) {
         for (size_t p = 0; p < polygons.size(); ++p) {
             pieceArea[static_cast<size_t>(Root(parent, static_cast<int>(p)))] += polygons[p].area;
         }
+        const FloorGrid grid(polygons);
         const auto pieceOf = [&](const MapMarker& marker) {
             Vec3 nearest;
             if (!nav.mesh->FindNearestPoint(marker.position, kNavReach, nearest)) {
                 return -1;
             }
-            const int polygon = PolygonUnder(polygons, nearest);
+            const int polygon = grid.Under(nearest);
             return polygon < 0 ? -1 : Root(parent, polygon);
         };
         const int spawnPiece = pieceOf(*map.spawn);
