@@ -28,6 +28,7 @@
 #include "app/SessionRecorder.h"
 #include "app/TraceWriter.h"
 #include "content/Content.h"
+#include "content/maps/MapCheck.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/InputScript.h"
@@ -228,6 +229,11 @@ int main(int argc, char** argv) {
     cli.add_option("--record", recordPath,
                    "Write the session as an input script to FILE (play it with --input)")
         ->type_name("FILE");
+    std::string checkMapFile;
+    cli.add_option("--check-map", checkMapFile,
+                   "Check a map file as a round would load it, print a report and exit: 0 playable, "
+                   "1 playable with warnings, 2 refused (see docs/maps.md)")
+        ->type_name("FILE");
     cli.add_option("--data-dir", dataDirOverride, "Keep all player data in DIR (default: XDG directories)");
 
     auto modules = MakeAppModules();
@@ -251,6 +257,15 @@ int main(int argc, char** argv) {
     } catch (const FaultInFile& fault) {
         std::cerr << "paperchase: " << fault.what() << "\n";
         return kExitUsage;
+    }
+    if (cli.count("--check-map") > 0) {
+        // Needs no window, data folder or engine: the loader, the colliders and the nav build.
+        const content::MapCheck::Result checked = content::MapCheck::File(checkMapFile);
+        if (!checked.refusal.empty()) {
+            std::cerr << "paperchase: " << checked.refusal << "\n";
+        }
+        std::cout << checked.Report();
+        return static_cast<int>(checked.verdict);
     }
     // The checks above passed, so every given number converts.
     options.frames = framesText.empty() ? options.frames : *ParseWhole<int64_t>(framesText);

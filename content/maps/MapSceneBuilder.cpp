@@ -450,7 +450,7 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
     for (const MapLight& fitting : map.lights) {
         AddLight(engine, fitting, lights.GetTransform());
     }
-    if (settings.ambientSound == "hum") {
+    if (settings.ambientSound == kAmbientHum) {
         auto& hum = engine.CreateObject("Ambient Hum").AddComponent<engine::AudioSource>();
         hum.clip = HumSound();
         hum.loop = true;

@@ -133,11 +133,15 @@ void AddTower(Builder& tower, Builder& ramps) {
     for (float level : {3.0f, 6.0f, 9.0f}) {
         slab(level, -4, -4, 4, 4);
     }
-    slab(3, 4, -4, 5.5f, -0.4f);      // top of the first flight
+    slab(3, 4, -4, 5.5f, -0.4f); // top of the first flight
+    // A flight's foot stands beside a floor's corner, where a pillar is: the landing runs on along
+    // the floor's edge, so that it meets the floor over much more than an agent's width.
     slab(3, -5.5f, -5.5f, -4, -3.8f); // foot of the second
-    slab(6, -5.5f, 0.4f, -4, 4);      // top of the second
-    slab(6, 4, -5.5f, 5.5f, -3.8f);   // foot of the third
-    slab(9, 4, 0.4f, 5.5f, 4);        // top of the third
+    slab(3, -4, -5.5f, -1.5f, -4);
+    slab(6, -5.5f, 0.4f, -4, 4);    // top of the second
+    slab(6, 4, -5.5f, 5.5f, -3.8f); // foot of the third
+    slab(6, 1.5f, -5.5f, 4, -4);
+    slab(9, 4, 0.4f, 5.5f, 4); // top of the third
     // Flights: twelve steps of 0.25 m make 3 m. Each step is solid down to the flight's base.
     auto flight = [&](float x0, float x1, float startZ, float direction, float base) {
         for (int k = 0; k < 12; ++k) {
@@ -296,9 +300,9 @@ Map BuildYard() {
     AddClosedPerimeter(map, kWallConcrete, kInvisible, kHalf, kPerimeterHeight, kCeiling);
 
     // Walk points over the whole yard, inside every building and up the tower and a container.
-    const std::array<V3, 19> walkPoints{{{-8, 0, -20},
-                                         {10, 0, -10},
-                                         {-12, 0, 8},
+    // Nextbot i starts on point i: the first ones lie well beyond a nextbot's 12 m spotting
+    // radius of the spawn.
+    const std::array<V3, 19> walkPoints{{{-12, 0, 8},
                                          {12, 0, 12},
                                          {0, 0, 25},
                                          {0, 0, 40},
@@ -314,11 +318,13 @@ Map BuildYard() {
                                          {2, 9, 2},
                                          {25, 2.6f, 29.22f},
                                          {-10, 0, -38},
-                                         {8.5f, 0, 32.5f}}};
+                                         {8.5f, 0, 32.5f},
+                                         {-8, 0, -20},
+                                         {10, 0, -10}}};
     for (const V3& p : walkPoints) {
         AddWalkPoint(map, p);
     }
-    AddSpawn(map, {0, 0, -18}, 2); // facing the tower and its ramp
+    AddSpawn(map, {0, 0, -18}, 0); // facing the tower and its ramp
 
     AddLoot(map, {-2, 9, -2}, "Jump");
     AddLoot(map, {25.5f, 5.2f, 25.22f}, "Jump"); // on the stacked container: a reward for flying
