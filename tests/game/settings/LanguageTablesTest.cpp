@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +66,32 @@ TEST(LanguageTables, EveryFileUnderAssetsIsCompiledInAndHasTheDefaultsKeys) {
     }
 }
 
+// The string literals of `text` that read "<area>.<name>" for one of `areas`, the name of letters,
+// digits and "_. -", ending in neither a dot nor a space. (A scan by hand: the standard regex
+// trips a false warning of GCC 12 in the sanitized build.)
+std::vector<std::string> TextIds(const std::string& text, const std::set<std::string>& areas) {
+    const auto nameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ' ' || c == '-';
+    };
+    std::vector<std::string> ids;
+    size_t open = text.find('"');
+    while (open != std::string::npos) {
+        const size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) {
+            break;
+        }
+        const std::string literal = text.substr(open + 1, close - open - 1);
+        const size_t dot = literal.find('.');
+        if (dot != std::string::npos && dot + 1 < literal.size() && areas.contains(literal.substr(0, dot)) &&
+            std::all_of(literal.begin() + static_cast<std::ptrdiff_t>(dot) + 1, literal.end(), nameChar) &&
+            literal.back() != '.' && literal.back() != ' ') {
+            ids.push_back(literal);
+        }
+        open = close; // every quote may open one: a quote inside a character literal shifts no pairs
+    }
+    return ids;
+}
+
 // Ids are written in the code as literals "<area>.<name>" of the tables' areas ("pause.title");
 // the controls page names each slot of the action map "action.<slot>".
 TEST(LanguageTables, EveryTextIdTheCodeNamesIsInTheTables) {
@@ -72,11 +100,6 @@ TEST(LanguageTables, EveryTextIdTheCodeNamesIsInTheTables) {
     for (const auto& [key, text] : reference.texts) {
         areas.insert(key.substr(0, key.find('.')));
     }
-    std::string alternatives;
-    for (const std::string& area : areas) {
-        alternatives += (alternatives.empty() ? "" : "|") + area;
-    }
-    const std::regex id("\"((?:" + alternatives + ")\\.[A-Za-z0-9_. -]*[A-Za-z0-9_-])\"");
     const fs::path root = paperchase::test::SourceDir();
     int seen = 0;
     for (const char* layer : {"game", "content", "app"}) {
@@ -86,9 +109,7 @@ TEST(LanguageTables, EveryTextIdTheCodeNamesIsInTheTables) {
                 continue;
             }
             const std::string text = ReadFile(entry.path());
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator();
-                 ++it) {
-                const std::string key = (*it)[1].str();
+            for (const std::string& key : TextIds(text, areas)) {
                 if (key.starts_with("settings.json")) {
                     continue; // the settings file's name, not a text
                 }
