@@ -39,8 +39,12 @@ void CarSound::OnFrame() {
     }
 }
 
+void CarSound::OnCreate() {
+    body_ = GetComponent<engine::Rigidbody>();
+}
+
 void CarSound::OnPhysicsStep() {
-    if (const engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) {
+    if (const engine::Rigidbody* body = body_.Get()) {
         stepVelocity_ = body->GetVelocity();
     }
 }

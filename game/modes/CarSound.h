@@ -7,6 +7,7 @@
 
 namespace engine {
 class AudioSource;
+class Rigidbody;
 class WheeledVehicle;
 } // namespace engine
 class CarUserControl;
@@ -34,10 +35,12 @@ public:
 
 protected:
     void OnFrame() override;
+    void OnCreate() override;
     void OnPhysicsStep() override;
     void OnContactBegin(const engine::Collision& collision) override;
 
 private:
-    double lastCrash_ = -1.0e9;       // game time
-    engine::Vec3 stepVelocity_{0.0f}; // m/s, the body's before this physics step
+    double lastCrash_ = -1.0e9;           // game time
+    engine::Vec3 stepVelocity_{0.0f};     // m/s, the body's before this physics step
+    engine::Ref<engine::Rigidbody> body_; // the car's, found at creation
 };
