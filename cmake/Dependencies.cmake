@@ -20,6 +20,8 @@ find_package(SQLite3 REQUIRED)
 pkg_check_modules(Bullet REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(Epoxy REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
+# UDP transport for play together: reliable and unreliable channels, peers and their timeouts.
+pkg_check_modules(ENet REQUIRED IMPORTED_TARGET libenet)
 find_package(Recast REQUIRED)
 
 if(NOT TARGET OpenAL::OpenAL)
