@@ -44,7 +44,10 @@ public:
         return value;
     }
     // The inverse of ByteWriter::Quantized16: always finite and inside [lo, hi].
-    float Quantized16(float lo, float hi) { return lo + (hi - lo) * (static_cast<float>(U16()) / 65535.0f); }
+    float Quantized16(float lo, float hi) { return FromQuantized16(U16(), lo, hi); }
+    static float FromQuantized16(uint16_t step, float lo, float hi) {
+        return lo + (hi - lo) * (static_cast<float>(step) / 65535.0f);
+    }
     // `count` bytes in place (valid as long as the packet is); empty and failed when short.
     std::span<const uint8_t> Raw(size_t count) {
         if (!Take(count)) {

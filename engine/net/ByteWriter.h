@@ -35,10 +35,11 @@ public:
     }
     // `value` in [lo, hi] as a 16-bit step (clamped; a non-finite value writes lo): positions to
     // about a centimetre over a few hundred metres, angles to a hundredth of a degree.
-    void Quantized16(float value, float lo, float hi) {
+    void Quantized16(float value, float lo, float hi) { U16(QuantizeTo16(value, lo, hi)); }
+    static uint16_t QuantizeTo16(float value, float lo, float hi) {
         float t = std::isfinite(value) ? (value - lo) / (hi - lo) : 0.0f;
         t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-        U16(static_cast<uint16_t>(std::lround(t * 65535.0f)));
+        return static_cast<uint16_t>(std::lround(t * 65535.0f));
     }
     void Raw(std::span<const uint8_t> bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
 
