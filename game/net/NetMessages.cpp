@@ -157,6 +157,7 @@ void Encode(const SnapshotMessage& message, std::vector<uint8_t>& out) {
     writer.U32(message.baseTick);
     writer.U16(message.roundSecondsLeft);
     writer.U16(message.tally);
+    writer.U8(message.players);
     const size_t entities =
         message.entities.size() < kMaxSnapshotEntities ? message.entities.size() : kMaxSnapshotEntities;
     writer.U8(static_cast<uint8_t>(entities));
@@ -245,8 +246,10 @@ std::optional<SnapshotMessage> DecodeSnapshot(std::span<const uint8_t> bytes, Ne
     message.baseTick = reader.U32();
     message.roundSecondsLeft = reader.U16();
     message.tally = reader.U16();
+    message.players = reader.U8();
     const size_t entities = reader.U8();
-    if (entities > kMaxSnapshotEntities || (message.baseTick != 0 && message.baseTick >= message.tick)) {
+    if (entities > kMaxSnapshotEntities || message.players > kMaxPlayers ||
+        (message.baseTick != 0 && message.baseTick >= message.tick)) {
         drop = NetDrop::Malformed;
         return std::nullopt;
     }

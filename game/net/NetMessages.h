@@ -91,6 +91,7 @@ struct SnapshotMessage {
                            // `removed` those gone since
     uint16_t roundSecondsLeft = 0;
     uint16_t tally = 0;
+    uint8_t players = 0;               // in the game now, 0..kMaxPlayers
     std::vector<EntityState> entities; // at most kMaxSnapshotEntities
     std::vector<uint16_t> removed;     // at most kMaxSnapshotEntities
 };

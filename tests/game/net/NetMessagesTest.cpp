@@ -25,6 +25,7 @@ net::SnapshotMessage SampleSnapshot() {
     snapshot.baseTick = 100;
     snapshot.roundSecondsLeft = 250;
     snapshot.tally = 3;
+    snapshot.players = 4;
     snapshot.entities.push_back({7, net::EntityKind::Nextbot, 12.5f, 0.0f, -40.25f, 90.0f, 1});
     snapshot.entities.push_back({9, net::EntityKind::Player, -3.0f, 1.0f, 2.0f, 359.0f, 0});
     snapshot.removed = {4, 5};
@@ -131,10 +132,12 @@ TEST(NetMessages, ForgedFieldsAreMalformed) {
         {"commands oldest first", Bytes({0, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                          0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
          input},
-        {"more entities than a snapshot holds", Bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200}), snapshot},
-        {"a delta against a later tick", Bytes({2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}), snapshot},
+        {"more entities than a snapshot holds", Bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 200}),
+         snapshot},
+        {"more players than a game holds", Bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0}), snapshot},
+        {"a delta against a later tick", Bytes({2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}), snapshot},
         {"an entity of no kind",
-         Bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 99, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), snapshot},
+         Bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 99, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), snapshot},
     };
     for (const Forged& c : cases) {
         NetDrop drop = NetDrop::Count;
