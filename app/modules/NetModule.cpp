@@ -7,6 +7,7 @@
 #include "app/AppModule.h"
 #include "app/ModuleOptions.h"
 #include "engine/core/Engine.h"
+#include "engine/net/LanSearch.h"
 #include "engine/net/NetAddress.h"
 #include "game/net/NetClient.h"
 #include "game/net/NetServer.h"
@@ -32,6 +33,8 @@ public:
                 std::string error;
                 return engine::NetAddress::Parse(value, error) ? std::string() : error;
             });
+        options.Add("--find-games", &findGames_,
+                    "List the play-together games on the local network (1 s of answers) and exit");
         options.Add("--name", &name_, "The player's name shown to the others (at most 24 bytes)")
             .TypeName("NAME");
     }
@@ -46,8 +49,12 @@ public:
             return false;
         }
         std::string error;
+        if (findGames_) {
+            return FindGames();
+        }
         if (servePort_ != 0) {
-            if (!net::NetServer::Start(context.engine, static_cast<uint16_t>(servePort_), error)) {
+            if (!net::NetServer::Start(context.engine, static_cast<uint16_t>(servePort_), name_,
+                                       engine::kLanDiscoveryPort, error)) {
                 std::cerr << "paperchase: --serve " << servePort_ << ": " << error << "\n";
                 return false;
             }
@@ -78,7 +85,7 @@ public:
     }
 
     bool WantsQuit() const override {
-        return client_ != nullptr && client_->GetStatus() == net::NetClient::Status::Closed;
+        return found_ || (client_ != nullptr && client_->GetStatus() == net::NetClient::Status::Closed);
     }
 
     void Stop(AppContext&) override {
@@ -88,6 +95,30 @@ public:
     }
 
 private:
+    // One line per game found: "HOST:PORT<TAB>SCENE<TAB>PLAYERS/MOST<TAB>NAME" on stdout.
+    bool FindGames() {
+        std::string error;
+        auto search = engine::LanSearch::Start(engine::kLanDiscoveryPort, error);
+        if (!search) {
+            std::cerr << "paperchase: --find-games: " << error << "\n";
+            return false;
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < until) {
+            search->Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (const engine::LanGame& game : search->Games()) {
+            std::cout << game.host << ":" << game.port << "\t" << game.scene << "\t" << int{game.players}
+                      << "/" << int{game.maxPlayers} << "\t" << game.name << "\n";
+        }
+        std::cout.flush();
+        found_ = true;
+        return true;
+    }
+
+    bool findGames_ = false;
+    bool found_ = false;
     long servePort_ = 0;
     std::string connectTo_;
     std::string name_;

@@ -1,32 +1,15 @@
 #include "engine/net/NetHost.h"
 
-#include <cstdlib>
-#include <mutex>
-
 #include <enet/enet.h>
 
 #include "engine/core/EngineLog.h"
+#include "engine/net/NetLibrary.h"
 
 namespace engine {
 namespace {
 
 constexpr uint8_t kMagic0 = 'P';
 constexpr uint8_t kMagic1 = 'C';
-
-bool InitializeLibrary(std::string& error) {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] {
-        ok = enet_initialize() == 0;
-        if (ok) {
-            std::atexit(enet_deinitialize);
-        }
-    });
-    if (!ok) {
-        error = "the network library could not start";
-    }
-    return ok;
-}
 
 uint32_t CloseData(NetCloseReason reason) {
     return static_cast<uint32_t>(reason) | (static_cast<uint32_t>(kNetProtocolVersion) << 16);
@@ -72,7 +55,7 @@ NetHost::~NetHost() {
 }
 
 std::unique_ptr<NetHost> NetHost::Listen(uint16_t port, const NetHostSettings& settings, std::string& error) {
-    if (!InitializeLibrary(error)) {
+    if (!NetLibraryReady(error)) {
         return nullptr;
     }
     ENetAddress address{};
@@ -89,7 +72,7 @@ std::unique_ptr<NetHost> NetHost::Listen(uint16_t port, const NetHostSettings& s
 
 std::unique_ptr<NetHost> NetHost::Connect(const NetAddress& to, const NetHostSettings& settings,
                                           std::string& error) {
-    if (!InitializeLibrary(error)) {
+    if (!NetLibraryReady(error)) {
         return nullptr;
     }
     ENetAddress address{};

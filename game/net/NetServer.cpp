@@ -36,7 +36,8 @@ nlohmann::json DropsJson(const engine::NetDrops& drops) {
 
 } // namespace
 
-NetServer* NetServer::Start(engine::Engine& engine, uint16_t port, std::string& error) {
+NetServer* NetServer::Start(engine::Engine& engine, uint16_t port, std::string name, uint16_t discoveryPort,
+                            std::string& error) {
     engine::NetHostSettings settings;
     settings.maxPlayers = static_cast<int>(kMaxPlayers);
     auto host = engine::NetHost::Listen(port, settings, error);
@@ -44,7 +45,17 @@ NetServer* NetServer::Start(engine::Engine& engine, uint16_t port, std::string& 
         return nullptr;
     }
     auto& server = engine.AddSystem<NetServer>(engine, std::move(host));
+    server.name_ = name.empty() ? "Paperchase" : CleanPlayerName(name);
     engine::EngineLog::Info("Network: serving on UDP port {}", server.Port());
+    if (discoveryPort != 0) {
+        std::string beaconError;
+        server.beacon_ = engine::LanBeacon::Open(discoveryPort, beaconError);
+        if (!server.beacon_) {
+            engine::EngineLog::Warning("Network: {}; players on the local network will not find this game, "
+                                       "they can still join by address",
+                                       beaconError);
+        }
+    }
     return &server;
 }
 
@@ -76,6 +87,17 @@ void NetServer::OnInput() {
     engine::NetEvent event;
     while (host_->Poll(event)) {
         Receive(event);
+    }
+    if (beacon_) {
+        engine::LanGame game;
+        game.port = host_->Port();
+        game.players = static_cast<uint8_t>(Players());
+        game.maxPlayers = static_cast<uint8_t>(kMaxPlayers);
+        if (const engine::Scene* scene = engine_.GetScenes().GetActiveScene()) {
+            game.scene = scene->GetName();
+        }
+        game.name = name_;
+        beacon_->Answer(game);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/net/LanBeacon.h"
 #include "engine/net/NetHost.h"
 #include "game/net/NetMessages.h"
 #include "game/net/SnapshotDelta.h"
@@ -28,7 +29,9 @@ namespace net {
 class NetServer final : public engine::EngineSystem {
 public:
     // Nothing (and `error` set) when the port can't be had.
-    static NetServer* Start(engine::Engine& engine, uint16_t port, std::string& error);
+    // `name` is what games searched for on the local network show; `discoveryPort` 0: not seen.
+    static NetServer* Start(engine::Engine& engine, uint16_t port, std::string name, uint16_t discoveryPort,
+                            std::string& error);
     ~NetServer() override;
 
     void OnInput() override;
@@ -63,6 +66,8 @@ private:
 
     engine::Engine& engine_;
     std::unique_ptr<engine::NetHost> host_;
+    std::unique_ptr<engine::LanBeacon> beacon_;
+    std::string name_;
     std::array<std::optional<Player>, kMaxPlayers> players_;
     std::array<WorldState, kHistory> history_;
     size_t historyNext_ = 0;

@@ -70,7 +70,12 @@ TEST(NetPlay, FourClientsJoinADedicatedServerAndReceiveTheWorld) {
         const nlohmann::json& last = client.back()["net"];
         EXPECT_EQ(last["role"], "client");
         EXPECT_EQ(last["status"], "joined") << i;
-        EXPECT_EQ(last["players"], 4) << i;
+        // The most seen at once: at the end the others may have left a frame earlier.
+        int seen = 0;
+        for (const auto& frame : client) {
+            seen = std::max(seen, frame["net"]["players"].get<int>());
+        }
+        EXPECT_EQ(seen, 4) << i;
         EXPECT_GT(last["entities"].get<int>(), 0) << i;
         EXPECT_LT(last["snapshotAgeMs"].get<int>(), 500) << i;
         EXPECT_TRUE(last["dropped"].empty()) << last.dump();
