@@ -138,6 +138,26 @@ void NetHost::ExpireHandshakes() {
     }
 }
 
+bool NetHost::ExpireSilent(NetEvent& event) {
+    const uint32_t now = enet_time_get();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        if (slot.peer == nullptr || now - slot.lastHeardMs < settings_.peerTimeoutMs) {
+            continue;
+        }
+        event = NetEvent{};
+        event.kind = NetEvent::Kind::Disconnected;
+        event.peer = {static_cast<uint16_t>(i), slot.generation};
+        event.reason = NetCloseReason::Timeout;
+        enet_peer_reset(slot.peer); // no goodbye: nobody is there to hear it
+        slot.peer = nullptr;
+        slot.accepted = false;
+        ++slot.generation;
+        return true;
+    }
+    return false;
+}
+
 bool NetHost::CheckPacket(Slot& slot, NetChannel channel, const ENetPacket& packet, NetEvent& event) {
     const size_t size = packet.dataLength;
     const size_t limit =
@@ -185,6 +205,9 @@ bool NetHost::Poll(NetEvent& event) {
         held_ = nullptr;
     }
     ExpireHandshakes();
+    if (ExpireSilent(event)) {
+        return true;
+    }
     ENetEvent e;
     while (enet_host_service(host_, &e, 0) > 0) {
         bytesIn_ += host_->totalReceivedData;
@@ -215,6 +238,7 @@ bool NetHost::Poll(NetEvent& event) {
             slot.accepted = !server_; // a client trusts the server it chose to reach
             slot.connectedAtMs = enet_time_get();
             slot.windowStartMs = slot.connectedAtMs;
+            slot.lastHeardMs = slot.connectedAtMs;
             slot.windowBytes = 0;
             enet_peer_timeout(e.peer, 0, settings_.peerTimeoutMs, settings_.peerTimeoutMs);
             event = NetEvent{};
@@ -247,6 +271,7 @@ bool NetHost::Poll(NetEvent& event) {
                 enet_packet_destroy(e.packet);
                 continue;
             }
+            slot.lastHeardMs = enet_time_get();
             const auto channel = static_cast<NetChannel>(e.channelID);
             if (!CheckPacket(slot, channel, *e.packet, event)) {
                 enet_packet_destroy(e.packet);

@@ -47,7 +47,7 @@ struct NetHostSettings {
     int maxPlayers = 8;                   // peers the game accepts
     int maxPending = 4;                   // peers connected but not yet accepted by the game (handshakes)
     uint32_t handshakeTimeoutMs = 5000;   // a pending peer the game has not accepted by then goes
-    uint32_t peerTimeoutMs = 10000;       // a peer that stops answering goes after this
+    uint32_t peerTimeoutMs = 10000;       // a peer silent for this long goes
     uint32_t maxBytesInPerSecond = 32768; // per peer; packets over it are dropped
     size_t maxReliableBytes = 64 * 1024;  // the largest packet accepted on each channel
     size_t maxUnreliableBytes = 1400;
@@ -120,6 +120,7 @@ private:
         uint32_t connectedAtMs = 0;
         uint32_t windowStartMs = 0; // the rate limit's one-second window
         uint32_t windowBytes = 0;
+        uint32_t lastHeardMs = 0; // anything from the peer, for the time-out
     };
 
     NetHost(ENetHost* host, bool server, const NetHostSettings& settings);
@@ -128,6 +129,10 @@ private:
     NetPeerId IdOf(const ENetPeer* peer) const;
     bool CheckPacket(Slot& slot, NetChannel channel, const ENetPacket& packet, NetEvent& event);
     void ExpireHandshakes();
+    // A peer silent for peerTimeoutMs: gone now, with its Disconnected event. Both ends of the game
+    // send something every frame, so silence means the other end is gone (ENet's own time-out
+    // only counts from its next reliable command, which can take twice as long).
+    bool ExpireSilent(NetEvent& event);
     int PendingCount() const;
 
     ENetHost* host_ = nullptr;

@@ -121,6 +121,8 @@ void NetClient::TakeSnapshot(std::span<const uint8_t> payload) {
     history_[historyNext_] = world_;
     historyNext_ = (historyNext_ + 1) % kHistory;
     players_ = snapshot->players;
+    secondsLeft_ = snapshot->roundSecondsLeft;
+    tally_ = snapshot->tally;
     snapshotAt_ = engine_.GetTime().UnscaledTime();
 }
 
@@ -163,6 +165,10 @@ void NetClient::WriteTrace(nlohmann::json& frame) {
             dropped[std::string(engine::NetDropName(drop))] = host_->Drops().Of(drop);
         }
     }
+    int alive = 0;
+    for (const EntityState& entity : world_.entities) {
+        alive += entity.kind == EntityKind::Player && (entity.flags & 1) == 0 ? 1 : 0;
+    }
     const double age = snapshotAt_ < 0.0 ? -1.0 : (engine_.GetTime().UnscaledTime() - snapshotAt_) * 1000.0;
     frame["net"] = {
         {"role", "client"},
@@ -175,6 +181,9 @@ void NetClient::WriteTrace(nlohmann::json& frame) {
         {"bytesOut", outPerSecond_},
         {"snapshotAgeMs", age < 0.0 ? nlohmann::json(nullptr) : nlohmann::json(static_cast<int>(age))},
         {"entities", world_.entities.size()},
+        {"playersAlive", alive},
+        {"secondsLeft", secondsLeft_},
+        {"tally", tally_},
         {"dropped", std::move(dropped)}};
 }
 

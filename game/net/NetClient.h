@@ -63,6 +63,8 @@ private:
     std::string closeMessage_;
     int playerIndex_ = -1;
     int players_ = 0;
+    int secondsLeft_ = -1; // of the server's round, as its newest snapshot said
+    int tally_ = 0;
     WorldState world_;                         // the newest state
     std::array<WorldState, kHistory> history_; // the states the server may make deltas against
     size_t historyNext_ = 0;

@@ -8,6 +8,9 @@
 #include "engine/core/EngineLog.h"
 #include "game/ai/AI.h"
 #include "game/ai/BotTrace.h"
+#include "game/character/Character.h"
+#include "game/modes/Level.h"
+#include "game/net/RemotePlayer.h"
 
 namespace net {
 namespace {
@@ -88,6 +91,7 @@ void NetServer::OnInput() {
     while (host_->Poll(event)) {
         Receive(event);
     }
+    KeepBodies();
     if (beacon_) {
         engine::LanGame game;
         game.port = host_->Port();
@@ -110,6 +114,9 @@ void NetServer::Receive(const engine::NetEvent& event) {
             if (player && player->peer == event.peer) {
                 engine::EngineLog::Info("Network: {} left ({})", player->name,
                                         engine::NetCloseReasonText(event.reason));
+                if (player->body) {
+                    engine_.Destroy(player->body.Get());
+                }
                 player.reset();
             }
         }
@@ -184,6 +191,39 @@ void NetServer::TakeInput(Player& player, std::span<const uint8_t> payload) {
     }
     player.lastSequence = input->commands[0].sequence;
     player.latest = input->commands[0];
+    if (player.body) {
+        if (auto* remote = player.body->GetComponent<RemotePlayer>()) {
+            remote->SetCommand(player.latest);
+        }
+    }
+}
+
+void NetServer::KeepBodies() {
+    Level* level = engine_.FindFirstActive<Level>();
+    if (level == nullptr) {
+        return;
+    }
+    // A dedicated server has no player of its own: the scene's is switched off (once per round).
+    if (!ownPlayer_ && level->player) {
+        ownPlayer_ = &level->player->GetGameObject();
+        ownPlayer_->SetActive(false);
+    }
+    for (auto& player : players_) {
+        if (!player || player->body) {
+            continue;
+        }
+        const engine::Vec3 spawn = ownPlayer_ ? ownPlayer_->GetTransform().GetPosition() : engine::Vec3(0.0f);
+        engine::GameObject& body =
+            engine_.Instantiate(RemotePlayer::BodyTemplate(), spawn, engine::Quat(1, 0, 0, 0));
+        body.SetName("Remote Player " + std::to_string(&player - players_.data() + 1));
+        if (auto* remote = body.GetComponent<RemotePlayer>()) {
+            AI::Entry entry;
+            entry.walkPoints = level;
+            remote->EnterPlay(std::move(entry));
+            remote->SetCommand(player->latest);
+        }
+        player->body = &body;
+    }
 }
 
 void NetServer::OnFixedStep(float) {
@@ -207,6 +247,22 @@ void NetServer::CaptureWorld(WorldState& state) {
         entity.z = pos.z;
         entity.yawDegrees = character.GetTransform().GetEulerAngles().y;
         entity.flags = static_cast<uint8_t>((character.IsDead ? 1 : 0) | (character.IsAttack ? 2 : 0));
+        state.entities.push_back(entity);
+    }
+    for (const auto& player : players_) {
+        if (!player || !player->body || state.entities.size() >= kMaxSnapshotEntities) {
+            continue;
+        }
+        const auto* remote = player->body->GetComponent<RemotePlayer>();
+        const engine::Vec3 pos = player->body->GetTransform().GetPosition();
+        EntityState entity;
+        entity.id = static_cast<uint16_t>(BotTrace::IdOf(*player->body));
+        entity.kind = EntityKind::Player;
+        entity.x = pos.x;
+        entity.y = pos.y;
+        entity.z = pos.z;
+        entity.yawDegrees = player->latest.yawDegrees;
+        entity.flags = static_cast<uint8_t>(remote && remote->IsDead ? 1 : 0);
         state.entities.push_back(entity);
     }
     std::sort(state.entities.begin(), state.entities.end(),
@@ -249,6 +305,10 @@ void NetServer::OnEndOfFrame() {
             const WorldState* base = History(player->ackTick);
             MakeDelta(base && base != &current ? *base : kNothing, current, delta_);
             delta_.players = static_cast<uint8_t>(Players());
+            if (const Level* level = engine_.FindFirstActive<Level>()) {
+                delta_.roundSecondsLeft = static_cast<uint16_t>(std::clamp(level->TimeLeft, 0, 65535));
+                delta_.tally = static_cast<uint16_t>(std::clamp(level->NumNextBot, 0, 65535));
+            }
             Encode(delta_, buffer_);
             host_->Send(player->peer, engine::NetChannel::Unreliable,
                         static_cast<uint8_t>(MessageKind::Snapshot), buffer_);

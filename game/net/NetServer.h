@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
 #include "engine/net/LanBeacon.h"
 #include "engine/net/NetHost.h"
 #include "game/net/NetMessages.h"
@@ -44,9 +45,10 @@ public:
     struct Player {
         engine::NetPeerId peer;
         std::string name;
-        uint32_t ackTick = 0;      // the newest snapshot it holds
-        uint32_t lastSequence = 0; // of the newest input command taken
-        InputCommand latest;       // what it is doing now
+        uint32_t ackTick = 0;                 // the newest snapshot it holds
+        uint32_t lastSequence = 0;            // of the newest input command taken
+        InputCommand latest;                  // what it is doing now
+        engine::Ref<engine::GameObject> body; // its RemotePlayer in the world; none outside a round
     };
     const std::optional<Player>& PlayerAt(size_t index) const { return players_[index]; }
 
@@ -58,6 +60,8 @@ private:
     void TakeInput(Player& player, std::span<const uint8_t> payload);
     Player* PlayerOf(engine::NetPeerId peer);
     void CaptureWorld(WorldState& state);
+    // The round's side of the players: the server's own player out of play, a body for each.
+    void KeepBodies();
     const WorldState* History(uint32_t tick) const;
     void WriteTrace(nlohmann::json& frame);
 
@@ -72,6 +76,7 @@ private:
     std::array<WorldState, kHistory> history_;
     size_t historyNext_ = 0;
     uint32_t tick_ = 0;
+    engine::Ref<engine::GameObject> ownPlayer_; // the scene's local player, switched off
     double sinceSnapshot_ = 0.0;
     std::vector<uint8_t> buffer_;
     SnapshotMessage delta_;

@@ -37,22 +37,28 @@ std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) {
 }
 
 // A dedicated server and four clients on loopback, all headless: every client joins, learns that
-// four play, and rebuilds the server's characters from its snapshots.
-TEST(NetPlay, FourClientsJoinADedicatedServerAndReceiveTheWorld) {
+// four play, and follows the server's round (its clock, the characters, the players' bodies). One
+// client is killed (SIGKILL, no goodbye) mid-round: the server drops it after its time-out and the
+// others play on with three.
+TEST(NetPlay, FourClientsJoinADedicatedServerAndOneKilledLeavesTheRound) {
     const e2e::ScopedTempDir dir("net-play");
     const std::string port = std::to_string(FreeUdpPort());
     const std::string game = (e2e::BinaryDir() / "paperchase").string();
-    std::string script = game + " --headless --serve " + port + " --scene yellow_rooms --seconds 7 --trace " +
-                         (dir.path() / "server.jsonl").string() + " --data-dir " +
-                         (dir.path() / "s").string() + " 2>" + (dir.path() / "server.err").string() +
-                         " & sleep 1; ";
-    for (int i = 0; i < 4; ++i) {
+    const auto client = [&](int i, int seconds) {
         const std::string n = std::to_string(i);
-        script += game + " --headless --connect 127.0.0.1:" + port + " --name Player" + n +
-                  " --scene menu --seconds 5 --trace " + (dir.path() / ("client" + n + ".jsonl")).string() +
-                  " --data-dir " + (dir.path() / ("c" + n)).string() + " 2>/dev/null & ";
+        return game + " --headless --connect 127.0.0.1:" + port + " --name Player" + n +
+               " --scene menu --seconds " + std::to_string(seconds) + " --trace " +
+               (dir.path() / ("client" + n + ".jsonl")).string() + " --data-dir " +
+               (dir.path() / ("c" + n)).string() + " 2>/dev/null";
+    };
+    std::string script =
+        game + " --headless --serve " + port + " --scene yellow_rooms --seconds 19 --trace " +
+        (dir.path() / "server.jsonl").string() + " --data-dir " + (dir.path() / "s").string() + " 2>" +
+        (dir.path() / "server.err").string() + " & sleep 1; ";
+    for (int i = 0; i < 3; ++i) {
+        script += client(i, 17) + " & ";
     }
-    script += "wait";
+    script += client(3, 60) + " & victim=$!; sleep 4; kill -9 $victim; wait";
     const e2e::RunResult run = e2e::RunShell(script);
     ASSERT_EQ(run.exitCode, 0);
 
@@ -64,19 +70,27 @@ TEST(NetPlay, FourClientsJoinADedicatedServerAndReceiveTheWorld) {
         EXPECT_EQ(frame["net"]["role"], "server");
     }
     EXPECT_EQ(most, 4);
-    for (int i = 0; i < 4; ++i) {
-        const auto client = ReadTrace(dir.path() / ("client" + std::to_string(i) + ".jsonl"));
-        ASSERT_FALSE(client.empty()) << i;
-        const nlohmann::json& last = client.back()["net"];
+    for (int i = 0; i < 3; ++i) {
+        const auto frames = ReadTrace(dir.path() / ("client" + std::to_string(i) + ".jsonl"));
+        ASSERT_FALSE(frames.empty()) << i;
+        const nlohmann::json& last = frames.back()["net"];
         EXPECT_EQ(last["role"], "client");
         EXPECT_EQ(last["status"], "joined") << i;
-        // The most seen at once: at the end the others may have left a frame earlier.
-        int seen = 0;
-        for (const auto& frame : client) {
+        int seen = 0, firstSecondsLeft = -1;
+        for (const auto& frame : frames) {
             seen = std::max(seen, frame["net"]["players"].get<int>());
+            if (firstSecondsLeft < 0 && frame["net"]["secondsLeft"].get<int>() > 0) {
+                firstSecondsLeft = frame["net"]["secondsLeft"].get<int>();
+            }
         }
         EXPECT_EQ(seen, 4) << i;
-        EXPECT_GT(last["entities"].get<int>(), 0) << i;
+        // The killed one is gone (the others may leave a frame apart at the very end).
+        EXPECT_LE(last["players"].get<int>(), 3) << i;
+        EXPECT_GE(last["players"].get<int>(), 2) << i;
+        // The server's clock, as the snapshots carry it.
+        EXPECT_GT(firstSecondsLeft, last["secondsLeft"].get<int>()) << i;
+        EXPECT_GT(last["entities"].get<int>(), last["players"].get<int>()) << i; // characters and bodies
+        EXPECT_GE(last["playersAlive"].get<int>(), 0) << i;
         EXPECT_LT(last["snapshotAgeMs"].get<int>(), 500) << i;
         EXPECT_TRUE(last["dropped"].empty()) << last.dump();
     }

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -233,6 +234,28 @@ TEST(NetHost, TurnsAwayPeersOverTheLimitsAndThoseThatNeverFinishTheirHandshake) 
                               first.Pump();
                           }));
     EXPECT_EQ(static_cast<NetCloseReason>(first.disconnectData & 0xffff), NetCloseReason::Timeout);
+}
+
+TEST(NetHost, APeerThatFallsSilentIsDroppedAfterTheTimeOut) {
+    std::string error;
+    engine::NetHostSettings settings;
+    settings.peerTimeoutMs = 300;
+    auto server = NetHost::Listen(0, settings, error);
+    ASSERT_TRUE(server) << error;
+    auto silent = std::make_unique<RawPeer>(server->Port(), engine::kNetProtocolVersion);
+    Seen atServer;
+    ASSERT_TRUE(PumpUntil([&] { return silent->connected && Has(atServer, NetEvent::Kind::Connected); },
+                          [&] {
+                              Drain(*server, atServer);
+                              silent->Pump();
+                          }));
+    server->Accept(atServer.events.front().peer);
+    // Its process is gone: no goodbye, nothing more from it.
+    ASSERT_TRUE(PumpUntil([&] { return Has(atServer, NetEvent::Kind::Disconnected); },
+                          [&] { Drain(*server, atServer); }));
+    EXPECT_EQ(atServer.events.back().reason, NetCloseReason::Timeout);
+    EXPECT_FALSE(server->IsConnected(atServer.events.front().peer));
+    silent.reset();
 }
 
 } // namespace
