@@ -147,10 +147,21 @@ void NetClient::OnEndOfFrame() {
         outAtSecondStart_ = host_->BytesOut();
         secondStart_ = now;
     }
-    // Every frame, though no step may have passed: a repeat still carries the newest ack.
-    if (status_ == Status::Joined && outgoing_.count > 0) {
+    // At most kSendRate packets a second, each with the newest kCommandsSent steps: at 50 steps a
+    // second a packet holds the steps of the two before it too, so one lost costs nothing. With
+    // no new step, a packet every kKeepAlive seconds still carries the newest ack.
+    sinceSend_ += engine_.GetTime().UnscaledDeltaTime();
+    const bool newStep = outgoing_.count > 0 && outgoing_.commands[0].sequence != sentSequence_;
+    if (status_ == Status::Joined && outgoing_.count > 0 &&
+        ((newStep && sinceSend_ >= 1.0 / kSendRate) || sinceSend_ >= kKeepAlive)) {
+        sinceSend_ = 0.0;
+        sentSequence_ = outgoing_.commands[0].sequence;
         outgoing_.ackSnapshotTick = world_.tick;
-        Encode(outgoing_, buffer_);
+        InputMessage& sent = outgoing_;
+        const uint8_t all = sent.count;
+        sent.count = static_cast<uint8_t>(std::min<size_t>(all, kCommandsSent));
+        Encode(sent, buffer_);
+        sent.count = all;
         host_->Send(server_, engine::NetChannel::Unreliable, static_cast<uint8_t>(MessageKind::Input),
                     buffer_);
     }

@@ -54,6 +54,9 @@ private:
     void WriteTrace(nlohmann::json& frame);
 
     static constexpr size_t kHistory = 32;
+    static constexpr double kSendRate = 30.0;  // input packets a second, at most
+    static constexpr double kKeepAlive = 0.25; // seconds between packets when no step passes
+    static constexpr size_t kCommandsSent = 4; // steps in each packet
 
     engine::Engine& engine_;
     std::unique_ptr<engine::NetHost> host_;
@@ -72,6 +75,8 @@ private:
     InputCommand next_;
     uint32_t sequence_ = 0;
     InputMessage outgoing_; // newest first
+    uint32_t sentSequence_ = 0;
+    double sinceSend_ = 0.0;
     std::vector<uint8_t> buffer_;
     double secondStart_ = 0.0;
     uint64_t inAtSecondStart_ = 0, outAtSecondStart_ = 0;

@@ -139,9 +139,10 @@ void Encode(const InputMessage& message, std::vector<uint8_t>& out) {
     writer.U32(message.ackSnapshotTick);
     const uint8_t count = message.count < kCommandsPerInput ? message.count : kCommandsPerInput;
     writer.U8(count);
+    // The steps are consecutive, newest first: one sequence number says them all.
+    writer.U32(count > 0 ? message.commands[0].sequence : 0);
     for (uint8_t i = 0; i < count; ++i) {
         const InputCommand& command = message.commands[i];
-        writer.U32(command.sequence);
         writer.Quantized16(command.moveX, -1.0f, 1.0f);
         writer.Quantized16(command.moveY, -1.0f, 1.0f);
         writer.Quantized16(WrapDegrees(command.yawDegrees), 0.0f, 360.0f);
@@ -215,20 +216,20 @@ std::optional<InputMessage> DecodeInput(std::span<const uint8_t> bytes, NetDrop&
         drop = NetDrop::Malformed;
         return std::nullopt;
     }
+    const uint32_t newest = reader.U32();
+    if (message.count > 0 && newest < message.count) {
+        drop = NetDrop::Malformed; // steps before the first
+        return std::nullopt;
+    }
     for (uint8_t i = 0; i < message.count; ++i) {
         InputCommand& command = message.commands[i];
-        command.sequence = reader.U32();
+        command.sequence = newest - i;
         command.moveX = reader.Quantized16(-1.0f, 1.0f);
         command.moveY = reader.Quantized16(-1.0f, 1.0f);
         command.yawDegrees = reader.Quantized16(0.0f, 360.0f);
         command.pitchDegrees = reader.Quantized16(-90.0f, 90.0f);
         command.buttons = reader.U16();
         if ((command.buttons & ~kButtonsKnown) != 0) {
-            drop = NetDrop::Malformed;
-            return std::nullopt;
-        }
-        // Newest first: a later command is never older than the one after it.
-        if (i > 0 && command.sequence >= message.commands[i - 1].sequence && reader.Ok()) {
             drop = NetDrop::Malformed;
             return std::nullopt;
         }

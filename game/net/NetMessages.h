@@ -72,7 +72,8 @@ enum InputButton : uint16_t {
 struct InputMessage {
     uint32_t ackSnapshotTick = 0; // the newest snapshot the client has, the base of the next delta
     uint8_t count = 0;
-    std::array<InputCommand, kCommandsPerInput> commands{}; // newest first
+    // Newest first, of consecutive steps: only the newest's sequence is sent (the others' follow).
+    std::array<InputCommand, kCommandsPerInput> commands{};
 };
 
 enum class EntityKind : uint8_t { Player = 0, Nextbot, Human, Ally, Projectile, Prop, Car, Count };

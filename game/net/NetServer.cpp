@@ -191,15 +191,22 @@ void NetServer::TakeInput(Player& player, std::span<const uint8_t> payload) {
     }
     player.lastSequence = input->commands[0].sequence;
     player.latest = input->commands[0];
-    if (player.body) {
-        if (auto* remote = player.body->GetComponent<RemotePlayer>()) {
-            remote->SetCommand(player.latest);
-        }
+    if (RemotePlayer* remote = player.remote.Get()) {
+        remote->SetCommand(player.latest);
     }
 }
 
+Level* NetServer::CurrentLevel() {
+    const double now = engine_.GetTime().UnscaledTime();
+    if (!level_ && (levelLookedUpAt_ < 0.0 || now - levelLookedUpAt_ >= 1.0)) {
+        level_ = engine_.FindFirstActive<Level>();
+        levelLookedUpAt_ = now;
+    }
+    return level_.Get();
+}
+
 void NetServer::KeepBodies() {
-    Level* level = engine_.FindFirstActive<Level>();
+    Level* level = CurrentLevel();
     if (level == nullptr) {
         return;
     }
@@ -216,7 +223,8 @@ void NetServer::KeepBodies() {
         engine::GameObject& body =
             engine_.Instantiate(RemotePlayer::BodyTemplate(), spawn, engine::Quat(1, 0, 0, 0));
         body.SetName("Remote Player " + std::to_string(&player - players_.data() + 1));
-        if (auto* remote = body.GetComponent<RemotePlayer>()) {
+        player->remote = body.GetComponent<RemotePlayer>();
+        if (RemotePlayer* remote = player->remote.Get()) {
             AI::Entry entry;
             entry.walkPoints = level;
             remote->EnterPlay(std::move(entry));
@@ -253,7 +261,7 @@ void NetServer::CaptureWorld(WorldState& state) {
         if (!player || !player->body || state.entities.size() >= kMaxSnapshotEntities) {
             continue;
         }
-        const auto* remote = player->body->GetComponent<RemotePlayer>();
+        const RemotePlayer* remote = player->remote.Get();
         const engine::Vec3 pos = player->body->GetTransform().GetPosition();
         EntityState entity;
         entity.id = static_cast<uint16_t>(BotTrace::IdOf(*player->body));
@@ -305,7 +313,7 @@ void NetServer::OnEndOfFrame() {
             const WorldState* base = History(player->ackTick);
             MakeDelta(base && base != &current ? *base : kNothing, current, delta_);
             delta_.players = static_cast<uint8_t>(Players());
-            if (const Level* level = engine_.FindFirstActive<Level>()) {
+            if (const Level* level = CurrentLevel()) {
                 delta_.roundSecondsLeft = static_cast<uint16_t>(std::clamp(level->TimeLeft, 0, 65535));
                 delta_.tally = static_cast<uint16_t>(std::clamp(level->NumNextBot, 0, 65535));
             }

@@ -19,6 +19,8 @@
 namespace engine {
 class Engine;
 }
+class Level;
+class RemotePlayer;
 
 namespace net {
 
@@ -48,7 +50,8 @@ public:
         uint32_t ackTick = 0;                 // the newest snapshot it holds
         uint32_t lastSequence = 0;            // of the newest input command taken
         InputCommand latest;                  // what it is doing now
-        engine::Ref<engine::GameObject> body; // its RemotePlayer in the world; none outside a round
+        engine::Ref<engine::GameObject> body; // in the world; none outside a round
+        engine::Ref<RemotePlayer> remote;     // the body's, found once
     };
     const std::optional<Player>& PlayerAt(size_t index) const { return players_[index]; }
 
@@ -62,6 +65,9 @@ private:
     void CaptureWorld(WorldState& state);
     // The round's side of the players: the server's own player out of play, a body for each.
     void KeepBodies();
+    // The round's level: looked up once a scene (again each second while there is none).
+    Level* CurrentLevel();
+    void OnSceneLoaded(engine::Scene&) override { levelLookedUpAt_ = -1.0; }
     const WorldState* History(uint32_t tick) const;
     void WriteTrace(nlohmann::json& frame);
 
@@ -77,6 +83,8 @@ private:
     size_t historyNext_ = 0;
     uint32_t tick_ = 0;
     engine::Ref<engine::GameObject> ownPlayer_; // the scene's local player, switched off
+    engine::Ref<Level> level_;
+    double levelLookedUpAt_ = -1.0; // unscaled time; < 0: look again
     double sinceSnapshot_ = 0.0;
     std::vector<uint8_t> buffer_;
     SnapshotMessage delta_;
