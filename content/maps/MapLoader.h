@@ -43,9 +43,9 @@ public:
     // indices, and the placed meshes' copies, counted before any of it is made.
     static constexpr uint64_t kMaxMemoryBytes = uint64_t{512} << 20;
     // The glTF extensions a map may list as required; any other required one refuses the file.
-    static constexpr std::array<std::string_view, 4> kReadExtensions{
-        "EXT_texture_webp", "KHR_materials_emissive_strength", "KHR_materials_unlit",
-        "KHR_mesh_quantization"};
+    static constexpr std::array<std::string_view, 6> kReadExtensions{
+        "EXT_meshopt_compression",         "EXT_texture_webp",    "KHR_draco_mesh_compression",
+        "KHR_materials_emissive_strength", "KHR_materials_unlit", "KHR_mesh_quantization"};
 
     // Reads `file` (a regular file only). `file`'s path names it in messages.
     static MapLoadResult LoadFile(const std::filesystem::path& file);

@@ -93,6 +93,25 @@ struct Glb {
         roots.erase(std::remove(roots.begin(), roots.end(), json(node)), roots.end());
     }
 
+    // A .glb's JSON and binary part, for editing a file a tool wrote (the bytes are trusted: a
+    // test's own fixture).
+    static Glb Parse(const std::string& bytes) {
+        const auto u32 = [&bytes](size_t at) {
+            uint32_t v = 0;
+            std::memcpy(&v, bytes.data() + at, 4);
+            return v;
+        };
+        Glb glb;
+        const size_t jsonLength = u32(12);
+        glb.doc = json::parse(bytes.substr(20, jsonLength));
+        if (20 + jsonLength < bytes.size()) {
+            const size_t binLength = u32(20 + jsonLength);
+            glb.bin.assign(bytes.begin() + static_cast<std::ptrdiff_t>(28 + jsonLength),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(28 + jsonLength + binLength));
+        }
+        return glb;
+    }
+
     std::string Bytes() const {
         json out = doc;
         if (!bin.empty() && !out.contains("buffers")) { // a test's own list of buffers stands
