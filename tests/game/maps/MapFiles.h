@@ -78,6 +78,20 @@ struct Glb {
         doc["meshes"].push_back({{"primitives", json::array({primitive})}});
         return static_cast<int>(doc["meshes"].size() - 1);
     }
+    // One flat face `size` metres square at `height`, wound to look down as a ceiling's does
+    // (glTF's front winds counter-clockwise); returns the mesh index.
+    int CeilingMesh(float size, float height, int material = -1) {
+        const float h = size / 2;
+        json primitive = {
+            {"attributes",
+             {{"POSITION", Floats({-h, height, -h, h, height, -h, h, height, h, -h, height, h}, "VEC3", 3)}}},
+            {"indices", Indices({0, 1, 2, 0, 2, 3})}};
+        if (material >= 0) {
+            primitive["material"] = material;
+        }
+        doc["meshes"].push_back({{"primitives", json::array({primitive})}});
+        return static_cast<int>(doc["meshes"].size() - 1);
+    }
     int Node(json node) {
         doc["nodes"].push_back(std::move(node));
         const int index = static_cast<int>(doc["nodes"].size() - 1);
