@@ -74,13 +74,13 @@ void DropExtension(json& object, const char* name) {
     }
 }
 
-// A short printable form of a name from the file, for messages.
-std::string Printable(const std::string& text) {
+// A short printable form of a name from the file or of a decoder's message, for a log line.
+std::string Printable(const std::string& text, size_t maxLength = 32) {
     std::string out;
-    for (const char c : text.substr(0, 32)) {
+    for (const char c : text.substr(0, maxLength)) {
         out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
     }
-    return text.size() > 32 ? out + "..." : out;
+    return text.size() > maxLength ? out + "..." : out;
 }
 
 class Decoder {
@@ -446,9 +446,10 @@ private:
         draco::Decoder decoder;
         const auto decoded = decoder.DecodeMeshFromBuffer(&input);
         if (!decoded.ok() || !decoded.value()) {
-            Refuse(at + ": the compressed data does not decode (" +
-                   Printable(decoded.ok() ? std::string("no mesh") : decoded.status().error_msg_string()) +
-                   ")");
+            Refuse(
+                at + ": the compressed data does not decode (" +
+                Printable(decoded.ok() ? std::string("no mesh") : decoded.status().error_msg_string(), 80) +
+                ")");
         }
         const draco::Mesh& mesh = *decoded.value();
         if (mesh.num_points() != vertices) {
