@@ -125,11 +125,12 @@ public:
     }
 
     MapGeometryDecoder::Result Finish() {
-        // Every buffer a placeholder the glTF reader copies one byte of; the bytes are handed
-        // over after it has read the JSON.
+        // The first buffer stays the binary part, which the glTF reader copies as it does for
+        // any file (pictures are found there); every other one a placeholder it copies one byte
+        // of, the bytes handed over after it has read the JSON.
         json buffers = json::array();
         for (size_t i = 0; i < buffers_.size(); ++i) {
-            buffers.push_back({{"byteLength", 1}});
+            buffers.push_back({{"byteLength", i == 0 && firstIsBinary_ ? binary_.size() : 1}});
         }
         if (buffers_.empty()) {
             doc_.erase("buffers");
@@ -139,6 +140,7 @@ public:
         MapGeometryDecoder::Result result;
         result.json = doc_.dump();
         result.buffers = std::move(buffers_);
+        result.firstIsBinary = firstIsBinary_;
         result.decodedBytes = decoded_;
         return result;
     }
@@ -168,7 +170,9 @@ public:
                     Refuse(at + ": " + std::to_string(length) + " bytes, more than the " +
                            std::to_string(bin.size()) + " of the file's binary part");
                 }
-                buffers_.emplace_back(bin.begin(), bin.begin() + static_cast<std::ptrdiff_t>(length));
+                binary_ = bin.substr(0, static_cast<size_t>(length));
+                firstIsBinary_ = true;
+                buffers_.emplace_back(); // the glTF reader's own copy stands
             } else {
                 Refuse(at + " has no data: only the first buffer lies in the file's binary part");
             }
@@ -183,13 +187,17 @@ public:
         if (fallbacks_.count(index)) {
             Refuse(at + ": buffer " + std::to_string(index) + " is a fallback with no data");
         }
-        const std::vector<unsigned char>& data = buffers_[index];
+        const std::string_view data =
+            index == 0 && firstIsBinary_
+                ? binary_
+                : std::string_view(reinterpret_cast<const char*>(buffers_[index].data()),
+                                   buffers_[index].size());
         if (offset > data.size() || length > data.size() - offset) {
             Refuse(at + ": bytes " + std::to_string(offset) + " to " + std::to_string(offset + length) +
                    " lie outside buffer " + std::to_string(index) + " of " + std::to_string(data.size()) +
                    " bytes");
         }
-        return {reinterpret_cast<const char*>(data.data()) + offset, static_cast<size_t>(length)};
+        return data.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
     }
 
     // Everything is counted in a first pass that decodes nothing, so that a file asking for more
@@ -499,6 +507,8 @@ private:
     json& doc_;
     const MapGeometryDecoder::Limits& limits_;
     std::vector<std::vector<unsigned char>> buffers_;
+    std::string_view binary_; // the first buffer's bytes, when it is the file's binary part
+    bool firstIsBinary_ = false;
     std::set<size_t> fallbacks_;
     std::set<uint64_t> rewritten_; // accessors given decoded data
     uint64_t decoded_ = 0;

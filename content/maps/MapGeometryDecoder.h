@@ -33,10 +33,12 @@ public:
     };
     struct Result {
         // The file's JSON with every compressed view and primitive rewritten as a plain one, and
-        // every buffer a placeholder of one byte (the bytes are in `buffers`).
+        // every buffer but the binary part a placeholder of one byte (the bytes are in `buffers`).
         std::string json;
-        // Each buffer's bytes, in the order of the rewritten JSON's buffers.
+        // Each buffer's bytes, in the order of the rewritten JSON's buffers; the first one's are
+        // left empty when it is the file's binary part, which the glTF reader reads itself.
         std::vector<std::vector<unsigned char>> buffers;
+        bool firstIsBinary = false;
         uint64_t decodedBytes = 0;
     };
 

@@ -290,9 +290,10 @@ bool CheckJson(std::string_view text) {
     return check.NeedsDecoding();
 }
 
-// A .glb of `json` and a binary part of four bytes: what the glTF library reads of a file whose
-// buffers the geometry decoder has filled (each buffer there is a placeholder of one byte).
-std::string PlaceholderGlb(const std::string& json) {
+// A .glb of `json` and the file's binary part (four bytes when it has none): what the glTF library
+// reads of a file whose buffers the geometry decoder has filled (each buffer there but the binary
+// part is a placeholder of one byte).
+std::string PlaceholderGlb(const std::string& json, std::string_view bin) {
     std::string text = json;
     while (text.size() % 4 != 0) {
         text += ' ';
@@ -305,13 +306,17 @@ std::string PlaceholderGlb(const std::string& json) {
     };
     out += "glTF";
     u32(2);
-    u32(12 + 8 + text.size() + 8 + 4);
+    const std::string_view binary = bin.empty() ? std::string_view("\0\0\0\0", 4) : bin;
+    const size_t padding = (4 - binary.size() % 4) % 4;
+    out.reserve(12 + 8 + text.size() + 8 + binary.size() + padding);
+    u32(12 + 8 + text.size() + 8 + binary.size() + padding);
     u32(text.size());
     u32(0x4E4F534Au);
     out += text;
-    u32(4);
+    u32(binary.size() + padding);
     u32(0x004E4942u);
-    out.append(4, '\0');
+    out += binary;
+    out.append(padding, '\0');
     return out;
 }
 
@@ -1409,7 +1414,7 @@ MapLoadResult MapLoader::LoadBytes(std::string_view bytes, const std::string& na
             }
         }
         // The library reads the file itself, or what the decoder made of it.
-        const std::string placeholder = decoded ? PlaceholderGlb(decoded->json) : std::string();
+        const std::string placeholder = decoded ? PlaceholderGlb(decoded->json, chunks.bin) : std::string();
         const std::string_view read = decoded ? std::string_view(placeholder) : bytes;
 
         tinygltf::TinyGLTF reader;
@@ -1431,7 +1436,7 @@ MapLoadResult MapLoader::LoadBytes(std::string_view bytes, const std::string& na
             if (model.buffers.size() != decoded->buffers.size()) {
                 Refuse("its buffers could not be read"); // the decoder wrote each one
             }
-            for (size_t i = 0; i < model.buffers.size(); ++i) {
+            for (size_t i = decoded->firstIsBinary ? 1 : 0; i < model.buffers.size(); ++i) {
                 model.buffers[i].data = std::move(decoded->buffers[i]);
             }
         }
