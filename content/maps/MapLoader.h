@@ -5,6 +5,8 @@
 // is used, sizes are capped, numbers must be finite, the node tree must be a tree, and only the
 // one file is ever read (references to other files, or data URIs, are refused). Pictures
 // inside the file are checked from their headers and kept as bytes; nothing here decodes them.
+// Compressed geometry (meshopt, Draco) is decoded first, by MapGeometryDecoder, and then passes
+// the same checks as plain geometry.
 //
 // A refused file gives "FILE: reason", the reason naming the node, mesh, accessor or image
 // at fault.
