@@ -18,8 +18,12 @@ using nlohmann::json;
 
 constexpr const char* kMeshopt = "EXT_meshopt_compression";
 constexpr const char* kDraco = "KHR_draco_mesh_compression";
-constexpr int kFloat = 5126;
+constexpr int kByte = 5120;
+constexpr int kUnsignedByte = 5121;
+constexpr int kShort = 5122;
+constexpr int kUnsignedShort = 5123;
 constexpr int kUnsignedInt = 5125;
+constexpr int kFloat = 5126;
 constexpr int kTriangles = 4;
 
 [[noreturn]] void Refuse(const std::string& reason) {
@@ -344,7 +348,32 @@ private:
         return it->second;
     }
 
-    // Points an accessor at a new plain view of `bytes`.
+    static uint64_t ComponentBytes(int componentType) {
+        return componentType == kByte || componentType == kUnsignedByte     ? 1
+               : componentType == kShort || componentType == kUnsignedShort ? 2
+                                                                            : 4;
+    }
+
+    // Every vertex's value of `attribute` as `T`, packed.
+    template <typename T>
+    static std::vector<unsigned char> Values(const draco::PointAttribute& attribute, uint32_t vertices,
+                                             int components, const std::string& at) {
+        std::vector<unsigned char> bytes(size_t(vertices) * size_t(components) * sizeof(T));
+        std::vector<T> value(static_cast<size_t>(components));
+        for (uint32_t i = 0; i < vertices; ++i) {
+            const draco::AttributeValueIndex entry = attribute.mapped_index(draco::PointIndex(i));
+            if (entry.value() >= attribute.size() ||
+                !attribute.ConvertValue<T>(entry, static_cast<int8_t>(components), value.data())) {
+                Refuse(at + ": vertex " + std::to_string(i) + " has no value in the accessor's type");
+            }
+            std::memcpy(bytes.data() + size_t(i) * value.size() * sizeof(T), value.data(),
+                        value.size() * sizeof(T));
+        }
+        return bytes;
+    }
+
+    // Points an accessor at a new plain view of `bytes`, in `componentType` (its "normalized"
+    // stands).
     void Replace(json& accessor, int componentType, std::vector<unsigned char> bytes) {
         const size_t length = bytes.size();
         const size_t buffer = AddBuffer(std::move(bytes));
@@ -353,7 +382,6 @@ private:
         accessor["bufferView"] = views.size() - 1;
         accessor["byteOffset"] = 0;
         accessor["componentType"] = componentType;
-        accessor["normalized"] = false;
         accessor.erase("sparse");
     }
 
@@ -380,6 +408,7 @@ private:
             uint32_t id = 0;
             json* accessor = nullptr;
             int components = 0;
+            int componentType = 0;
         };
         std::vector<Wanted> wanted;
         uint64_t vertices = 0;
@@ -404,6 +433,12 @@ private:
             w.id = static_cast<uint32_t>(id.get<uint64_t>());
             w.accessor = &Accessor(ref.get<uint64_t>(), attributeAt);
             w.components = Components(*w.accessor, attributeAt);
+            w.componentType = static_cast<int>(Whole(*w.accessor, "componentType", attributeAt, UINT32_MAX));
+            if (w.componentType != kFloat && w.componentType != kByte && w.componentType != kUnsignedByte &&
+                w.componentType != kShort && w.componentType != kUnsignedShort) {
+                Refuse(attributeAt + ": component type " + std::to_string(w.componentType) +
+                       " is not one read here");
+            }
             const uint64_t count = Whole(*w.accessor, "count", attributeAt, UINT32_MAX);
             if (count == 0 || count > limits_.maxVertices) {
                 Refuse(attributeAt + ": " + std::to_string(count) + " elements, outside 1.." +
@@ -414,7 +449,7 @@ private:
                        std::to_string(vertices) + " vertices");
             }
             vertices = count;
-            Spend(count * static_cast<uint64_t>(w.components) * 4, attributeAt);
+            Spend(count * static_cast<uint64_t>(w.components) * ComponentBytes(w.componentType), attributeAt);
             wanted.push_back(w);
         }
         if (wanted.empty()) {
@@ -479,18 +514,31 @@ private:
                        " components in the compressed data, " + std::to_string(w.components) +
                        " in its accessor");
             }
-            std::vector<unsigned char> bytes(static_cast<size_t>(vertices) *
-                                             static_cast<size_t>(w.components) * 4);
-            std::vector<float> value(static_cast<size_t>(w.components));
-            for (uint32_t i = 0; i < vertices; ++i) {
-                const draco::AttributeValueIndex entry = attribute->mapped_index(draco::PointIndex(i));
-                if (entry.value() >= attribute->size() ||
-                    !attribute->ConvertValue<float>(entry, static_cast<int8_t>(w.components), value.data())) {
-                    Refuse(attributeAt + ": vertex " + std::to_string(i) + " has no value");
-                }
-                std::memcpy(bytes.data() + size_t(i) * value.size() * 4, value.data(), value.size() * 4);
+            // In the accessor's own type: a quantized attribute's whole numbers stay whole, and the
+            // accessor's "normalized" says what they stand for (the compressed data may not).
+            std::vector<unsigned char> bytes;
+            switch (w.componentType) {
+            case kFloat:
+                bytes = Values<float>(*attribute, static_cast<uint32_t>(vertices), w.components, attributeAt);
+                break;
+            case kByte:
+                bytes =
+                    Values<int8_t>(*attribute, static_cast<uint32_t>(vertices), w.components, attributeAt);
+                break;
+            case kUnsignedByte:
+                bytes =
+                    Values<uint8_t>(*attribute, static_cast<uint32_t>(vertices), w.components, attributeAt);
+                break;
+            case kShort:
+                bytes =
+                    Values<int16_t>(*attribute, static_cast<uint32_t>(vertices), w.components, attributeAt);
+                break;
+            default:
+                bytes =
+                    Values<uint16_t>(*attribute, static_cast<uint32_t>(vertices), w.components, attributeAt);
+                break;
             }
-            Replace(*w.accessor, kFloat, std::move(bytes));
+            Replace(*w.accessor, w.componentType, std::move(bytes));
         }
         std::vector<unsigned char> bytes(static_cast<size_t>(indexCount) * 4);
         for (uint32_t f = 0; f < mesh.num_faces(); ++f) {

@@ -123,7 +123,8 @@ TEST(MapCheck, NamesTheMarkerAtFault) {
 // with meshopt or Draco, and through `optimize` with its default settings, which also drops the
 // markers (the points then come from the floor).
 TEST(MapCheck, FilesAToolCompressedPassAndPlay) {
-    for (const char* name : {"room_meshopt.glb", "room_draco.glb", "room_optimized.glb"}) {
+    for (const char* name :
+         {"room_meshopt.glb", "room_draco.glb", "room_quantized_draco.glb", "room_optimized.glb"}) {
         SCOPED_TRACE(name);
         const auto file = paperchase::test::SourceDir() / "tests/game/maps/files" / name;
         const auto check = Check(file);

@@ -3,7 +3,9 @@
 //
 // files/room.glb is a walled, roofed room with markers (written by files/room.py);
 // room_meshopt, room_draco, room_quantized and room_optimized are gltf-transform 4.5.1's
-// `meshopt`, `draco`, `quantize` and `optimize` (default settings) of it.
+// `meshopt`, `draco`, `quantize` and `optimize` (default settings) of it, and
+// room_quantized_draco its `draco` of room_quantized (whole numbers the node's scale turns
+// into metres, in Draco).
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,7 @@ TEST(MapCompression, FilesAToolCompressedReadAsThePlainOneTheyWereMadeFrom) {
     } cases[] = {{"room_meshopt.glb", true},
                  {"room_draco.glb", true},
                  {"room_quantized.glb", true},
+                 {"room_quantized_draco.glb", true},
                  {"room_optimized.glb", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -371,6 +374,9 @@ TEST(MapCompression, ForgedOrCutCompressedDataIsRefusedWithTheViewOrPrimitive) {
              g.doc["accessors"][2]["count"] = 3000000000u;
          },
          "3000000000 elements, outside 1..2000000"},
+        {"positions in a type no attribute takes", "room_draco.glb",
+         [](Glb& g) { g.doc["accessors"][1]["componentType"] = 5125; },
+         "POSITION: component type 5125 is not one read here"},
         {"positions of two components", "room_draco.glb",
          [](Glb& g) { g.doc["accessors"][1]["type"] = "VEC2"; },
          "3 components in the compressed data, 2 in its accessor"},
