@@ -45,5 +45,14 @@ if(NOT TARGET paperchase::tinygltf)
     target_link_libraries(paperchase::tinygltf INTERFACE TinyGLTF::TinyGLTF)
 endif()
 
+# Compressed map geometry (EXT_meshopt_compression, KHR_draco_mesh_compression) is decoded by the
+# formats' own libraries before the glTF reader sees the file.
+find_package(meshoptimizer REQUIRED)
+find_package(draco REQUIRED)
+if(NOT TARGET paperchase::mapdecoders)
+    add_library(paperchase::mapdecoders INTERFACE IMPORTED)
+    target_link_libraries(paperchase::mapdecoders INTERFACE meshoptimizer::meshoptimizer draco::draco)
+endif()
+
 # Nav mesh cache entries are sealed with HMAC-SHA256 under a key of the installation's own.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
