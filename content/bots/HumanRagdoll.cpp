@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "content/bots/HumanMeshes.h"
 #include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/world/RemoveAfter.h"
 
 namespace content {
@@ -25,7 +27,9 @@ struct Limb {
     Vec3 size;
     float mass; // kg, roughly a person's share
     Vec3 colour;
-    bool hand = false;
+    std::shared_ptr<engine::Mesh> mesh;
+    Vec3 pivot;                                   // where the mesh's axes sit on the standing body
+    std::shared_ptr<engine::Mesh> hand = nullptr; // drawn in the skin's colour, from the same pivot
 };
 
 } // namespace
@@ -33,27 +37,54 @@ struct Limb {
 void BuildHumanRagdoll(engine::GameObject& root, const HumanLook& look, float seconds) {
     using namespace human;
     engine::Engine& engine = root.GetEngine();
+    // The living body's shaped parts, each placed as it stood; the colliders stay boxes.
+    const HumanMeshes& meshes = SharedHumanMeshes();
+    const float shoulder = kShoulderHeight - 0.03f;
     const Limb limbs[] = {
-        {"Head", {0.0f, kHeadCentre, 0.0f}, kHeadSize, 5.0f, look.skin},
+        {"Head",
+         {0.0f, kHeadCentre, 0.0f},
+         kHeadSize,
+         5.0f,
+         look.skin,
+         meshes.skull,
+         {0.0f, kHeadCentre, 0.0f}},
         {"Torso",
          {0.0f, kHipHeight + kTorsoSize.y * 0.5f - 0.05f, 0.0f},
          kTorsoSize + Vec3(0.0f, 0.1f, 0.0f),
          30.0f,
-         look.shirt},
+         look.shirt,
+         meshes.torso,
+         Vec3(0.0f)},
         {"Arm L",
          {-kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f},
          kArmSize,
          4.0f,
          look.shirt,
-         true},
+         meshes.sleeve,
+         {-kShoulderSpread, shoulder, 0.0f},
+         meshes.forearm},
         {"Arm R",
          {kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f},
          kArmSize,
          4.0f,
          look.shirt,
-         true},
-        {"Leg L", {-kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f}, kLegSize, 10.0f, look.trousers},
-        {"Leg R", {kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f}, kLegSize, 10.0f, look.trousers},
+         meshes.sleeve,
+         {kShoulderSpread, shoulder, 0.0f},
+         meshes.forearm},
+        {"Leg L",
+         {-kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f},
+         kLegSize,
+         10.0f,
+         look.trousers,
+         meshes.leg,
+         {-kHipSpread, kHipHeight, 0.0f}},
+        {"Leg R",
+         {kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f},
+         kLegSize,
+         10.0f,
+         look.trousers,
+         meshes.leg,
+         {kHipSpread, kHipHeight, 0.0f}},
     };
     // One way to fall for the whole body: like a tree from the feet, so higher parts move faster.
     const float heading = engine::Random::Range(0.0f, 360.0f);
@@ -62,11 +93,13 @@ void BuildHumanRagdoll(engine::GameObject& root, const HumanLook& look, float se
     for (const Limb& limb : limbs) {
         engine::GameObject& part = engine.CreateObject(limb.name, &root.GetTransform());
         part.GetTransform().SetLocalPosition(limb.centre - Vec3(0.0f, kRootHeight, 0.0f));
-        AddModelPart(part, "Mesh", UnitBox(), Vec3(0.0f), limb.size, limb.colour);
+        engine::GameObject& shape =
+            AddModelPart(part, "Mesh", limb.mesh, limb.pivot - limb.centre, Vec3(1.0f), limb.colour);
+        if (limb.mesh == meshes.torso) {
+            shape.GetComponent<engine::MeshRenderer>()->SetMaterial(1, WeaponMaterial(look.under));
+        }
         if (limb.hand) {
-            // Hands show at the end of the sleeves.
-            AddModelPart(part, "Hand", UnitBox(), {0.0f, -limb.size.y * 0.45f, 0.0f},
-                         limb.size * Vec3(0.9f, 0.15f, 0.9f), look.skin);
+            AddModelPart(part, "Hand", limb.hand, limb.pivot - limb.centre, Vec3(1.0f), look.skin);
         }
         auto& collider = part.AddComponent<engine::BoxCollider>();
         collider.SetSize(limb.size);
