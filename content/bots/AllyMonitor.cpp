@@ -78,6 +78,15 @@ std::shared_ptr<engine::Mesh> CasingMesh() {
     static const auto mesh = [] {
         auto made = std::make_shared<engine::Mesh>();
         made->Append(*engine::Mesh::RoundedBox({0.9f, 0.65f, 0.14f}, 0.04f, 3));
+        // The back, the dark bezel round the screen and the antenna are one colour each and
+        // never move apart from the casing: one mesh with it.
+        made->Append(*engine::Mesh::RoundedBox({0.6f, 0.45f, 0.08f}, 0.03f), At({0.0f, 0.0f, -0.1f}),
+                     OverCasing(kCasing * 0.9f));
+        made->Append(*engine::Mesh::RoundedBox({0.84f, 0.59f, 0.01f}, 0.004f), At({0.0f, 0.0f, 0.068f}),
+                     OverCasing(kDark));
+        made->Append(
+            *engine::Mesh::Lathe({{0.0f, -0.13f}, {0.01f, -0.13f}, {0.007f, 0.13f}, {0.0f, 0.13f}}, 8),
+            At({0.2f, 0.45f, -0.02f}), OverCasing(kDark));
         const auto arm =
             engine::Mesh::Lathe({{0.0f, 0.01f}, {0.02f, 0.0f}, {0.018f, -0.3f}, {0.0f, -0.31f}}, 8);
         const auto round = engine::Mesh::Sphere(0.5f, 10, 6);
@@ -112,16 +121,24 @@ std::shared_ptr<engine::Mesh> Rounded(Vec3 size, float radius) {
     return mesh;
 }
 
-// A thin leg from the hip pivot down, with a knee.
+std::shared_ptr<engine::Mesh> FootMesh();
+
+// A thin dark leg from the hip pivot down, with a knee, and its sneaker: one mesh in the leg's
+// colour, the sneaker's own colours over it.
 std::shared_ptr<engine::Mesh> ShinMesh() {
-    static const auto mesh = engine::Mesh::Lathe({{0.0f, 0.01f},
-                                                  {0.022f, 0.0f},
-                                                  {0.022f, -0.36f},
-                                                  {0.032f, -0.4f},
-                                                  {0.022f, -0.44f},
-                                                  {0.02f, -0.8f},
-                                                  {0.0f, -0.81f}},
-                                                 10);
+    static const auto mesh = [] {
+        auto made = std::make_shared<engine::Mesh>();
+        made->Append(*engine::Mesh::Lathe({{0.0f, 0.01f},
+                                           {0.022f, 0.0f},
+                                           {0.022f, -0.36f},
+                                           {0.032f, -0.4f},
+                                           {0.022f, -0.44f},
+                                           {0.02f, -0.8f},
+                                           {0.0f, -0.81f}},
+                                          10));
+        made->Append(*FootMesh(), At({0.0f, -0.8f, 0.05f}), engine::Vec4(kCasing * 0.8f / kDark, 1.0f));
+        return made;
+    }();
     return mesh;
 }
 
@@ -222,10 +239,12 @@ AllyParts BuildAllyLook(engine::GameObject& root, int index) {
     engine::GameObject& monitor = engine.CreateObject("Monitor", &root.GetTransform());
     monitor.GetTransform().SetLocalPosition({0.0f, kScreenCentre, 0.0f});
     AddModelPart(monitor, "Casing", CasingMesh(), Vec3(0.0f), Vec3(1.0f), casing);
-    AddModelPart(monitor, "Back", back, {0.0f, 0.0f, -0.1f}, Vec3(1.0f), casing * 0.9f);
-    AddModelPart(monitor, "Bezel", bezel, {0.0f, 0.0f, 0.068f}, Vec3(1.0f), dark);
+    // Drawn by the casing's mesh; kept without a shape of their own so that an ally is made of
+    // the objects it always was (and every later object's id, which traces show, stays so).
+    AddModelPart(monitor, "Back", nullptr, {0.0f, 0.0f, -0.1f}, Vec3(1.0f), casing * 0.9f);
+    AddModelPart(monitor, "Bezel", nullptr, {0.0f, 0.0f, 0.068f}, Vec3(1.0f), dark);
     // The antenna with a green light on top: "on", and friendly.
-    AddModelPart(monitor, "Antenna", antenna, {0.2f, 0.45f, -0.02f}, Vec3(1.0f), dark);
+    AddModelPart(monitor, "Antenna", nullptr, {0.2f, 0.45f, -0.02f}, Vec3(1.0f), dark);
     AddModelPart(monitor, "Light", UnitSphere(), {0.2f, 0.6f, -0.02f}, Vec3(0.07f), {0.3f, 1.0f, 0.4f},
                  Vec3(0.0f), true);
 
@@ -253,7 +272,8 @@ AllyParts BuildAllyLook(engine::GameObject& root, int index) {
         engine::GameObject& pivot = engine.CreateObject(name, &root.GetTransform());
         pivot.GetTransform().SetLocalPosition({side * 0.19f, 0.82f, 0.0f});
         AddModelPart(pivot, "Shin", ShinMesh(), Vec3(0.0f), Vec3(1.0f), dark);
-        AddModelPart(pivot, "Foot", FootMesh(), {0.0f, -0.8f, 0.05f}, Vec3(1.0f), casing * 0.8f);
+        AddModelPart(pivot, "Foot", nullptr, {0.0f, -0.8f, 0.05f}, Vec3(1.0f),
+                     casing * 0.8f); // the shin's mesh
         return &pivot;
     };
     parts.legLeft = leg("Leg L", -1.0f);

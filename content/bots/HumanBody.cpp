@@ -102,13 +102,16 @@ HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, W
     parts.head = &head;
     part(head, "Skull", meshes.skull, look.skin);
     part(head, "Hair", meshes.hair, look.hair);
-    part(head, "Hair Back", meshes.hairBack, look.hair);
+    // Drawn by the skull's and the hair's meshes; kept without a shape of their own so that a
+    // human is made of the objects it always was (and every later object's id, which traces
+    // show, stays as it was).
+    part(head, "Hair Back", nullptr, look.hair);
     for (const float side : {-1.0f, 1.0f}) {
         AddModelPart(head, side < 0.0f ? "Eye L" : "Eye R", meshes.eye, {side * 0.045f, 0.02f, 0.113f},
                      Vec3(1.0f), Vec3(1.0f));
     }
-    AddModelPart(head, "Nose", meshes.nose, {0.0f, -0.02f, 0.12f}, Vec3(1.0f), look.skin * 0.95f);
-    part(body, "Neck", meshes.neck, look.skin * 0.92f);
+    part(head, "Nose", nullptr, look.skin);
+    part(body, "Neck", nullptr, look.skin);
 
     // Legs hang from pivots at the hips, arms from pivots at the shoulders.
     auto leg = [&](const char* name, float side) {

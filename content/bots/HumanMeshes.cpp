@@ -245,11 +245,27 @@ std::shared_ptr<Mesh> Shoe() {
     return mesh;
 }
 
+// The head and the neck in one mesh, as they are one colour and never move apart: the nose, and
+// the neck (built in the body's axes) moved to the head's. The eyes keep a mesh of their own: their
+// whites must stay white on every skin.
+std::shared_ptr<Mesh> Head() {
+    auto mesh = Skull();
+    mesh->Append(*Neck(), At({0.0f, -human::kHeadCentre, 0.0f}), Vec4(Vec3(0.92f), 1.0f));
+    mesh->Append(*Nose(), At({0.0f, -0.02f, 0.12f}), Vec4(Vec3(0.95f), 1.0f));
+    return mesh;
+}
+
+std::shared_ptr<Mesh> AllHair() {
+    auto mesh = Hair();
+    mesh->Append(*HairBack());
+    return mesh;
+}
+
 } // namespace
 
 const HumanMeshes& SharedHumanMeshes() {
-    static const HumanMeshes meshes{Torso(), Hips(), Neck(),   Skull(),   Hair(), HairBack(),
-                                    Eye(),   Nose(), Sleeve(), Forearm(), Leg(),  Shoe()};
+    static const HumanMeshes meshes{Torso(),  Hips(),    Head(), AllHair(), Eye(),
+                                    Sleeve(), Forearm(), Leg(),  Shoe()};
     return meshes;
 }
 

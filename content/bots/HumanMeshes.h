@@ -4,8 +4,8 @@
 // that moves the part (so a part sits at its pivot's origin, unscaled): the body's from the feet,
 // the head's from its centre, an arm's from the shoulder and a leg's from the hip, facing +Z.
 // Every human draws the same meshes in its own colours (the materials differ in colour only), so
-// a crowd costs one batch per part whatever its size. Vertex colours shade within a part: the
-// belt, the soles, the lips, the pupils.
+// a crowd costs one batch per mesh whatever its size; parts of one colour that move together are
+// one mesh. Vertex colours shade within a part: the belt, the soles, the lips, the eyes.
 
 #include <memory>
 
@@ -16,14 +16,11 @@ class Mesh;
 namespace content {
 
 struct HumanMeshes {
-    std::shared_ptr<engine::Mesh> torso; // sub-mesh 0 the shirt, 1 the inner shirt at the open collar
-    std::shared_ptr<engine::Mesh> hips;  // trousers and belt
-    std::shared_ptr<engine::Mesh> neck;
-    std::shared_ptr<engine::Mesh> skull; // with ears, jaw and lips
-    std::shared_ptr<engine::Mesh> hair;  // the cap over the crown, and the brows
-    std::shared_ptr<engine::Mesh> hairBack;
-    std::shared_ptr<engine::Mesh> eye; // white with a dark pupil to the front; left and right alike
-    std::shared_ptr<engine::Mesh> nose;
+    std::shared_ptr<engine::Mesh> torso;   // sub-mesh 0 the shirt, 1 the inner shirt at the open collar
+    std::shared_ptr<engine::Mesh> hips;    // trousers and belt
+    std::shared_ptr<engine::Mesh> skull;   // the head with ears, jaw, nose and lips, and the neck
+    std::shared_ptr<engine::Mesh> hair;    // the cap over the crown and the back of the head, the brows
+    std::shared_ptr<engine::Mesh> eye;     // white with a dark pupil to the front; left and right alike
     std::shared_ptr<engine::Mesh> sleeve;  // the upper arm, from the shoulder
     std::shared_ptr<engine::Mesh> forearm; // bare forearm and the hand, fingers down
     std::shared_ptr<engine::Mesh> leg;     // the trouser leg from the hip to the ankle
