@@ -6,7 +6,6 @@
 #include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/ai/HumanWalkCycle.h"
 
 namespace content {
@@ -82,42 +81,42 @@ HumanLook HumanLookOf(uint32_t seed) {
 
 HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, WeaponFamily weaponFamily) {
     using namespace human;
-    const HumanMeshes& meshes = SharedHumanMeshes();
+    const HumanMeshes& meshes = HumanMeshesOf(look);
     HumanBodyParts parts;
     engine::GameObject& body = Pivot(root, "Body", Vec3(0.0f));
     parts.body = &body;
 
-    // Every part is built in its pivot's axes, so it sits at the pivot's origin unscaled.
+    // A mesh per group of parts that move together, at its pivot's origin, unscaled, in the
+    // look's colours. The other parts are drawn by their group's mesh and keep no shape of their
+    // own; they stay so that a human is made of the objects it always was (and every later
+    // object's id, which traces show, stays as it was).
     const auto part = [](engine::GameObject& parent, const char* name,
-                         const std::shared_ptr<engine::Mesh>& mesh, Vec3 rgb) -> engine::GameObject& {
-        return AddModelPart(parent, name, mesh, Vec3(0.0f), Vec3(1.0f), rgb);
+                         const std::shared_ptr<engine::Mesh>& mesh) -> engine::GameObject& {
+        return AddModelPart(parent, name, mesh, Vec3(0.0f), Vec3(1.0f), Vec3(1.0f));
     };
-    engine::GameObject& torso = part(body, "Torso", meshes.torso, look.shirt);
-    torso.GetComponent<engine::MeshRenderer>()->SetMaterial(1, WeaponMaterial(look.under));
-    parts.torso = &torso;
-    part(body, "Hips", meshes.hips, look.trousers);
+    parts.torso = &part(body, "Torso", meshes.body);
+    part(body, "Hips", nullptr);
 
     // The face (+Z) has eyes, brows, a nose and lips, so the way a human faces shows from afar.
     engine::GameObject& head = Pivot(body, "Head", {0.0f, kHeadCentre, 0.0f});
     parts.head = &head;
-    part(head, "Skull", meshes.skull, look.skin);
-    part(head, "Hair", meshes.hair, look.hair);
-    // Drawn by the skull's and the hair's meshes; kept without a shape of their own so that a
-    // human is made of the objects it always was (and every later object's id, which traces
-    // show, stays as it was).
-    part(head, "Hair Back", nullptr, look.hair);
-    for (const float side : {-1.0f, 1.0f}) {
-        AddModelPart(head, side < 0.0f ? "Eye L" : "Eye R", meshes.eye, {side * 0.045f, 0.02f, 0.113f},
-                     Vec3(1.0f), Vec3(1.0f));
+    for (const char* drawn : {"Skull", "Hair", "Hair Back"}) {
+        part(head, drawn, nullptr);
     }
-    part(head, "Nose", nullptr, look.skin);
-    part(body, "Neck", nullptr, look.skin);
+    // Where the face's features are, for whoever looks for them.
+    for (const float side : {-1.0f, 1.0f}) {
+        part(head, side < 0.0f ? "Eye L" : "Eye R", nullptr)
+            .GetTransform()
+            .SetLocalPosition(kEyeRight * Vec3(side, 1.0f, 1.0f));
+    }
+    part(head, "Nose", nullptr).GetTransform().SetLocalPosition(kNose);
+    part(body, "Neck", nullptr);
 
     // Legs hang from pivots at the hips, arms from pivots at the shoulders.
     auto leg = [&](const char* name, float side) {
         engine::GameObject& pivot = Pivot(body, name, {side * kHipSpread, kHipHeight, 0.0f});
-        part(pivot, "Thigh", meshes.leg, look.trousers);
-        part(pivot, "Shoe", meshes.shoe, look.shoes);
+        part(pivot, "Thigh", meshes.leg);
+        part(pivot, "Shoe", nullptr);
         return &pivot;
     };
     parts.legLeft = leg("Leg L", -1.0f);
@@ -125,8 +124,8 @@ HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, W
     auto arm = [&](const char* name, float side) {
         engine::GameObject& pivot =
             Pivot(body, name, {side * kShoulderSpread, kShoulderHeight - 0.03f, 0.0f});
-        part(pivot, "Sleeve", meshes.sleeve, look.shirt);
-        part(pivot, "Forearm", meshes.forearm, look.skin);
+        part(pivot, "Sleeve", meshes.arm);
+        part(pivot, "Forearm", nullptr);
         return &pivot;
     };
     parts.armLeft = arm("Arm L", -1.0f);
@@ -137,7 +136,7 @@ HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, W
     // built in metres.
     engine::GameObject& weapon = Pivot(*parts.armRight, "Weapon", {0.0f, -kArmSize.y + 0.02f, 0.03f});
     weapon.GetTransform().SetLocalEulerAngles({80.0f, 0.0f, 0.0f});
-    BuildHeldModel(weapon, weaponFamily);
+    BuildHeldModel(weapon, weaponFamily, false);
     weapon.SetActive(false);
     parts.weapon = &weapon;
 

@@ -61,6 +61,9 @@ inline constexpr engine::Vec3 kArmSize{0.11f, 0.6f, 0.12f};
 inline constexpr engine::Vec3 kTorsoSize{0.42f, 0.6f, 0.24f};
 inline constexpr engine::Vec3 kHeadSize{0.25f, 0.27f, 0.25f};
 inline constexpr float kHeadCentre = 1.62f;
+// The right eye's and the nose's centres from the head's centre (the face is on +Z).
+inline constexpr engine::Vec3 kEyeRight{0.045f, 0.02f, 0.113f};
+inline constexpr engine::Vec3 kNose{0.0f, -0.02f, 0.12f};
 } // namespace human
 
 } // namespace content

@@ -1,10 +1,14 @@
 #include "content/bots/HumanMeshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "content/bots/HumanBody.h"
+#include "content/kit/WeaponModels.h"
 #include "engine/render/Mesh.h"
 
 namespace content {
@@ -245,28 +249,90 @@ std::shared_ptr<Mesh> Shoe() {
     return mesh;
 }
 
-// The head and the neck in one mesh, as they are one colour and never move apart: the nose, and
-// the neck (built in the body's axes) moved to the head's. The eyes keep a mesh of their own: their
-// whites must stay white on every skin.
-std::shared_ptr<Mesh> Head() {
-    auto mesh = Skull();
-    mesh->Append(*Neck(), At({0.0f, -human::kHeadCentre, 0.0f}), Vec4(Vec3(0.92f), 1.0f));
-    mesh->Append(*Nose(), At({0.0f, -0.02f, 0.12f}), Vec4(Vec3(0.95f), 1.0f));
-    return mesh;
+// The shapes in grey, shaded by their vertex colours; a look paints them.
+struct Shapes {
+    std::shared_ptr<Mesh> torso = Torso(); // sub-mesh 0 the shirt, 1 the open collar
+    std::shared_ptr<Mesh> hips = Hips();
+    std::shared_ptr<Mesh> neck = Neck();
+    std::shared_ptr<Mesh> skull = Skull();
+    std::shared_ptr<Mesh> hair = Hair();
+    std::shared_ptr<Mesh> hairBack = HairBack();
+    std::shared_ptr<Mesh> eye = Eye();
+    std::shared_ptr<Mesh> nose = Nose();
+    std::shared_ptr<Mesh> sleeve = Sleeve();
+    std::shared_ptr<Mesh> forearm = Forearm();
+    std::shared_ptr<Mesh> leg = Leg();
+    std::shared_ptr<Mesh> shoe = Shoe();
+};
+
+// Appends `part` placed by `placed`, the vertices of its sub-mesh i multiplied by `colours[i]`
+// (the last colour for any further sub-meshes), all into `into`'s last sub-mesh.
+void Paint(Mesh& into, const Mesh& part, const Mat4& placed, std::initializer_list<Vec3> colours) {
+    Mesh painted = part;
+    std::vector<Vec3> colourOf(part.vertices.size(), *colours.begin());
+    for (size_t sub = 0; sub < part.SubMeshCount(); ++sub) {
+        const Vec3 colour = *(colours.begin() + std::min(sub, colours.size() - 1));
+        const engine::SubMesh range = part.GetSubMesh(sub);
+        for (uint32_t i = range.firstIndex; i < range.firstIndex + range.indexCount; ++i) {
+            colourOf[part.indices[i]] = colour;
+        }
+    }
+    for (size_t v = 0; v < painted.vertices.size(); ++v) {
+        painted.vertices[v].color *= Vec4(colourOf[v], 1.0f);
+    }
+    painted.subMeshes.clear();
+    into.Append(painted, placed);
 }
 
-std::shared_ptr<Mesh> AllHair() {
-    auto mesh = Hair();
-    mesh->Append(*HairBack());
-    return mesh;
+std::unique_ptr<HumanMeshes> Dress(const Shapes& shapes, const HumanLook& look) {
+    using namespace human;
+    auto dressed = std::make_unique<HumanMeshes>();
+    auto torso = std::make_shared<Mesh>();
+    Paint(*torso, *shapes.torso, Mat4(1.0f), {look.shirt, look.under});
+    Paint(*torso, *shapes.hips, Mat4(1.0f), {look.trousers});
+    Paint(*torso, *shapes.neck, Mat4(1.0f), {look.skin * 0.92f});
+    auto head = std::make_shared<Mesh>();
+    Paint(*head, *shapes.skull, Mat4(1.0f), {look.skin});
+    Paint(*head, *shapes.nose, At(kNose), {look.skin * 0.95f});
+    Paint(*head, *shapes.hair, Mat4(1.0f), {look.hair});
+    Paint(*head, *shapes.hairBack, Mat4(1.0f), {look.hair});
+    for (const float side : {-1.0f, 1.0f}) {
+        Paint(*head, *shapes.eye, At(kEyeRight * Vec3(side, 1.0f, 1.0f)), {Vec3(1.0f)});
+    }
+    auto body = std::make_shared<Mesh>();
+    body->Append(*torso);
+    body->Append(*head, At({0.0f, kHeadCentre, 0.0f}));
+    auto arm = std::make_shared<Mesh>();
+    Paint(*arm, *shapes.sleeve, Mat4(1.0f), {look.shirt});
+    Paint(*arm, *shapes.forearm, Mat4(1.0f), {look.skin});
+    auto leg = std::make_shared<Mesh>();
+    Paint(*leg, *shapes.leg, Mat4(1.0f), {look.trousers});
+    Paint(*leg, *shapes.shoe, Mat4(1.0f), {look.shoes});
+    *dressed = {body, torso, head, arm, leg};
+    return dressed;
 }
 
 } // namespace
 
-const HumanMeshes& SharedHumanMeshes() {
-    static const HumanMeshes meshes{Torso(),  Hips(),    Head(), AllHair(), Eye(),
-                                    Sleeve(), Forearm(), Leg(),  Shoe()};
-    return meshes;
+const HumanMeshes& HumanMeshesOf(const HumanLook& look) {
+    static const Shapes shapes;
+    static std::map<std::array<float, 18>, std::unique_ptr<HumanMeshes>> dressed;
+    std::array<float, 18> key{};
+    size_t i = 0;
+    for (const Vec3& colour : {look.skin, look.hair, look.shirt, look.trousers, look.shoes, look.under}) {
+        for (int c = 0; c < 3; ++c) {
+            key[i++] = colour[c];
+        }
+    }
+    auto& entry = dressed[key];
+    if (!entry) {
+        entry = Dress(shapes, look);
+    }
+    return *entry;
+}
+
+std::shared_ptr<engine::Material> HumanMaterial() {
+    return WeaponMaterial(Vec3(1.0f));
 }
 
 } // namespace content

@@ -9,7 +9,6 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/world/RemoveAfter.h"
 
 namespace content {
@@ -26,10 +25,9 @@ struct Limb {
     Vec3 centre; // metres above the feet, standing
     Vec3 size;
     float mass; // kg, roughly a person's share
-    Vec3 colour;
     std::shared_ptr<engine::Mesh> mesh;
-    Vec3 pivot;                                   // where the mesh's axes sit on the standing body
-    std::shared_ptr<engine::Mesh> hand = nullptr; // drawn in the skin's colour, from the same pivot
+    Vec3 pivot;        // where the mesh's axes sit on the standing body
+    bool hand = false; // an object "Hand" with it (the arm's mesh draws the hand)
 };
 
 } // namespace
@@ -38,51 +36,40 @@ void BuildHumanRagdoll(engine::GameObject& root, const HumanLook& look, float se
     using namespace human;
     engine::Engine& engine = root.GetEngine();
     // The living body's shaped parts, each placed as it stood; the colliders stay boxes.
-    const HumanMeshes& meshes = SharedHumanMeshes();
+    const HumanMeshes& meshes = HumanMeshesOf(look);
     const float shoulder = kShoulderHeight - 0.03f;
     const Limb limbs[] = {
-        {"Head",
-         {0.0f, kHeadCentre, 0.0f},
-         kHeadSize,
-         5.0f,
-         look.skin,
-         meshes.skull,
-         {0.0f, kHeadCentre, 0.0f}},
+        {"Head", {0.0f, kHeadCentre, 0.0f}, kHeadSize, 5.0f, meshes.head, {0.0f, kHeadCentre, 0.0f}},
         {"Torso",
          {0.0f, kHipHeight + kTorsoSize.y * 0.5f - 0.05f, 0.0f},
          kTorsoSize + Vec3(0.0f, 0.1f, 0.0f),
          30.0f,
-         look.shirt,
          meshes.torso,
          Vec3(0.0f)},
         {"Arm L",
          {-kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f},
          kArmSize,
          4.0f,
-         look.shirt,
-         meshes.sleeve,
+         meshes.arm,
          {-kShoulderSpread, shoulder, 0.0f},
-         meshes.forearm},
+         true},
         {"Arm R",
          {kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f},
          kArmSize,
          4.0f,
-         look.shirt,
-         meshes.sleeve,
+         meshes.arm,
          {kShoulderSpread, shoulder, 0.0f},
-         meshes.forearm},
+         true},
         {"Leg L",
          {-kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f},
          kLegSize,
          10.0f,
-         look.trousers,
          meshes.leg,
          {-kHipSpread, kHipHeight, 0.0f}},
         {"Leg R",
          {kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f},
          kLegSize,
          10.0f,
-         look.trousers,
          meshes.leg,
          {kHipSpread, kHipHeight, 0.0f}},
     };
@@ -93,13 +80,10 @@ void BuildHumanRagdoll(engine::GameObject& root, const HumanLook& look, float se
     for (const Limb& limb : limbs) {
         engine::GameObject& part = engine.CreateObject(limb.name, &root.GetTransform());
         part.GetTransform().SetLocalPosition(limb.centre - Vec3(0.0f, kRootHeight, 0.0f));
-        engine::GameObject& shape =
-            AddModelPart(part, "Mesh", limb.mesh, limb.pivot - limb.centre, Vec3(1.0f), limb.colour);
-        if (limb.mesh == meshes.torso) {
-            shape.GetComponent<engine::MeshRenderer>()->SetMaterial(1, WeaponMaterial(look.under));
-        }
+        AddModelPart(part, "Mesh", limb.mesh, limb.pivot - limb.centre, Vec3(1.0f), Vec3(1.0f));
         if (limb.hand) {
-            AddModelPart(part, "Hand", limb.hand, limb.pivot - limb.centre, Vec3(1.0f), look.skin);
+            // The arm's mesh has its hand: kept without a shape, so the ragdoll's objects stay.
+            AddModelPart(part, "Hand", nullptr, Vec3(0.0f), Vec3(1.0f), look.skin);
         }
         auto& collider = part.AddComponent<engine::BoxCollider>();
         collider.SetSize(limb.size);

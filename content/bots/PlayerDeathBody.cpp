@@ -8,7 +8,6 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/world/RemoveAfter.h"
 
 namespace content {
@@ -23,6 +22,7 @@ constexpr Vec3 kJacket{0.12f, 0.2f, 0.38f};
 constexpr Vec3 kTrousers{0.3f, 0.3f, 0.32f};
 constexpr Vec3 kBoots{0.08f, 0.07f, 0.06f};
 constexpr Vec3 kShirt{0.85f, 0.85f, 0.82f}; // at the jacket's collar
+constexpr Vec3 kHair{0.15f, 0.1f, 0.07f};
 
 } // namespace
 
@@ -31,22 +31,22 @@ void BuildPlayerDeathBody(engine::GameObject& root) {
     // Lying face down along +Z with the head at +Z, 0.25 m thick: the standing body's shaped
     // parts turned onto their front, the point 0.95 m above the feet (about the centre of mass)
     // at the root's origin.
-    const HumanMeshes& meshes = SharedHumanMeshes();
-    const auto lying = [&](const char* name, const std::shared_ptr<engine::Mesh>& mesh, Vec3 pivot, Vec3 rgb,
+    const HumanMeshes& meshes = HumanMeshesOf({kSkin, kHair, kJacket, kTrousers, kBoots, kShirt});
+    // The parts that the meshes draw (the hair with the head, the boots with the legs) stay as
+    // objects without a shape, so that the body is made of the objects it always was.
+    const auto lying = [&](const char* name, const std::shared_ptr<engine::Mesh>& mesh, Vec3 pivot,
                            float spreadDegrees = 0.0f) -> engine::GameObject& {
         const Vec3 at{pivot.x, -pivot.z, pivot.y - 0.95f};
-        return AddModelPart(root, name, mesh, at, Vec3(1.0f), rgb, {90.0f, spreadDegrees, 0.0f});
+        return AddModelPart(root, name, mesh, at, Vec3(1.0f), Vec3(1.0f), {90.0f, spreadDegrees, 0.0f});
     };
-    engine::GameObject& torso = lying("Torso", meshes.torso, Vec3(0.0f), kJacket);
-    torso.GetComponent<engine::MeshRenderer>()->SetMaterial(1, WeaponMaterial(kShirt));
-    lying("Head", meshes.skull, {0.0f, kHeadCentre, 0.0f}, kSkin);
-    lying("Hair", meshes.hair, {0.0f, kHeadCentre, 0.0f}, Vec3(0.15f, 0.1f, 0.07f));
+    lying("Torso", meshes.torso, Vec3(0.0f));
+    lying("Head", meshes.head, {0.0f, kHeadCentre, 0.0f});
+    lying("Hair", nullptr, {0.0f, kHeadCentre, 0.0f});
     for (const float side : {-1.0f, 1.0f}) {
         // Arms flung out a little, legs slightly apart.
-        lying("Arm", meshes.sleeve, {side * kShoulderSpread, kShoulderHeight - 0.03f, 0.0f}, kJacket,
-              side * -25.0f);
-        lying("Leg", meshes.leg, {side * kHipSpread, kHipHeight, 0.0f}, kTrousers, side * 6.0f);
-        lying("Boot", meshes.shoe, {side * kHipSpread, kHipHeight, 0.0f}, kBoots, side * 6.0f);
+        lying("Arm", meshes.arm, {side * kShoulderSpread, kShoulderHeight - 0.03f, 0.0f}, side * -25.0f);
+        lying("Leg", meshes.leg, {side * kHipSpread, kHipHeight, 0.0f}, side * 6.0f);
+        lying("Boot", nullptr, {side * kHipSpread, kHipHeight, 0.0f}, side * 6.0f);
     }
     auto& collider = root.AddComponent<engine::BoxCollider>();
     collider.SetSize({0.5f, 0.24f, 1.75f});
