@@ -51,8 +51,9 @@ constexpr engine::Vec3 kAlongZ{90.0f, 0.0f, 0.0f};
 // The bones' shapes, each one mesh in its own colours (vertex colours, drawn with a white
 // material), shared by both arms where they are alike.
 struct ArmMeshes {
-    std::shared_ptr<engine::Mesh> upperArm; // the jacket's sleeve over the elbow
-    std::shared_ptr<engine::Mesh> forearm;  // sleeve, ribbed cuff and the bare wrist
+    // Sleeve, ribbed cuff and the bare wrist; the upper arm wears it too, its cuff a band at the
+    // elbow and its wrist inside the forearm's sleeve, so both bones draw in one batch.
+    std::shared_ptr<engine::Mesh> forearm;
     std::shared_ptr<engine::Mesh> handLeft, handRight;
 };
 
@@ -88,17 +89,6 @@ std::shared_ptr<engine::Mesh> HandMesh(ArmSide side) {
 const ArmMeshes& SharedArmMeshes() {
     static const ArmMeshes meshes = [] {
         ArmMeshes made;
-        made.upperArm = std::make_shared<engine::Mesh>();
-        made.upperArm->Append(*AlongBone({{0.0f, -0.045f},
-                                          {0.045f, -0.04f},
-                                          {0.05f, 0.0f},
-                                          {0.052f, kUpperArmLength * 0.5f},
-                                          {0.049f, kUpperArmLength + 0.02f},
-                                          {0.0f, kUpperArmLength + 0.035f}}),
-                              At(engine::Vec3(0.0f), kAlongZ), engine::Vec4(kSleeve, 1.0f));
-        // A seam down the outside of the sleeve, darker.
-        made.upperArm->Append(*engine::Mesh::RoundedBox({0.006f, 0.004f, kUpperArmLength * 0.9f}, 0.0015f, 1),
-                              At({0.0f, 0.051f, kUpperArmLength * 0.5f}), engine::Vec4(kCuff, 1.0f));
         made.forearm = std::make_shared<engine::Mesh>();
         made.forearm->Append(*AlongBone({{0.0f, -0.025f},
                                          {0.042f, -0.02f},
@@ -149,7 +139,7 @@ std::vector<engine::Ref<engine::GameObject>> BuildArm(engine::GameObject& arms, 
     const ArmMeshes& meshes = SharedArmMeshes();
     engine::GameObject& upper = Bone(arms, left ? "Upper Arm Left" : "Upper Arm Right",
                                      left ? kShoulderLeft : kShoulderRight, pose.upperArm);
-    Shape(upper, "Sleeve", meshes.upperArm);
+    Shape(upper, "Sleeve", meshes.forearm);
     engine::GameObject& forearm =
         Bone(upper, left ? "Forearm Left" : "Forearm Right", {0.0f, 0.0f, kUpperArmLength}, pose.forearm);
     Shape(forearm, "Sleeve", meshes.forearm);

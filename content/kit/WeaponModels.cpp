@@ -403,13 +403,21 @@ float Bevel(engine::Vec3 size) {
 // The fixed parts of a family's held model merged into one mesh in their own colours (vertex
 // colours; it draws with a white material), so the weapon in hand is one draw call and the slide
 // another.
-std::shared_ptr<Mesh> HeldModelMesh(WeaponFamily family) {
-    static std::array<std::shared_ptr<Mesh>, kWeaponFamilyCount> meshes;
-    auto& mesh = meshes[static_cast<size_t>(family)];
+std::shared_ptr<Mesh> SlideMesh(WeaponFamily family, Vec3 size);
+Vec3 SlideSizeOf(WeaponFamily family);
+Vec3 SlideColourOf(WeaponFamily family);
+
+std::shared_ptr<Mesh> HeldModelMesh(WeaponFamily family, bool withSlide) {
+    static std::array<std::shared_ptr<Mesh>, kWeaponFamilyCount * 2> meshes;
+    auto& mesh = meshes[static_cast<size_t>(family) * 2 + (withSlide ? 1 : 0)];
     if (mesh) {
         return mesh;
     }
     mesh = std::make_shared<Mesh>();
+    if (withSlide) {
+        mesh->Append(*SlideMesh(family, SlideSizeOf(family)), glm::translate(Mat4(1.0f), SlideRestOf(family)),
+                     Vec4(SlideColourOf(family), 1.0f));
+    }
     const WeaponLook& look = LookOf(family);
     const Vec3 s = look.bodySize;
     const float front = BodyFront(look);
@@ -528,12 +536,26 @@ void AddMergedPart(engine::GameObject& weapon, const char* name, Vec3 position) 
 
 } // namespace
 
-void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family) {
+namespace {
+
+Vec3 SlideSizeOf(WeaponFamily family) {
+    const Vec3 s = LookOf(family).bodySize;
+    return IsLongGun(family) ? Vec3{0.016f, 0.014f, 0.04f} : Vec3{s.x * 1.05f, s.y * 0.42f, s.z * 0.98f};
+}
+
+Vec3 SlideColourOf(WeaponFamily family) {
+    const WeaponLook& look = LookOf(family);
+    return IsLongGun(family) ? look.accentColor * 2.0f : look.bodyColor * 1.25f;
+}
+
+} // namespace
+
+void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family, bool slideMoves) {
     const WeaponLook& look = LookOf(family);
     const engine::Vec3 s = look.bodySize;
     const float front = BodyFront(look);
     const bool pistol = !IsLongGun(family);
-    AddModelPart(weapon, "Body", HeldModelMesh(family), engine::Vec3(0.0f), engine::Vec3(1.0f),
+    AddModelPart(weapon, "Body", HeldModelMesh(family, !slideMoves), engine::Vec3(0.0f), engine::Vec3(1.0f),
                  engine::Vec3(1.0f));
     AddMergedPart(weapon, "Grip", {0.0f, -s.y * 0.5f - 0.04f, kBodyRear + 0.04f});
     if (!pistol) {
@@ -543,10 +565,8 @@ void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family) {
     if (look.barrelLength > 0.0f) {
         AddMergedPart(weapon, "Barrel", {0.0f, s.y * 0.15f, front + look.barrelLength * 0.5f});
     }
-    const engine::Vec3 slideSize =
-        pistol ? engine::Vec3{s.x * 1.05f, s.y * 0.42f, s.z * 0.98f} : engine::Vec3{0.016f, 0.014f, 0.04f};
-    AddModelPart(weapon, "Slide", SlideMesh(family, slideSize), SlideRestOf(family), engine::Vec3(1.0f),
-                 pistol ? look.bodyColor * 1.25f : look.accentColor * 2.0f);
+    AddModelPart(weapon, "Slide", slideMoves ? SlideMesh(family, SlideSizeOf(family)) : nullptr,
+                 SlideRestOf(family), engine::Vec3(1.0f), SlideColourOf(family));
     AddGripPoint(weapon, kGripRightName, GripRightPointOf(family), kGripRightEuler);
     AddGripPoint(weapon, kGripLeftName, GripLeftPointOf(family), GripLeftEuler(family));
     if (family == WeaponFamily::PhysicsGun) {
