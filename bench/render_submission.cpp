@@ -4,7 +4,8 @@
 // headings in turn (a frame built per heading): draw calls (median and most over the headings,
 // the canvas included), what the view volume left out, and the CPU time per frame built.
 // BM_PeopleView: a crowd of ten humans (half of them armed), four allies and two ragdolls filling
-// the view from 7 m, and the same crowd seen from 40 m: the draw calls that people add.
+// the view from 7 m, and the same crowd seen from 40 m: the draw calls that people add. The humans
+// wear one look (as a chase round dresses them) or ten.
 
 #include <benchmark/benchmark.h>
 
@@ -133,6 +134,7 @@ BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->U
 BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
 
 void BM_PeopleView(benchmark::State& state) {
+    const int looks = static_cast<int>(state.range(1));
     Engine engine;
     content::AddSun(engine, {50.0f, -30.0f, 0.0f});
     content::AddStaticBox(engine, "Floor", {0.0f, -0.1f, 0.0f}, {60.0f, 0.2f, 60.0f}, Vec3(0.5f));
@@ -140,7 +142,8 @@ void BM_PeopleView(benchmark::State& state) {
         GameObject& human = engine.CreateObject("Human");
         human.GetTransform().SetPosition({-4.5f + static_cast<float>(i), 0.0f, static_cast<float>(i % 3)});
         human.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
-        const content::HumanBodyParts parts = content::BuildHumanBody(human, content::HumanLookOf(i));
+        const content::HumanBodyParts parts =
+            content::BuildHumanBody(human, content::HumanLookOf(static_cast<uint32_t>(i % looks)));
         parts.weapon->SetActive(i % 2 == 0);
     }
     for (int i = 0; i < 4; ++i) {
@@ -151,7 +154,7 @@ void BM_PeopleView(benchmark::State& state) {
     for (int i = 0; i < 2; ++i) {
         GameObject& ragdoll = engine.CreateObject("Ragdoll");
         ragdoll.GetTransform().SetPosition({-1.0f + 2.0f * static_cast<float>(i), 1.0f, -2.0f});
-        content::BuildHumanRagdoll(ragdoll, content::HumanLookOf(20 + i), 1e6f);
+        content::BuildHumanRagdoll(ragdoll, content::HumanLookOf(static_cast<uint32_t>(i % looks)), 1e6f);
     }
     GameObject& eye = engine.CreateObject("Main Camera");
     eye.AddComponent<Camera>().fieldOfView = 70.0f;
@@ -170,7 +173,7 @@ void BM_PeopleView(benchmark::State& state) {
     state.counters["drawCalls"] = drawCalls;
     state.counters["instances"] = instances;
 }
-BENCHMARK(BM_PeopleView)->Arg(7)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeopleView)->Args({7, 1})->Args({7, 10})->Args({40, 1})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
