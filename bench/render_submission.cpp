@@ -3,6 +3,9 @@
 // BM_ChaseMapView: each chase map as a round starts, from the player's eyes turned to eight
 // headings in turn (a frame built per heading): draw calls (median and most over the headings,
 // the canvas included), what the view volume left out, and the CPU time per frame built.
+// BM_PeopleView: a crowd of ten humans (half of them armed), four allies and two ragdolls filling
+// the view from 7 m, and the same crowd seen from 40 m: the draw calls that people add. The humans
+// wear one look (as a chase round dresses them) or ten.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,10 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/bots/AllyMonitor.h"
+#include "content/bots/HumanBody.h"
+#include "content/bots/HumanRagdoll.h"
+#include "content/kit/SceneKit.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
 #include "engine/platform/PlatformServices.h"
@@ -125,6 +132,48 @@ void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
 }
 BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
+
+void BM_PeopleView(benchmark::State& state) {
+    const int looks = static_cast<int>(state.range(1));
+    Engine engine;
+    content::AddSun(engine, {50.0f, -30.0f, 0.0f});
+    content::AddStaticBox(engine, "Floor", {0.0f, -0.1f, 0.0f}, {60.0f, 0.2f, 60.0f}, Vec3(0.5f));
+    for (int i = 0; i < 10; ++i) {
+        GameObject& human = engine.CreateObject("Human");
+        human.GetTransform().SetPosition({-4.5f + static_cast<float>(i), 0.0f, static_cast<float>(i % 3)});
+        human.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
+        const content::HumanBodyParts parts =
+            content::BuildHumanBody(human, content::HumanLookOf(static_cast<uint32_t>(i % looks)));
+        parts.weapon->SetActive(i % 2 == 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        GameObject& ally = engine.CreateObject("Ally");
+        ally.GetTransform().SetPosition({-3.0f + 2.0f * static_cast<float>(i), 0.0f, 4.0f});
+        content::BuildAllyLook(ally, i);
+    }
+    for (int i = 0; i < 2; ++i) {
+        GameObject& ragdoll = engine.CreateObject("Ragdoll");
+        ragdoll.GetTransform().SetPosition({-1.0f + 2.0f * static_cast<float>(i), 1.0f, -2.0f});
+        content::BuildHumanRagdoll(ragdoll, content::HumanLookOf(static_cast<uint32_t>(i % looks)), 1e6f);
+    }
+    GameObject& eye = engine.CreateObject("Main Camera");
+    eye.AddComponent<Camera>().fieldOfView = 70.0f;
+    engine.RunFrame(1.0f / 60.0f);
+    RenderSystem& render = RenderSystem::Get(engine);
+    const float distance = static_cast<float>(state.range(0));
+    eye.GetTransform().SetPosition({0.0f, 1.6f, -distance});
+    eye.GetTransform().LookAt({0.0f, 1.0f, 1.0f});
+    uint32_t drawCalls = 0, instances = 0;
+    for (auto _ : state) {
+        const RenderFrame& frame = render.BuildFrame();
+        drawCalls = frame.stats.drawCalls;
+        instances = frame.stats.instances;
+        benchmark::DoNotOptimize(&frame);
+    }
+    state.counters["drawCalls"] = drawCalls;
+    state.counters["instances"] = instances;
+}
+BENCHMARK(BM_PeopleView)->Args({7, 1})->Args({7, 10})->Args({40, 1})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
