@@ -468,7 +468,7 @@ void SkinLibrary::TakeFinished(double budgetSeconds) {
     }
 }
 
-std::string SkinLibrary::SafeName(const std::string& stem) {
+std::string SkinLibrary::SafeName(const std::string& stem, std::string_view fallback) {
     std::string name;
     bool replaced = false;
     for (const char c : stem) {
@@ -490,7 +490,7 @@ std::string SkinLibrary::SafeName(const std::string& stem) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '_')) {
         name.pop_back();
     }
-    return name.empty() ? "skin" : name;
+    return name.empty() ? std::string(fallback) : name;
 }
 
 const CustomSkin* SkinLibrary::Find(const std::string& name) const {
