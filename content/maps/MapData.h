@@ -115,7 +115,8 @@ struct MapSettings {
 };
 
 struct MapData {
-    std::string file; // for messages
+    std::string file;      // for messages
+    std::string sceneName; // the played scene's own name in the file (an editor's "Scene"), as written
     MapSettings settings;
     std::vector<MapImage> images;
     std::vector<MapMaterial> materials;

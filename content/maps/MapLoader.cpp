@@ -1235,6 +1235,7 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
                 : 0;
         roots = model.scenes[scene].nodes;
         sceneExtras = &model.scenes[scene].extras;
+        map.sceneName = model.scenes[scene].name;
         for (const int root : roots) {
             if (root < 0 || static_cast<size_t>(root) >= nodeCount) {
                 Refuse("scene " + std::to_string(scene) + ": node " + std::to_string(root) +
