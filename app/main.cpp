@@ -29,6 +29,7 @@
 #include "app/TraceWriter.h"
 #include "content/Content.h"
 #include "content/maps/MapCheck.h"
+#include "content/maps/OwnMapLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/InputScript.h"
@@ -377,8 +378,13 @@ int main(int argc, char** argv) {
     // the machine decodes.
     SkinLibrary& skins = SkinLibrary::Get(engine);
     skins.SetFolder(options.dataDir / SkinLibrary::kFolderName);
+    // The player's own maps likewise; a headless run also checks a dropped map at once.
+    content::OwnMapLibrary& ownMaps = content::OwnMapLibrary::Get(engine);
+    ownMaps.SetFolder(options.dataDir / content::OwnMapLibrary::kFolderName);
     if (options.headless) {
         skins.WaitUntilIdle();
+        ownMaps.SetChecksAtOnce(true);
+        ownMaps.WaitUntilIdle();
     }
     AppContext context{engine, options};
     for (auto& module : modules) {
