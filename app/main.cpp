@@ -399,6 +399,11 @@ int main(int argc, char** argv) {
     engine.GetScriptRouter().Register(
         "window",
         [&engine, headless = options.headless](const engine::ScriptEvent& event) {
+            if (event.args.at(0) == "drop") {
+                // A file dropped on the window, as the window hands it over: its path only.
+                engine.GetWindowEvents().PublishDrop(event.args.at(1));
+                return;
+            }
             SDL_Event sdl;
             if (!WindowEventFromScript(event, sdl)) {
                 return;
@@ -409,6 +414,9 @@ int main(int argc, char** argv) {
             engine.GetWindowEvents().Publish(sdl);
         },
         [](const engine::ScriptEvent& event) {
+            if (event.args.at(0) == "drop") {
+                return event.args.at(1).empty() ? std::string("a dropped file needs a path") : std::string();
+            }
             SDL_Event sdl;
             return WindowEventFromScript(event, sdl) ? std::string()
                                                      : std::string("a value no window event holds");
