@@ -252,7 +252,17 @@ void MapPicker::RebuildOwn() {
     }
     cards_.resize(builtInCount_);
     const engine::Ref<MapPicker> self(this);
-    for (const OwnMap& map : library.Maps()) {
+    // Playable maps first, so that a folder of broken files buries none of them.
+    std::vector<const OwnMap*> ordered;
+    for (const bool playable : {true, false}) {
+        for (const OwnMap& map : library.Maps()) {
+            if (map.playable == playable) {
+                ordered.push_back(&map);
+            }
+        }
+    }
+    for (const OwnMap* listed : ordered) {
+        const OwnMap& map = *listed;
         auto& face = UiElement<engine::Image>(engine, kOwnPrefix + map.name, panel->GetTransform(),
                                               {0.5f, 0.5f}, {0.0f, kCardY}, {kCardWidth, kCardHeight});
         face.color = kCardIdle;

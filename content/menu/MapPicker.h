@@ -1,7 +1,8 @@
 #pragma once
 
 // The menu's map picker: a card per map (its picture, title and kind), three to a page, the
-// built-in maps first and then the player's own (content/maps/OwnMapLibrary). Pages turn with
+// built-in maps first, then the player's own (content/maps/OwnMapLibrary), those that play before
+// those refused. Pages turn with
 // the arrows beside the cards, the keyboard's left and right arrows or Page Up and Page Down,
 // and a swipe or drag across the cards (a finger or the mouse). The chosen map's card is gold;
 // an own map's card has a remove button while it is chosen (a refused one always has it), which

@@ -250,7 +250,8 @@ TEST_F(MapPickerFixture, AMapDroppedOnTheMenuJoinsThePickerAndItsNotice) {
     EXPECT_EQ(picker->PageCount(), 4);
     picker->ShowPage(3);
     Frames(1);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own z cut", "Own hall"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own hall", "Own z cut"}))
+        << "maps that play before refused ones";
     EXPECT_TRUE(Object(std::string(content::kSkinNoticeName)).IsActiveInHierarchy());
 }
 
