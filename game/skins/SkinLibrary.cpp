@@ -336,6 +336,10 @@ void SkinLibrary::Job::Run() {
                 return;
             }
             sound = dropped;
+        } else if (ext == ".glb") {
+            // The menu takes maps; anywhere else a map is dropped by mistake.
+            reason = "a map: drop it on the menu to play it";
+            return;
         } else {
             reason = "not a picture (PNG, JPG or WebP) or a sound (WAV, OGG or FLAC)";
             return;
