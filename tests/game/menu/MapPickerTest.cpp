@@ -104,8 +104,9 @@ struct MapPickerFixture : ::testing::Test {
         keyboard->SetButton(*keyboard->FindControl(name), down);
         Frames(1);
     }
-    // A finger from `from` to `to`, canvas-relative fractions of the picker's panel.
-    void Swipe(Vec2 from, Vec2 to) {
+    // A finger (or the mouse's left button, held) from `from` to `to`, fractions of the
+    // picker's panel from its top left.
+    void Swipe(Vec2 from, Vec2 to, bool mouse = false) {
         engine::UiSystem& ui = engine::UiSystem::Get(engine);
         const engine::UiSystem::Element* panel = ui.FindElement(Object(content::kMapPickerName));
         ASSERT_NE(panel, nullptr);
@@ -114,6 +115,18 @@ struct MapPickerFixture : ::testing::Test {
             return Vec2(p.x, 720.0f - p.y);                        // touches: y up
         };
         engine::InputSystem& input = engine::InputSystem::Get(engine);
+        if (mouse) {
+            engine::InputDevice& device = *input.GetMouse();
+            engine::InputControl& position = *device.FindControl("position");
+            device.SetValue(position, pixel(from));
+            device.SetButton(*device.FindControl("leftButton"), true);
+            Frames(1);
+            device.SetValue(position, pixel(to));
+            Frames(1);
+            device.SetButton(*device.FindControl("leftButton"), false);
+            Frames(2);
+            return;
+        }
         input.TouchDown(7, pixel(from));
         Frames(1);
         input.TouchMove(7, pixel((from + to) * 0.5f));
@@ -174,6 +187,11 @@ TEST_F(MapPickerFixture, PagesTurnByArrowsKeysAndSwipesAndWrapAround) {
              Swipe({0.2f, 0.6f}, {0.8f, 0.6f});
          },
          3},
+        {"a drag of the mouse, to the left",
+         [&] {
+             Swipe({0.9f, 0.1f}, {0.3f, 0.15f}, true);
+         },
+         1},
         {"a short drag turns nothing",
          [&] {
              Swipe({0.5f, 0.6f}, {0.45f, 0.6f});
