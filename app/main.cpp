@@ -400,8 +400,14 @@ int main(int argc, char** argv) {
         "window",
         [&engine, headless = options.headless](const engine::ScriptEvent& event) {
             if (event.args.at(0) == "drop") {
-                // A file dropped on the window, as the window hands it over: its path only.
-                engine.GetWindowEvents().PublishDrop(event.args.at(1));
+                // A file dropped on the window, handed over as the window hands it: the event to
+                // every window listener (the session recorder), then the path to the drop targets.
+                std::string path = event.args.at(1);
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = path.data();
+                engine.GetWindowEvents().Publish(drop);
+                engine.GetWindowEvents().PublishDrop(path);
                 return;
             }
             SDL_Event sdl;
