@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "content/maps/MapCheck.h"
 #include "content/maps/MapLoader.h"
@@ -87,7 +88,11 @@ std::string PlanEntry(uint64_t key) {
 // being written. Nothing else in the folder is the cache's to remove.
 bool IsPlanName(std::string_view name) {
     if (name.starts_with(".tmp-")) {
-        name.remove_prefix(5);
+        const size_t dash = name.find('-', 5);
+        if (dash == std::string_view::npos) {
+            return false;
+        }
+        name.remove_prefix(dash + 1);
     }
     return name.size() == 21 && name.ends_with(".plan") &&
            std::all_of(name.begin(), name.begin() + 16,
@@ -222,7 +227,11 @@ void WritePlan(const fs::path& entry, uint64_t key, uint64_t fileBytes, const Pl
     PutLe(out, static_cast<uint64_t>(plan.height), 4);
     out.append(reinterpret_cast<const char*>(plan.pixels.data()), plan.pixels.size());
     std::error_code error;
-    const fs::path temp = entry.parent_path() / (".tmp-" + entry.filename().string());
+    // Two workers may check the same content (two copies of a file) at once: the thread tells
+    // their temporaries apart.
+    const size_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+    const fs::path temp =
+        entry.parent_path() / (".tmp-" + std::to_string(thread) + "-" + entry.filename().string());
     {
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
         file.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -375,8 +384,8 @@ OwnMapLibrary::~OwnMapLibrary() {
         queue_.clear();
     }
     wake_.notify_all();
-    if (worker_.joinable()) {
-        worker_.join();
+    for (std::thread& worker : workers_) {
+        worker.join();
     }
     // Copies checked but never taken in are not the player's yet.
     for (const std::shared_ptr<Job>& job : pending_) {
@@ -464,8 +473,10 @@ void OwnMapLibrary::WorkerLoop() {
 void OwnMapLibrary::Queue(std::shared_ptr<Job> job) {
     // Started with the first work: most engines (tests, a run without a data folder) never read
     // a map of their own.
-    if (!worker_.joinable()) {
-        worker_ = std::thread([this] { WorkerLoop(); });
+    // Two checks at a time at most: each may hold a map of up to 512 MB while it is checked.
+    const unsigned wanted = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u);
+    while (workers_.size() < wanted) {
+        workers_.emplace_back([this] { WorkerLoop(); });
     }
     {
         const std::lock_guard lock(mutex_);

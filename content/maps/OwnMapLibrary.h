@@ -9,7 +9,7 @@
 // listed with its reason.
 //
 // A check builds the map's navigation mesh, which takes from milliseconds to a second or two, so
-// checks run on a worker thread; the frame thread only takes the results in (at the start of a
+// checks run on worker threads (two at most); the frame thread only takes the results in (at the start of a
 // frame) and renames an import's copy into place. What a check found (its verdict, the title,
 // the reason of a refusal and the map's picture) is kept in ".plans" inside the folder, one entry
 // per file content, so a start checks only maps that are new or changed.
@@ -75,7 +75,7 @@ public:
     // worker gets through them (WaitUntilIdle waits for all). Empty: none.
     void SetFolder(const std::filesystem::path& folder);
     const std::filesystem::path& Folder() const { return folder_; }
-    // Drops checked at once on the frame thread instead of on the worker: a headless run, whose
+    // Drops checked at once on the frame thread instead of on the workers: a headless run, whose
     // frames must not depend on how fast the machine checks.
     void SetChecksAtOnce(bool atOnce) { checksAtOnce_ = atOnce; }
 
@@ -91,7 +91,7 @@ public:
     };
     // Checks and adds `dropped` on this thread, after everything queued before it.
     Outcome Import(const std::filesystem::path& dropped);
-    // Checks `dropped` on the worker and adds it on a later frame; what became of it is a notice.
+    // Checks `dropped` on a worker and adds it on a later frame; what became of it is a notice.
     void ImportLater(const std::filesystem::path& dropped);
     // Deletes the map's file (a link: the link only) and its plan; false, with the reason, when
     // it can't.
@@ -147,14 +147,14 @@ private:
     std::vector<std::string> scanPlans_; // plan entries the folder's maps use
     size_t scanLeft_ = 0;
 
-    // Shared with the worker.
+    // Shared with the workers.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
     std::deque<std::shared_ptr<Job>> queue_;
     uint64_t generation_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_; // started with the first work
 };
 
 } // namespace content
