@@ -334,12 +334,12 @@ void MapPicker::ShowLanguage() {
     }
 }
 
-bool MapPicker::Reachable() const {
+bool MapPicker::Reachable() {
     const engine::GameObject* panel = panel_.Get();
     if (!panel || !panel->IsActiveInHierarchy()) {
         return false;
     }
-    engine::UiSystem& ui = engine::UiSystem::Get(const_cast<engine::Engine&>(GetEngine()));
+    engine::UiSystem& ui = engine::UiSystem::Get(GetEngine());
     const engine::UiSystem::Element* element = ui.FindElement(*panel);
     if (!element) {
         return false;

@@ -87,7 +87,7 @@ private:
     void ShowLanguage();
     void TurnPagesFromKeys();
     void TurnPagesFromSwipe();
-    bool Reachable() const;
+    bool Reachable();
 
     engine::Ref<engine::GameObject> panel_;
     engine::Ref<engine::GameObject> previous_, next_;
