@@ -1252,6 +1252,11 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
     if (sceneExtras) {
         map.settings = ReadSettings(*sceneExtras);
     }
+    // A title some exporters put on the file as a whole; only ever shown, so one that is no text
+    // is passed over rather than refusing the map.
+    if (const tinygltf::Value* title = Extra(model.asset.extras, "title"); title && title->IsString()) {
+        map.assetTitle = title->Get<std::string>();
+    }
 
     struct Visit {
         size_t node;

@@ -247,10 +247,13 @@ void WritePlan(const fs::path& entry, uint64_t key, uint64_t fileBytes, const Pl
     }
 }
 
-// The title a map file gives itself: its settings' title, else the played scene's name unless
-// it is an editor's default ("Scene"); empty when it gives none.
+// The title a map file gives itself: its settings' title, else its asset's, else the played
+// scene's name unless it is an editor's default ("Scene"); empty when it gives none.
 std::string OwnTitle(const MapData& map) {
     if (std::string title = OwnMapLibrary::CleanTitle(map.settings.title); !title.empty()) {
+        return title;
+    }
+    if (std::string title = OwnMapLibrary::CleanTitle(map.assetTitle); !title.empty()) {
         return title;
     }
     std::string scene = OwnMapLibrary::CleanTitle(map.sceneName);

@@ -165,6 +165,21 @@ TEST_F(OwnMaps, ADropGetsASafeFreeNameAndATitleFromTheFile) {
          titled("Controls"), "a_b_c", "Controls"}, // control characters
         {"Schöne Halle.glb", titled("Schöne Halle"), "Sch_ne Halle", "Schöne Halle"},
         {std::string(250, 'x') + ".glb", titled("Long"), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "Long"},
+        {"asset.glb",
+         [] {
+             maptest::Glb glb = maptest::WalledFloor();
+             glb.doc["asset"]["extras"] = {{"title", "Asset Title"}};
+             glb.doc["scenes"][0]["name"] = "Office Floor";
+             return glb.Bytes();
+         },
+         "asset", "Asset Title"}, // the file's own title before its scene's name
+        {"odd asset.glb",
+         [] {
+             maptest::Glb glb = maptest::WalledFloor();
+             glb.doc["asset"]["extras"] = {{"title", 12}}; // no text: passed over, the map still plays
+             return glb.Bytes();
+         },
+         "odd asset", "odd asset"},
         {"plain.glb", scene("Office Floor", "1"), "plain", "Office Floor"}, // the scene's name
         {"blender.glb", scene("Scene", "2"), "blender", "blender"},         // an editor's default: the name
         {"untitled.glb", titled(""), "untitled", "untitled"},               // no title: the name
