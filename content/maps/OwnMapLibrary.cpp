@@ -45,28 +45,43 @@ std::string Shown(const fs::path& path) {
     return shown.empty() ? std::string("the file") : shown;
 }
 
-// The reason a player's file can't be used as a map, before it is read; empty when it can.
-std::string Unusable(const engine::PlayerFileHandle& file) {
+// The game's own reasons a player's file can't be used as a map, found before the map is read:
+// their text ids in the language tables (the card shows them in the chosen language, the file's
+// name for "{}") and their words in messages and the log.
+struct FixedReason {
+    const char* id;
+    const char* english;
+};
+constexpr FixedReason kMissing{"maps.reason.missing", "the file is not there"};
+constexpr FixedReason kFolder{"maps.reason.folder", "a folder, not a file"};
+constexpr FixedReason kNotRegular{"maps.reason.notRegular", "not a regular file"};
+constexpr FixedReason kUnreadable{"maps.reason.unreadable", "it cannot be read"};
+constexpr FixedReason kEmpty{"maps.reason.empty", "the file is empty"};
+constexpr FixedReason kTooLarge{"maps.reason.tooLarge", "the file is larger than 64 MB"};
+static_assert(MapLoader::kMaxFileBytes == size_t{64} << 20, "kTooLarge's words name the cap");
+
+// Why the file can't be used, before it is read; none when it can.
+const FixedReason* Unusable(const engine::PlayerFileHandle& file) {
     using Problem = engine::PlayerFileHandle::Problem;
     switch (file.GetProblem()) {
     case Problem::Missing:
-        return "the file is not there";
+        return &kMissing;
     case Problem::Folder:
-        return "a folder, not a file";
+        return &kFolder;
     case Problem::NotRegular:
-        return "not a regular file";
+        return &kNotRegular;
     case Problem::Unreadable:
-        return "it cannot be read";
+        return &kUnreadable;
     case Problem::None:
         break;
     }
     if (file.Size() == 0) {
-        return "the file is empty";
+        return &kEmpty;
     }
     if (file.Size() > MapLoader::kMaxFileBytes) {
-        return "the file is larger than " + std::to_string(MapLoader::kMaxFileBytes >> 20) + " MB";
+        return &kTooLarge;
     }
-    return {};
+    return nullptr;
 }
 
 // FNV-1a, 64 bits, over the file's bytes: stable across builds and machines, unlike std::hash.
@@ -314,7 +329,8 @@ struct OwnMapLibrary::Job {
     fs::path temp;     // an import: where the checked copy goes before it is renamed
     bool done = false; // under the library's mutex
 
-    std::string reason; // why the file can't be read at all
+    std::string reason;   // why the file can't be read at all
+    std::string reasonId; // its text id, when it is one of the fixed reasons
     uint64_t key = 0;
     Plan plan;
     bool written = false; // an import's copy is at `temp`
@@ -342,13 +358,17 @@ void OwnMapLibrary::Job::Run() {
     // Read once through an open handle: what is checked is what is written, even when the file
     // changes or its path is swapped while this runs.
     engine::PlayerFileHandle handle(file);
-    if (reason = Unusable(handle); !reason.empty()) {
-        return;
+    const FixedReason* fixed = Unusable(handle);
+    engine::PlayerFileRead read;
+    if (!fixed) {
+        read = handle.ReadAll(MapLoader::kMaxFileBytes);
+        if (read.status != engine::PlayerFileRead::Status::Read || read.text.empty()) {
+            fixed = read.status == engine::PlayerFileRead::Status::Read ? &kEmpty : &kUnreadable;
+        }
     }
-    engine::PlayerFileRead read = handle.ReadAll(MapLoader::kMaxFileBytes);
-    if (read.status != engine::PlayerFileRead::Status::Read || read.text.empty()) {
-        reason =
-            read.status == engine::PlayerFileRead::Status::Read ? "the file is empty" : "it cannot be read";
+    if (fixed) {
+        reason = fixed->english;
+        reasonId = fixed->id;
         return;
     }
     const std::string& bytes = read.text;
@@ -645,6 +665,7 @@ void OwnMapLibrary::Accept(Job& job, Outcome* outcome) {
     map.contentKey = job.key;
     if (!job.reason.empty()) {
         map.reason = OneLine(Shown(job.file) + ": " + job.reason);
+        map.reasonId = job.reasonId;
     } else {
         scanPlans_.push_back(PlanEntry(job.key));
         map.playable = job.plan.playable;

@@ -39,13 +39,16 @@ class Texture;
 namespace content {
 
 struct OwnMap {
-    std::string name;                         // the file's stem in the folder
-    std::filesystem::path file;               // in the folder
-    std::string title;                        // for the map picker: the file's own title, else its name
-    bool playable = false;                    // false: refused by the check, `reason` says why
-    bool sandbox = false;                     // played as the sandbox rather than a chase round
-    int warnings = 0;                         // of the map check, when playable
-    std::string reason;                       // one line, when refused
+    std::string name;           // the file's stem in the folder
+    std::filesystem::path file; // in the folder
+    std::string title;          // for the map picker: the file's own title, else its name
+    bool playable = false;      // false: refused by the check, `reason` says why
+    bool sandbox = false;       // played as the sandbox rather than a chase round
+    int warnings = 0;           // of the map check, when playable
+    std::string reason;         // one line, when refused
+    // The reason's text id (a "maps.reason." one, the file's name for its "{}") when it is one of
+    // the game's own; empty when the reason is the loader's or the check's, in their words.
+    std::string reasonId;
     std::shared_ptr<engine::Texture> picture; // drawn from the geometry; none when refused
     uint64_t contentKey = 0;                  // a hash of the file's bytes
 };

@@ -263,6 +263,7 @@ void MapPicker::RebuildOwn() {
     }
     for (const OwnMap* listed : ordered) {
         const OwnMap& map = *listed;
+        Card card;
         auto& face = UiElement<engine::Image>(engine, kOwnPrefix + map.name, panel->GetTransform(),
                                               {0.5f, 0.5f}, {0.0f, kCardY}, {kCardWidth, kCardHeight});
         face.color = kCardIdle;
@@ -280,6 +281,9 @@ void MapPicker::RebuildOwn() {
             auto& reason = UiElement<engine::Text>(engine, "Reason", box.GetTransform(), {0.0f, 0.5f},
                                                    {5.0f, 0.0f}, {116.0f, 102.0f});
             reason.text = map.reason;
+            card.reason = &reason;
+            card.reasonId = map.reasonId;
+            card.fileName = map.file.filename().string();
             reason.fontSize = 12.0f;
             reason.alignment = engine::Text::Align::MiddleLeft;
             reason.color = kRefusedInk;
@@ -294,7 +298,6 @@ void MapPicker::RebuildOwn() {
         engine::Button& remove = UiButton(engine, "Remove", face.GetTransform(), {1.0f, 1.0f}, {-2.0f, -2.0f},
                                           {76.0f, 76.0f}, kDanger, "×", 40.0f);
         OnClick(remove, *this, [name](MapPicker& live) { live.AskRemove(name); });
-        Card card;
         card.object = &face.GetGameObject();
         card.face = &face;
         card.title = &title;
@@ -330,6 +333,10 @@ void MapPicker::ShowLanguage() {
     for (size_t i = builtInCount_; i < cards_.size(); ++i) {
         if (engine::Text* kind = cards_[i].kind.Get()) {
             kind->text = UiText(settings.Current().language, cards_[i].kindId, cards_[i].kindValue);
+        }
+        if (engine::Text* reason = cards_[i].reason.Get(); reason && !cards_[i].reasonId.empty()) {
+            reason->text = OwnMapLibrary::CleanText(
+                UiText(settings.Current().language, cards_[i].reasonId, cards_[i].fileName), 200);
         }
     }
 }

@@ -79,6 +79,9 @@ private:
         bool playable = true;
         std::string kindId, kindValue; // own maps: their kind line in the chosen language
         std::string fittedTitle;       // the title as last fitted to the card
+        // A refused own map's reason, in the chosen language when it is one of the game's own.
+        engine::Ref<engine::Text> reason;
+        std::string reasonId, fileName;
     };
 
     void RebuildOwn();

@@ -24,9 +24,11 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Bootstraper.h"
 #include "game/menu/MenuManager.h"
+#include "game/settings/SettingsState.h"
 #include "tests/game/maps/MapFiles.h"
 
 namespace {
@@ -53,6 +55,7 @@ struct MapPickerFixture : ::testing::Test {
             std::ofstream(folder / ("room " + std::to_string(i) + ".glb"), std::ios::binary) << glb.Bytes();
         }
         std::ofstream(folder / "z cut.glb", std::ios::binary) << maptest::WalledFloor().Bytes().substr(0, 80);
+        fs::create_directory(folder / "z folder.glb"); // refused for one of the game's own reasons
         engine::Random::Seed(3);
         Vantor::Tessark::Bootstraper::Initialize(engine);
         engine::PlatformServices::Get(engine);
@@ -140,7 +143,7 @@ struct MapPickerFixture : ::testing::Test {
 
 TEST_F(MapPickerFixture, PagesTurnByArrowsKeysAndSwipesAndWrapAround) {
     ASSERT_NE(picker, nullptr);
-    ASSERT_EQ(picker->PageCount(), 4); // 3 built-in, 6 rooms, 1 refused
+    ASSERT_EQ(picker->PageCount(), 4); // 3 built-in, 6 rooms, 2 refused
     const std::vector<std::string> first{"sandbox", "yellow_rooms", "yard"};
     EXPECT_EQ(Shown(), first);
     ASSERT_EQ(Click(maps + "/Next"), "");
@@ -148,7 +151,7 @@ TEST_F(MapPickerFixture, PagesTurnByArrowsKeysAndSwipesAndWrapAround) {
     ASSERT_EQ(Click(maps + "/Previous"), "");
     ASSERT_EQ(Click(maps + "/Previous"), "");
     EXPECT_EQ(picker->Page(), 3) << "before the first is the last";
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own z cut"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own z cut", "Own z folder"}));
     ASSERT_EQ(Click(maps + "/Next"), "");
     EXPECT_EQ(Shown(), first);
 
@@ -251,9 +254,34 @@ TEST_F(MapPickerFixture, AnOwnMapIsChosenForTheNextRoundAndRemovedOnlyAfterAskin
     EXPECT_FALSE(fs::exists(folder / "room 2.glb"));
     EXPECT_EQ(content::OwnMapLibrary::Get(engine).Find("room 2"), nullptr);
     EXPECT_EQ(menu->CurrMap, defaultMap) << "the removed map is not played";
-    EXPECT_EQ(picker->PageCount(), 3);
+    EXPECT_EQ(picker->PageCount(), 4) << "3 built-in, 5 rooms, 2 refused";
     EXPECT_EQ(picker->Page(), 1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Own room 1", "Own room 3", "Own room 4"}));
+}
+
+// The game's own reasons are in the language tables; the loader's stay in its words.
+TEST_F(MapPickerFixture, ARefusedMapsReasonIsShownInTheChosenLanguage) {
+    ASSERT_NE(picker, nullptr);
+    const auto reason = [&](const std::string& card) {
+        return Object(content::kMapPickerName)
+            .GetTransform()
+            .Find(card + "/Reason Box/Reason")
+            ->GetGameObject()
+            .GetComponent<engine::Text>()
+            ->text;
+    };
+    struct Case {
+        const char* language;
+        const char* folder; // the reason of "z folder.glb"
+    };
+    for (const Case& c : {Case{"en", "z folder.glb: a folder, not a file"},
+                          Case{"zh", "z folder.glb：是文件夹，不是文件 a folder, not a file"}}) {
+        SCOPED_TRACE(c.language);
+        SettingsState::Get(engine).Change([&](GameSettings& settings) { settings.language = c.language; });
+        Frames(2);
+        EXPECT_EQ(reason("Own z folder"), c.folder);
+        EXPECT_EQ(reason("Own z cut").rfind("z cut.glb: ", 0), 0u) << reason("Own z cut");
+    }
 }
 
 TEST_F(MapPickerFixture, AMapDroppedOnTheMenuJoinsThePickerAndItsNotice) {
@@ -268,7 +296,7 @@ TEST_F(MapPickerFixture, AMapDroppedOnTheMenuJoinsThePickerAndItsNotice) {
     EXPECT_EQ(picker->PageCount(), 4);
     picker->ShowPage(3);
     Frames(1);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own hall", "Own z cut"}))
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own hall", "Own z cut", "Own z folder"}))
         << "maps that play before refused ones";
     EXPECT_TRUE(Object(std::string(content::kSkinNoticeName)).IsActiveInHierarchy());
 }
