@@ -7,6 +7,7 @@
 #include "content/kit/UiKit.h"
 #include "content/maps/MapSceneBuilder.h"
 #include "content/maps/OwnMapLibrary.h"
+#include "content/menu/MenuSounds.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputSystem.h"
@@ -251,7 +252,18 @@ void MapPicker::RebuildOwn() {
         }
     }
     cards_.resize(builtInCount_);
-    const engine::Ref<MapPicker> self(this);
+    // The menu's sounds click for every button of the canvas as it was made; cards made since
+    // click through them too.
+    const engine::Ref<MenuSounds> sounds(engine.FindFirstActive<MenuSounds>());
+    const auto clicking = [&sounds](engine::Button& button) {
+        if (sounds) {
+            button.AddListener([sounds] {
+                if (MenuSounds* live = sounds.Get()) {
+                    live->Click();
+                }
+            });
+        }
+    };
     // Playable maps first, so that a folder of broken files buries none of them.
     std::vector<const OwnMap*> ordered;
     for (const bool playable : {true, false}) {
@@ -294,10 +306,12 @@ void MapPicker::RebuildOwn() {
         const size_t index = cards_.size();
         auto& button = face.GetGameObject().AddComponent<engine::Button>();
         OnClick(button, *this, [index](MapPicker& live) { live.Choose(index); });
+        clicking(button);
         const std::string name = map.name;
         engine::Button& remove = UiButton(engine, "Remove", face.GetTransform(), {1.0f, 1.0f}, {-2.0f, -2.0f},
                                           {76.0f, 76.0f}, kDanger, "×", 40.0f);
         OnClick(remove, *this, [name](MapPicker& live) { live.AskRemove(name); });
+        clicking(remove);
         card.object = &face.GetGameObject();
         card.face = &face;
         card.title = &title;

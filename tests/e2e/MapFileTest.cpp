@@ -92,13 +92,18 @@ TEST(MapFile, AMapDroppedOnTheMenuIsCopiedInAndPlaysFromThePicker) {
     EXPECT_EQ(lines.back()["scene"]["name"], "Own dropped hall");
     EXPECT_TRUE(lines.back().contains("level")) << "a chase round runs on it";
     bool added = false;
+    int clicks = 0;
     for (const auto& line : lines) {
         for (const auto& entry : line["log"]) {
             added |=
                 entry["text"].get<std::string>().find("Maps: Added map Dropped Hall") != std::string::npos;
         }
+        for (const auto& clip : line["audio"]["started"]) {
+            clicks += clip == "Menu Click";
+        }
     }
     EXPECT_TRUE(added);
+    EXPECT_EQ(clicks, 3) << "Next, the card that came with the drop, Start";
     EXPECT_EQ(ReadFile(dir / "data" / "maps" / "dropped hall.glb"), glb.Bytes());
 
     // The next start: no drop, the card is there.
