@@ -1289,6 +1289,7 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name, uint64_
                 : 0;
         roots = model.scenes[scene].nodes;
         sceneExtras = &model.scenes[scene].extras;
+        map.sceneName = model.scenes[scene].name;
         for (const int root : roots) {
             if (root < 0 || static_cast<size_t>(root) >= nodeCount) {
                 Refuse("scene " + std::to_string(scene) + ": node " + std::to_string(root) +
@@ -1304,6 +1305,11 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name, uint64_
     }
     if (sceneExtras) {
         map.settings = ReadSettings(*sceneExtras);
+    }
+    // A title some exporters put on the file as a whole; only ever shown, so one that is no text
+    // is passed over rather than refusing the map.
+    if (const tinygltf::Value* title = Extra(model.asset.extras, "title"); title && title->IsString()) {
+        map.assetTitle = title->Get<std::string>();
     }
 
     struct Visit {
