@@ -327,7 +327,7 @@ Map BuildCarPark() {
     AddLoot(map, {-5, kDecks[0], -5}, "Weapon_2");
     AddLoot(map, {-27.5f, kDecks[1], -18}, "Weapon_8", true);
     AddLoot(map, {15, kDecks[0], -5}, "Weapon_3");
-    AddLoot(map, {-5, kDecks[1], 12.5f}, "Weapon_11");
+    AddLoot(map, {-9, kDecks[1], 12.5f}, "Weapon_11");
     AddLoot(map, {15, kDecks[2], -7.5f}, "Weapon_7");
 
     AddProp(map, {-28, kDecks[0], -18}, "barrel");
