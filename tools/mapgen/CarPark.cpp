@@ -58,14 +58,14 @@ Picture CastConcrete() {
 }
 
 // Grey paint above, black and yellow chevrons over the lowest 0.8 m of a 3.5 m repeat (the
-// picture's bottom rows lie just over the floor: v runs down with height).
+// picture's first rows lie just over the floor: as drawn, row 0 is at the repeat's foot).
 Picture Pillar() {
     Picture p(kSize, kSize);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const int grime = FractalNoise(x, y, kSize, 16, 121) - 128;
             int r = 190 + grime / 8, g = 190 + grime / 8, b = 186 + grime / 8;
-            if (y >= 99) {
+            if (y < 29) {
                 const bool yellow = ((x + y) / 12) % 2 == 0;
                 r = yellow ? 226 + grime / 10 : 34;
                 g = yellow ? 182 + grime / 10 : 32;
@@ -143,7 +143,7 @@ Map BuildCarPark() {
     map.textures = {
         {"Deck", Deck()}, {"CastConcrete", CastConcrete()}, {"Pillar", Pillar()}, {"Netting", Netting()}};
     map.materials = {
-        {.name = "Deck", .texture = 0, .metresPerRepeat = 5.0f},
+        {.name = "Deck", .color = {0.78, 0.78, 0.8, 1}, .texture = 0, .metresPerRepeat = 5.0f},
         {.name = "Soffit", .color = {0.82, 0.82, 0.84, 1}, .texture = 1, .metresPerRepeat = 4.0f},
         {.name = "Wall", .color = {0.9, 0.88, 0.84, 1}, .texture = 1, .metresPerRepeat = 4.0f},
         {.name = "Pillar", .texture = 2, .metresPerRepeat = 3.5f},

@@ -180,14 +180,14 @@ Map BuildMall() {
     }
 
     {
-        // Escalators (17 degrees) up to the outer bridges, two each, one from either side; and
+        // Escalators 3 m wide (17 degrees) up to the outer bridges, two each, one from either side; and
         // stairs of twenty 0.25 m steps at both ends of the void.
         GeoNode& node = AddNode(map, "Escalators", "Metal");
         Builder climbs(map, node);
         for (float sign : {-1.0f, 1.0f}) {
             const float bridge = sign * 55.0f;
-            climbs.Ramp(kSteel, {bridge - 18.0f, 0, -4}, {bridge - 2.0f, kUpper, -2}, {1, 0, 0});
-            climbs.Ramp(kSteel, {bridge + 2.0f, 0, 2}, {bridge + 18.0f, kUpper, 4}, {-1, 0, 0});
+            climbs.Ramp(kSteel, {bridge - 18.0f, 0, -5}, {bridge - 2.0f, kUpper, -2}, {1, 0, 0});
+            climbs.Ramp(kSteel, {bridge + 2.0f, 0, 2}, {bridge + 18.0f, kUpper, 5}, {-1, 0, 0});
             const float bottom = sign * (kVoidX - 7.0f);
             constexpr int kSteps = 20;
             for (int k = 0; k < kSteps; ++k) {
@@ -219,12 +219,12 @@ Map BuildMall() {
         }
         for (float x : kBridges) {
             const bool outer = x != 0.0f;
-            // The west side of each outer bridge is open at z -4..-2, the east side at 2..4.
-            alongZ(x - 2.0f, x - 1.94f, -kVoidZ, outer ? -4.0f : kVoidZ);
+            // The west side of each outer bridge is open at z -5..-2, the east side at 2..5.
+            alongZ(x - 2.0f, x - 1.94f, -kVoidZ, outer ? -5.0f : kVoidZ);
             if (outer) {
                 alongZ(x - 2.0f, x - 1.94f, -2.0f, kVoidZ);
                 alongZ(x + 1.94f, x + 2.0f, -kVoidZ, 2.0f);
-                alongZ(x + 1.94f, x + 2.0f, 4.0f, kVoidZ);
+                alongZ(x + 1.94f, x + 2.0f, 5.0f, kVoidZ);
             } else {
                 alongZ(x + 1.94f, x + 2.0f, -kVoidZ, kVoidZ);
             }

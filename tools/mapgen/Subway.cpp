@@ -37,7 +37,7 @@ Picture Tiles() {
                 static_cast<int>(Hash(static_cast<uint32_t>((x + shift) / 16), row, 131) % 12) - 6;
             const int grime = std::max(0, FractalNoise(x, y, kSize, 32, 132) - 150) / 3;
             int r = 226 + tone - grime, g = 228 + tone - grime, b = 220 + tone - grime;
-            if (y >= 26 && y < 43) { // v = -height / 3 m: rows 26..43 lie 2.0..2.4 m up
+            if (y >= 85 && y < 103) { // row 0 is drawn at the 3 m repeat's foot: 2.0..2.4 m up
                 r = 40 + tone, g = 128 + tone, b = 84 + tone;
             }
             if (grout) {
