@@ -93,7 +93,6 @@ Picture Netting() {
 
 enum Materials {
     kDeck,
-    kSoffit,
     kWall,
     kPillar,
     kNet,
@@ -101,7 +100,6 @@ enum Materials {
     kTube,
     kCarRed,
     kCarBlue,
-    kCarSilver,
     kGlass,
 };
 
@@ -144,7 +142,6 @@ Map BuildCarPark() {
         {"Deck", Deck()}, {"CastConcrete", CastConcrete()}, {"Pillar", Pillar()}, {"Netting", Netting()}};
     map.materials = {
         {.name = "Deck", .color = {0.78, 0.78, 0.8, 1}, .texture = 0, .metresPerRepeat = 5.0f},
-        {.name = "Soffit", .color = {0.82, 0.82, 0.84, 1}, .texture = 1, .metresPerRepeat = 4.0f},
         {.name = "Wall", .color = {0.9, 0.88, 0.84, 1}, .texture = 1, .metresPerRepeat = 4.0f},
         {.name = "Pillar", .texture = 2, .metresPerRepeat = 3.5f},
         {.name = "Netting",
@@ -160,20 +157,20 @@ Map BuildCarPark() {
          .unlit = true},
         {.name = "CarRed", .color = {0.62, 0.08, 0.07, 1}},
         {.name = "CarBlue", .color = {0.1, 0.22, 0.5, 1}},
-        {.name = "CarSilver", .color = {0.66, 0.68, 0.7, 1}},
         {.name = "CarGlass", .color = {0.06, 0.07, 0.09, 1}},
     };
 
+    // The concrete structure is one node (a draw call a material): decks, kerbs, pillars, shell.
+    GeoNode& structure = AddNode(map, "Structure", "Concrete");
     // Decks: the ground, the two upper decks with a hole each over the ramp that rises through
     // it, and the roof. Their tops are floor, their undersides the ceiling below.
     {
-        GeoNode& node = AddNode(map, "Decks", "Concrete");
-        Builder decks(map, node);
+        Builder decks(map, structure);
         decks.Quad(kDeck, {-kHalfX, 0, -kHalfZ}, {kHalfX, 0, -kHalfZ}, {kHalfX, 0, kHalfZ},
                    {-kHalfX, 0, kHalfZ}, {0, 1, 0});
         auto slab = [&](float level, float x0, float z0, float x1, float z1) {
             decks.Quad(kDeck, {x0, level, z0}, {x1, level, z0}, {x1, level, z1}, {x0, level, z1}, {0, 1, 0});
-            decks.Box(kSoffit, {x0, level - kSlab, z0}, {x1, level, z1}, kAllFaces & ~kPosY);
+            decks.Box(kWall, {x0, level - kSlab, z0}, {x1, level, z1}, kAllFaces & ~kPosY);
         };
         const float east = kHalfX - kLane, west = -kHalfX + kLane;
         slab(kDecks[1], -kHalfX, -kHalfZ, east, kHalfZ);
@@ -183,7 +180,7 @@ Map BuildCarPark() {
         slab(kDecks[2], -kHalfX, -kHalfZ, west, kWestRampZ0);
         slab(kDecks[2], -kHalfX, kWestRampZ1, west, kHalfZ);
         // The roof: one face looking down, nothing to stand on up there.
-        decks.Quad(kSoffit, {-kHalfX, kRoof, -kHalfZ}, {kHalfX, kRoof, -kHalfZ}, {kHalfX, kRoof, kHalfZ},
+        decks.Quad(kWall, {-kHalfX, kRoof, -kHalfZ}, {kHalfX, kRoof, -kHalfZ}, {kHalfX, kRoof, kHalfZ},
                    {-kHalfX, kRoof, kHalfZ}, {0, -1, 0});
 
         // Ramps of 3.5 m over 18 m (11 degrees), each in its lane against an end wall.
@@ -193,8 +190,7 @@ Map BuildCarPark() {
 
     {
         // Kerbs round the ramp holes, hazard-painted, so that nobody walks off a deck's edge.
-        GeoNode& node = AddNode(map, "Kerbs", "Concrete");
-        Builder kerbs(map, node);
+        Builder kerbs(map, structure);
         const float east = kHalfX - kLane, west = -kHalfX + kLane, h = 1.1f, t = 0.3f;
         kerbs.Box(kPillar, {east - t, kDecks[1], kEastRampZ0}, {east, kDecks[1] + h, kEastRampZ1 + t});
         kerbs.Box(kPillar, {east, kDecks[1], kEastRampZ1}, {kHalfX, kDecks[1] + h, kEastRampZ1 + t});
@@ -202,8 +198,7 @@ Map BuildCarPark() {
         kerbs.Box(kPillar, {-kHalfX, kDecks[2], kWestRampZ0 - t}, {west, kDecks[2] + h, kWestRampZ0});
 
         // Pillars on a 10 m grid, floor to deck on every level.
-        GeoNode& pillarNode = AddNode(map, "Pillars", "Concrete");
-        Builder pillars(map, pillarNode);
+        Builder pillars(map, structure);
         const std::array<float, 3> tops{kDecks[1] - kSlab, kDecks[2] - kSlab, kRoof};
         for (size_t level = 0; level < kDecks.size(); ++level) {
             for (float x : {-20.0f, -10.0f, 0.0f, 10.0f, 20.0f}) {
@@ -218,9 +213,8 @@ Map BuildCarPark() {
     {
         // The shell: walls floor to roof with a window band on every level, and netting across
         // each band (a collider: the map's edge for flight).
-        GeoNode& wallNode = AddNode(map, "Shell", "Concrete");
         GeoNode& netNode = AddNode(map, "Netting", "Metal");
-        Builder walls(map, wallNode), nets(map, netNode);
+        Builder walls(map, structure), nets(map, netNode);
         const float t = 0.4f, h = t * 0.5f, top = kRoof + kSlab;
         // A Wall cuts one opening per span; the bands stack, so each level is a wall of its own.
         const std::array<float, 4> levels{kDecks[0], kDecks[1] - kSlab, kDecks[2] - kSlab, top};
@@ -264,8 +258,8 @@ Map BuildCarPark() {
                     paint.Quad(kPaint, {x - 0.05f, y, std::min(z0, z1)}, {x + 0.05f, y, std::min(z0, z1)},
                                {x + 0.05f, y, std::max(z0, z1)}, {x - 0.05f, y, std::max(z0, z1)}, {0, 1, 0});
                     if (k < 18 && rng.Percent(45)) {
-                        const int paints[3] = {kCarRed, kCarBlue, kCarSilver};
-                        AddCar(cars, x + kBay * 0.5f, kDecks[level], sign * kHalfZ, paints[rng.Below(3)]);
+                        const int paints[2] = {kCarRed, kCarBlue};
+                        AddCar(cars, x + kBay * 0.5f, kDecks[level], sign * kHalfZ, paints[rng.Below(2)]);
                     }
                 }
             }
@@ -320,15 +314,17 @@ Map BuildCarPark() {
     }
     AddSpawn(map, {-15, kDecks[0], -13.5f}, 0); // facing north down the ground deck's aisle
 
+    // Three kinds of weapon, two of each: every deck lies in view through the open floors, and
+    // each kind's badge is a draw call of its own.
     AddLoot(map, {-5, kDecks[2], 12.5f}, "Jump");
     AddLoot(map, {12, kDecks[1], -5}, "Jump");
     AddLoot(map, {-20, kDecks[0], 5}, "Jump");
     AddLoot(map, {27.5f, kDecks[2], -15}, "Weapon_6");
     AddLoot(map, {-5, kDecks[0], -5}, "Weapon_2");
-    AddLoot(map, {-27.5f, kDecks[1], -18}, "Weapon_8", true);
+    AddLoot(map, {-27.5f, kDecks[1], -18}, "Weapon_6", true);
     AddLoot(map, {15, kDecks[0], -5}, "Weapon_3");
-    AddLoot(map, {-9, kDecks[1], 12.5f}, "Weapon_11");
-    AddLoot(map, {15, kDecks[2], -7.5f}, "Weapon_7");
+    AddLoot(map, {-9, kDecks[1], 12.5f}, "Weapon_2");
+    AddLoot(map, {15, kDecks[2], -7.5f}, "Weapon_3");
 
     AddProp(map, {-28, kDecks[0], -18}, "barrel");
     AddProp(map, {-26.8f, kDecks[0], -18.3f}, "barrel");
