@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -162,6 +168,47 @@ TEST_F(MapScene, AFallBelowTheKillHeightPutsThePlayerBackAtHisSpawn) {
     Frames(2);
     EXPECT_NEAR(glm::distance(Player().GetTransform().GetPosition(), Vec3(-3.0f, 0.0f, -6.0f)), 0.0f, 0.2f);
     EXPECT_EQ(engine.FindFirstActive<content::FallGuard>()->GetCatches(), 1);
+}
+
+TEST_F(MapScene, TheNamedAmbientSoundLoopsEverywhereAndAnUnknownNameIsSilentWithAWarning) {
+    struct Case {
+        const char* name;
+        const char* object; // "": none
+    };
+    for (const Case& c :
+         {Case{"hum", "Ambient Hum"}, Case{"drone", "Ambient Drone"}, Case{"tunnel", "Ambient Tunnel"},
+          Case{"atrium", "Ambient Atrium"}, Case{"rain", ""}}) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        maptest::Glb glb = maptest::MarkedMap();
+        glb.doc["scenes"][0]["extras"]["ambientSound"] = c.name;
+        Load(glb);
+        Frames(1);
+        engine::GameObject* ambient = engine.FindObject(c.object);
+        if (std::string(c.object).empty()) {
+            EXPECT_TRUE(log.Contains("no ambient sound \"rain\" (there are \"hum\", \"drone\""));
+            for (const char* other : {"Ambient Hum", "Ambient Drone", "Ambient Tunnel", "Ambient Atrium"}) {
+                EXPECT_EQ(engine.FindObject(other), nullptr) << other;
+            }
+            continue;
+        }
+        ASSERT_NE(ambient, nullptr);
+        const auto* source = ambient->GetComponent<engine::AudioSource>();
+        ASSERT_TRUE(source && source->clip);
+        EXPECT_TRUE(source->loop);
+        EXPECT_EQ(source->spatialBlend, 0.0f) << "heard the same everywhere";
+        // Audible and not clipped: a filter or a swell gone wrong shows as silence or overload.
+        const std::vector<float>& samples = source->clip->GetSamples();
+        ASSERT_GT(samples.size(), 44100u);
+        double energy = 0.0;
+        float peak = 0.0f;
+        for (float sample : samples) {
+            energy += static_cast<double>(sample) * sample;
+            peak = std::max(peak, std::abs(sample));
+        }
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(samples.size())), 0.05);
+        EXPECT_LE(peak, 1.0f);
+    }
 }
 
 TEST_F(MapScene, AFileWithoutMarkersGetsWalkPointsAndASpawnFromItsNavMesh) {
