@@ -1,106 +1,108 @@
 #include "content/maps/AmbientSounds.h"
 
 #include <array>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "content/kit/WeaponSounds.h"
 #include "engine/audio/AudioSynth.h"
 
 namespace content {
-
 namespace {
 
 using engine::AudioSynth;
 using Wave = engine::AudioSynth::Wave;
 constexpr int kRate = AudioSynth::kDefaultRate;
 
-// Multiplies the samples by 1 + depth * sin(2 pi cycles t / length): a swell that comes round a
-// whole number of times over the clip, so that the loop joins where it starts.
-void Swell(std::vector<float>& samples, float cycles, float depth, float phase = 0.0f) {
-    const double step = 2.0 * std::numbers::pi * cycles / static_cast<double>(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] *= 1.0f + depth * static_cast<float>(std::sin(step * static_cast<double>(i) + phase));
+// Makes a loop of `seconds` out of a longer sound: the part past the loop's end fades into its
+// start, so that noise (which never repeats on its own) goes round without a jump. Tones in
+// whole periods of `seconds` are unchanged by it.
+std::vector<float> Looped(std::vector<float> samples, float seconds, float fade) {
+    const size_t length = static_cast<size_t>(seconds * kRate);
+    const size_t overlap = static_cast<size_t>(fade * kRate);
+    samples.resize(length + overlap, 0.0f);
+    for (size_t i = 0; i < overlap; ++i) {
+        const float in = static_cast<float>(i) / static_cast<float>(overlap);
+        samples[i] = samples[i] * in + samples[length + i] * (1.0f - in);
     }
+    samples.resize(length);
+    return samples;
 }
 
-AudioClipRef Drone() {
+// Office air conditioning: a broad rush of air over the fans' low drone.
+AudioClipRef AirconSound() {
     static const AudioClipRef clip = [] {
-        // A car park's extractor fans: a broad low roar with the blades' 50 Hz beat in it. 4 s
-        // hold 200 cycles of 50 Hz and 400 of 100 Hz.
-        constexpr float kSeconds = 4.0f;
-        std::vector<float> roar = AudioSynth::Noise(kSeconds, 0xD20Eu);
-        AudioSynth::LowPass(roar, 260.0f);
-        AudioSynth::LowPass(roar, 400.0f);
-        AudioSynth::Normalize(roar, 0.8f);
-        std::vector<float> blades = AudioSynth::Tone(Wave::Sine, 50.0f, 50.0f, kSeconds);
-        AudioSynth::MixInto(blades, AudioSynth::Tone(Wave::Saw, 100.0f, 100.0f, kSeconds), 0.25f);
-        AudioSynth::LowPass(blades, 300.0f);
-        AudioSynth::MixInto(roar, blades, 0.35f);
-        Swell(roar, 2.0f, 0.15f);
-        AudioSynth::Normalize(roar, 0.6f);
-        return KeepClip("Ambient Drone", std::move(roar));
+        constexpr float kLoop = 8.0f, kFade = 0.5f;
+        std::vector<float> air = AudioSynth::Noise(kLoop + kFade, 0xA1Cu);
+        AudioSynth::LowPass(air, 520.0f);
+        AudioSynth::LowPass(air, 520.0f);
+        AudioSynth::HighPass(air, 60.0f);
+        AudioSynth::Normalize(air, 1.0f);
+        // 58 Hz: 464 whole periods in the loop.
+        std::vector<float> drone = AudioSynth::Tone(Wave::Saw, 58.0f, 58.0f, kLoop + kFade);
+        AudioSynth::LowPass(drone, 260.0f);
+        AudioSynth::Normalize(drone, 1.0f);
+        AudioSynth::MixInto(air, drone, 0.3f);
+        std::vector<float> loop = Looped(std::move(air), kLoop, kFade);
+        AudioSynth::Normalize(loop, 0.6f);
+        return KeepClip("Map Aircon", std::move(loop));
     }();
     return clip;
 }
 
-AudioClipRef Tunnel() {
+// A supermarket's freezer cabinets: compressors at 100 Hz beating slowly against each other
+// (100 and 100.5 Hz: two beats a loop), their harmonics, and the fans' soft hiss.
+AudioClipRef FreezersSound() {
     static const AudioClipRef clip = [] {
-        // Air pushed through the tunnels: a deep rumble that rises and falls twice in 8 s, with
-        // a thin hiss of wind over it that swells against it.
-        constexpr float kSeconds = 8.0f;
-        std::vector<float> rumble = AudioSynth::Noise(kSeconds, 0x7E11u);
-        AudioSynth::LowPass(rumble, 90.0f);
-        AudioSynth::LowPass(rumble, 140.0f);
-        AudioSynth::Normalize(rumble, 0.9f);
-        Swell(rumble, 2.0f, 0.45f);
-        std::vector<float> wind = AudioSynth::Noise(kSeconds, 0x7E12u);
-        AudioSynth::HighPass(wind, 1200.0f);
-        AudioSynth::LowPass(wind, 3500.0f);
-        AudioSynth::Normalize(wind, 0.5f);
-        Swell(wind, 2.0f, 0.6f, static_cast<float>(std::numbers::pi));
-        AudioSynth::MixInto(rumble, wind, 0.25f);
-        AudioSynth::Normalize(rumble, 0.6f);
-        return KeepClip("Ambient Tunnel", std::move(rumble));
+        constexpr float kLoop = 4.0f, kFade = 0.4f;
+        std::vector<float> hum = AudioSynth::Tone(Wave::Sine, 100.0f, 100.0f, kLoop + kFade);
+        AudioSynth::MixInto(hum, AudioSynth::Tone(Wave::Sine, 100.5f, 100.5f, kLoop + kFade), 0.8f);
+        AudioSynth::MixInto(hum, AudioSynth::Tone(Wave::Sine, 300.0f, 300.0f, kLoop + kFade), 0.2f);
+        std::vector<float> buzz = AudioSynth::Tone(Wave::Square, 200.0f, 200.0f, kLoop + kFade);
+        AudioSynth::LowPass(buzz, 600.0f);
+        AudioSynth::MixInto(hum, buzz, 0.12f);
+        std::vector<float> fans = AudioSynth::Noise(kLoop + kFade, 0xF2Eu);
+        AudioSynth::HighPass(fans, 200.0f);
+        AudioSynth::LowPass(fans, 1400.0f);
+        AudioSynth::Normalize(fans, 1.0f);
+        AudioSynth::MixInto(hum, fans, 0.18f);
+        std::vector<float> loop = Looped(std::move(hum), kLoop, kFade);
+        AudioSynth::Normalize(loop, 0.6f);
+        return KeepClip("Map Freezers", std::move(loop));
     }();
     return clip;
 }
 
-AudioClipRef Atrium() {
+// A classroom's wall clock in an empty school: a tick and a tock a second, nothing between.
+// The ticks lie half a second from the loop's ends, so it goes round in silence.
+AudioClipRef ClockSound() {
     static const AudioClipRef clip = [] {
-        // A mall's murmur far off: voice-band noise broken into syllables by a few slow beats
-        // of different rates (whole cycles in 6 s), over the air conditioning's soft hiss.
-        constexpr float kSeconds = 6.0f;
-        std::vector<float> voices = AudioSynth::Noise(kSeconds, 0xA721u);
-        AudioSynth::HighPass(voices, 220.0f);
-        AudioSynth::LowPass(voices, 900.0f);
-        AudioSynth::LowPass(voices, 1400.0f);
-        AudioSynth::Normalize(voices, 0.9f);
-        std::vector<float> murmur(voices.size(), 0.0f);
-        constexpr std::array<float, 4> kBeats{19.0f, 23.0f, 29.0f, 31.0f}; // cycles in 6 s
-        for (size_t k = 0; k < kBeats.size(); ++k) {
-            std::vector<float> voice = voices;
-            Swell(voice, kBeats[k], 0.9f, static_cast<float>(k) * 1.3f);
-            // Each talker's voice sits a little apart: delay it into a copy, wrapping round.
-            const size_t shift = static_cast<size_t>(kRate) * (k + 1) / 5;
-            for (size_t i = 0; i < murmur.size(); ++i) {
-                murmur[(i + shift) % murmur.size()] += voice[i] * 0.3f;
-            }
+        constexpr float kLoop = 4.0f;
+        std::vector<float> loop(static_cast<size_t>(kLoop * kRate), 0.0f);
+        for (int k = 0; k < 4; ++k) {
+            const float pitch = k % 2 == 0 ? 2400.0f : 1700.0f;
+            std::vector<float> tick = AudioSynth::Noise(0.04f, 0xC10Cu + static_cast<uint64_t>(k));
+            AudioSynth::HighPass(tick, 1500.0f);
+            AudioSynth::MixInto(tick, AudioSynth::Tone(Wave::Sine, pitch, pitch * 0.92f, 0.04f), 0.6f);
+            AudioSynth::Decay(tick, 0.005f);
+            AudioSynth::MixInto(loop, tick, 1.0f, 0.5f + static_cast<float>(k));
         }
-        std::vector<float> air = AudioSynth::Noise(kSeconds, 0xA722u);
-        AudioSynth::HighPass(air, 2500.0f);
-        AudioSynth::Normalize(air, 0.3f);
-        AudioSynth::MixInto(murmur, air, 0.3f);
-        AudioSynth::Normalize(murmur, 0.6f);
-        return KeepClip("Ambient Atrium", std::move(murmur));
+        loop.resize(static_cast<size_t>(kLoop * kRate));
+        AudioSynth::Normalize(loop, 0.5f);
+        return KeepClip("Map Clock", std::move(loop));
     }();
     return clip;
 }
+
+constexpr std::array<AmbientSound, 4> kAmbientSounds{{
+    {"hum", "Ambient Hum", 0.12f, MainsHumSound},
+    {"aircon", "Ambient Aircon", 0.16f, AirconSound},
+    {"freezers", "Ambient Freezers", 0.14f, FreezersSound},
+    {"clock", "Ambient Clock", 0.18f, ClockSound},
+}};
 
 } // namespace
 
-AudioClipRef AmbientSounds::Hum() {
+AudioClipRef MainsHumSound() {
     static const AudioClipRef clip = [] {
         // Mains hum: 120 Hz with its odd harmonics, a whole number of periods so it loops.
         std::vector<float> hum = AudioSynth::Tone(Wave::Sine, 120.0f, 120.0f, 2.0f);
@@ -112,18 +114,12 @@ AudioClipRef AmbientSounds::Hum() {
     return clip;
 }
 
-std::span<const AmbientSound> AmbientSounds::All() {
-    static const std::array<AmbientSound, 4> sounds{{
-        {"hum", 0.12f, &AmbientSounds::Hum},
-        {"drone", 0.16f, &Drone},
-        {"tunnel", 0.2f, &Tunnel},
-        {"atrium", 0.14f, &Atrium},
-    }};
-    return sounds;
+std::span<const AmbientSound> AmbientSounds() {
+    return kAmbientSounds;
 }
 
-const AmbientSound* AmbientSounds::Find(std::string_view name) {
-    for (const AmbientSound& sound : All()) {
+const AmbientSound* FindAmbientSound(std::string_view name) {
+    for (const AmbientSound& sound : kAmbientSounds) {
         if (sound.name == name) {
             return &sound;
         }
@@ -131,12 +127,12 @@ const AmbientSound* AmbientSounds::Find(std::string_view name) {
     return nullptr;
 }
 
-std::string AmbientSounds::NameList() {
-    std::string list;
-    for (const AmbientSound& sound : All()) {
-        list += (list.empty() ? "\"" : ", \"") + std::string(sound.name) + "\"";
+std::string AmbientSoundNames() {
+    std::string names;
+    for (const AmbientSound& sound : kAmbientSounds) {
+        names += (names.empty() ? "\"" : ", \"") + std::string(sound.name) + "\"";
     }
-    return list;
+    return names;
 }
 
 } // namespace content

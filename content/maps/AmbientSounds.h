@@ -1,7 +1,7 @@
 #pragma once
 
-// The ambient sounds a map's settings may name ("ambientSound"): one quiet loop heard everywhere
-// on the map. Each is synthesised on first use and kept for the process.
+// The ambient sounds a map's settings may name (`ambientSound`): loops made on first use, played
+// everywhere in the map at a level of their own.
 
 #include <span>
 #include <string>
@@ -12,22 +12,20 @@
 namespace content {
 
 struct AmbientSound {
-    std::string_view name;  // as the settings name it
-    float volume;           // the everywhere source's volume, 0..1
-    AudioClipRef (*clip)(); // made on the first call, the same clip after
+    std::string_view name;       // as the settings name it
+    std::string_view objectName; // the scene object that plays it
+    float volume = 0.0f;         // 0..1, under the game's own sounds
+    AudioClipRef (*clip)() = nullptr;
 };
 
-class AmbientSounds {
-public:
-    // Every sound a map may name, "hum" first.
-    static std::span<const AmbientSound> All();
-    // The sound of that name, or null when the game has none by it.
-    static const AmbientSound* Find(std::string_view name);
-    // The names for a message: "hum", "drone", "tunnel", "atrium".
-    static std::string NameList();
+// Every ambient sound, "hum" first.
+std::span<const AmbientSound> AmbientSounds();
+// nullptr for a name the game does not have.
+const AmbientSound* FindAmbientSound(std::string_view name);
+// The names for messages: "\"hum\", \"aircon\", ...".
+std::string AmbientSoundNames();
 
-    // Mains hum, 120 Hz and its harmonics: also the sound of a light fitting that hums.
-    static AudioClipRef Hum();
-};
+// Mains hum: 120 Hz and its harmonics (the light fittings that hum play it too).
+AudioClipRef MainsHumSound();
 
 } // namespace content

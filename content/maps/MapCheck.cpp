@@ -496,9 +496,9 @@ MapCheck::Result MapCheck::Map(const MapData& map) {
                          "player has skins of their own",
                          settings.nextbots, settings.skins.size(), settings.skins.size()));
     }
-    if (!settings.ambientSound.empty() && !AmbientSounds::Find(settings.ambientSound)) {
+    if (!settings.ambientSound.empty() && !FindAmbientSound(settings.ambientSound)) {
         warn(fmt::format("no ambient sound \"{}\" (there are {}): the map is silent", settings.ambientSound,
-                         AmbientSounds::NameList()));
+                         AmbientSoundNames()));
     }
     if (settings.killY && map.spawn && map.spawn->position.y <= *settings.killY) {
         warn(fmt::format("spawn {} stands at or below killY {}: the player falls forever", Quoted(*map.spawn),

@@ -1,7 +1,6 @@
 #include "content/maps/MapSceneBuilder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -15,7 +14,6 @@
 #include "content/player/PlayerTemplate.h"
 #include "content/props/PropTemplates.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -290,7 +288,7 @@ void AddLight(engine::Engine& engine, const MapLight& light, engine::Transform& 
     renderer.material = glow;
     if (light.hum) {
         auto& hum = lamp.AddComponent<engine::AudioSource>();
-        hum.clip = AmbientSounds::Hum();
+        hum.clip = MainsHumSound();
         hum.loop = true;
         hum.spatialBlend = 1.0f;
         hum.volume = 0.25f;
@@ -437,18 +435,16 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
     for (const MapLight& fitting : map.lights) {
         AddLight(engine, fitting, lights.GetTransform());
     }
-    if (const AmbientSound* ambient = AmbientSounds::Find(settings.ambientSound)) {
-        // "Ambient Hum", "Ambient Drone", ...: one source everywhere on the map.
-        std::string name(ambient->name);
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        auto& sound = engine.CreateObject("Ambient " + name).AddComponent<engine::AudioSource>();
-        sound.clip = ambient->clip();
-        sound.loop = true;
-        sound.volume = ambient->volume;
-        sound.playOnCreate = true;
+    if (const AmbientSound* ambient = FindAmbientSound(settings.ambientSound)) {
+        auto& source =
+            engine.CreateObject(std::string(ambient->objectName)).AddComponent<engine::AudioSource>();
+        source.clip = ambient->clip();
+        source.loop = true;
+        source.volume = ambient->volume;
+        source.playOnCreate = true;
     } else if (!settings.ambientSound.empty()) {
         engine::EngineLog::Warning("Map {}: no ambient sound \"{}\" (there are {}); the map is silent",
-                                   map.file, settings.ambientSound, AmbientSounds::NameList());
+                                   map.file, settings.ambientSound, AmbientSoundNames());
     }
 
     // Walk points and the spawn: the file's, or spread over the navigation mesh.

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <string>
-#include <vector>
+#include <set>
 
+#include "content/maps/AmbientSounds.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
 #include "engine/audio/AudioClip.h"
@@ -170,47 +170,6 @@ TEST_F(MapScene, AFallBelowTheKillHeightPutsThePlayerBackAtHisSpawn) {
     EXPECT_EQ(engine.FindFirstActive<content::FallGuard>()->GetCatches(), 1);
 }
 
-TEST_F(MapScene, TheNamedAmbientSoundLoopsEverywhereAndAnUnknownNameIsSilentWithAWarning) {
-    struct Case {
-        const char* name;
-        const char* object; // "": none
-    };
-    for (const Case& c :
-         {Case{"hum", "Ambient Hum"}, Case{"drone", "Ambient Drone"}, Case{"tunnel", "Ambient Tunnel"},
-          Case{"atrium", "Ambient Atrium"}, Case{"rain", ""}}) {
-        SCOPED_TRACE(c.name);
-        engine::LogCapture log;
-        maptest::Glb glb = maptest::MarkedMap();
-        glb.doc["scenes"][0]["extras"]["ambientSound"] = c.name;
-        Load(glb);
-        Frames(1);
-        engine::GameObject* ambient = engine.FindObject(c.object);
-        if (std::string(c.object).empty()) {
-            EXPECT_TRUE(log.Contains("no ambient sound \"rain\" (there are \"hum\", \"drone\""));
-            for (const char* other : {"Ambient Hum", "Ambient Drone", "Ambient Tunnel", "Ambient Atrium"}) {
-                EXPECT_EQ(engine.FindObject(other), nullptr) << other;
-            }
-            continue;
-        }
-        ASSERT_NE(ambient, nullptr);
-        const auto* source = ambient->GetComponent<engine::AudioSource>();
-        ASSERT_TRUE(source && source->clip);
-        EXPECT_TRUE(source->loop);
-        EXPECT_EQ(source->spatialBlend, 0.0f) << "heard the same everywhere";
-        // Audible and not clipped: a filter or a swell gone wrong shows as silence or overload.
-        const std::vector<float>& samples = source->clip->GetSamples();
-        ASSERT_GT(samples.size(), 44100u);
-        double energy = 0.0;
-        float peak = 0.0f;
-        for (float sample : samples) {
-            energy += static_cast<double>(sample) * sample;
-            peak = std::max(peak, std::abs(sample));
-        }
-        EXPECT_GT(std::sqrt(energy / static_cast<double>(samples.size())), 0.05);
-        EXPECT_LE(peak, 1.0f);
-    }
-}
-
 TEST_F(MapScene, AFileWithoutMarkersGetsWalkPointsAndASpawnFromItsNavMesh) {
     Load(maptest::WalledFloor());
     Frames(30);
@@ -273,6 +232,45 @@ TEST_F(MapScene, AMapWithNothingWalkableLoadsWithoutANavMesh) {
         EXPECT_EQ(engine::NavigationSystem::Get(engine).GetNavMesh(), nullptr);
         EXPECT_TRUE(log.Contains("(test.glb) not built")) << "the log names the map";
         ASSERT_TRUE(parts.player);
+    }
+}
+
+TEST_F(MapScene, EachAmbientSoundPlaysEverywhereAndAnUnknownOneLeavesTheMapSilent) {
+    std::set<const engine::AudioClip*> clips;
+    for (const content::AmbientSound& sound : content::AmbientSounds()) {
+        SCOPED_TRACE(std::string(sound.name));
+        maptest::Glb glb = maptest::MarkedMap();
+        glb.doc["scenes"][0]["extras"]["ambientSound"] = std::string(sound.name);
+        Load(glb);
+        Frames(1);
+        engine::GameObject* object = engine.FindObject(std::string(sound.objectName));
+        ASSERT_NE(object, nullptr);
+        const auto* source = object->GetComponent<engine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(source->clip);
+        EXPECT_TRUE(source->loop);
+        EXPECT_EQ(source->spatialBlend, 0.0f) << "heard the same all over the map";
+        const std::vector<float>& samples = source->clip->GetSamples();
+        float peak = 0.0f;
+        for (const float v : samples) {
+            peak = std::max(peak, std::abs(v));
+        }
+        EXPECT_GT(peak, 0.1f) << "silent";
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GE(source->clip->GetLength(), 1.0) << "seconds a loop lasts";
+        clips.insert(source->clip.Get());
+    }
+    EXPECT_EQ(clips.size(), content::AmbientSounds().size()) << "each name its own sound";
+
+    maptest::Glb glb = maptest::MarkedMap();
+    glb.doc["scenes"][0]["extras"]["ambientSound"] = "surf";
+    engine::LogCapture log;
+    Load(glb);
+    Frames(1);
+    EXPECT_TRUE(
+        log.Contains("no ambient sound \"surf\" (there are \"hum\", \"aircon\", \"freezers\", \"clock\")"));
+    for (const content::AmbientSound& sound : content::AmbientSounds()) {
+        EXPECT_EQ(engine.FindObject(std::string(sound.objectName)), nullptr) << sound.name;
     }
 }
 
