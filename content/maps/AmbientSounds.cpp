@@ -1,6 +1,8 @@
 #include "content/maps/AmbientSounds.h"
 
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "content/kit/WeaponSounds.h"
@@ -93,11 +95,100 @@ AudioClipRef ClockSound() {
     return clip;
 }
 
-constexpr std::array<AmbientSound, 4> kAmbientSounds{{
+// Multiplies the samples by 1 + depth * sin(2 pi cycles t / length): a swell that comes round a
+// whole number of times over the samples.
+void Swell(std::vector<float>& samples, float cycles, float depth, float phase = 0.0f) {
+    const double step = 2.0 * std::numbers::pi * cycles / static_cast<double>(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] *= 1.0f + depth * static_cast<float>(std::sin(step * static_cast<double>(i) + phase));
+    }
+}
+
+// A car park's extractor fans: a broad low roar with the blades' 50 Hz beat in it (200 whole
+// periods in the loop), swelling twice a loop.
+AudioClipRef DroneSound() {
+    static const AudioClipRef clip = [] {
+        constexpr float kLoop = 4.0f, kFade = 0.4f;
+        std::vector<float> roar = AudioSynth::Noise(kLoop + kFade, 0xD20Eu);
+        AudioSynth::LowPass(roar, 260.0f);
+        AudioSynth::LowPass(roar, 400.0f);
+        AudioSynth::Normalize(roar, 1.0f);
+        std::vector<float> blades = AudioSynth::Tone(Wave::Sine, 50.0f, 50.0f, kLoop + kFade);
+        AudioSynth::MixInto(blades, AudioSynth::Tone(Wave::Saw, 100.0f, 100.0f, kLoop + kFade), 0.25f);
+        AudioSynth::LowPass(blades, 300.0f);
+        AudioSynth::MixInto(roar, blades, 0.45f);
+        std::vector<float> loop = Looped(std::move(roar), kLoop, kFade);
+        Swell(loop, 2.0f, 0.15f);
+        AudioSynth::Normalize(loop, 0.6f);
+        return KeepClip("Map Drone", std::move(loop));
+    }();
+    return clip;
+}
+
+// Air pushed through a subway's tunnels: a deep rumble that rises and falls twice a loop, and a
+// thin hiss of wind that swells against it.
+AudioClipRef TunnelSound() {
+    static const AudioClipRef clip = [] {
+        constexpr float kLoop = 8.0f, kFade = 0.5f;
+        std::vector<float> rumble = AudioSynth::Noise(kLoop + kFade, 0x7E11u);
+        AudioSynth::LowPass(rumble, 90.0f);
+        AudioSynth::LowPass(rumble, 140.0f);
+        AudioSynth::Normalize(rumble, 1.0f);
+        std::vector<float> wind = AudioSynth::Noise(kLoop + kFade, 0x7E12u);
+        AudioSynth::HighPass(wind, 1200.0f);
+        AudioSynth::LowPass(wind, 3500.0f);
+        AudioSynth::Normalize(wind, 1.0f);
+        std::vector<float> low = Looped(std::move(rumble), kLoop, kFade);
+        std::vector<float> high = Looped(std::move(wind), kLoop, kFade);
+        Swell(low, 2.0f, 0.45f);
+        Swell(high, 2.0f, 0.6f, static_cast<float>(std::numbers::pi));
+        AudioSynth::MixInto(low, high, 0.2f);
+        AudioSynth::Normalize(low, 0.6f);
+        return KeepClip("Map Tunnel", std::move(low));
+    }();
+    return clip;
+}
+
+// A mall's murmur far off: voice-band noise broken into syllables by four talkers' slow beats
+// (whole cycles in the loop), over the air conditioning's soft hiss.
+AudioClipRef AtriumSound() {
+    static const AudioClipRef clip = [] {
+        constexpr float kLoop = 6.0f, kFade = 0.5f;
+        std::vector<float> voices = AudioSynth::Noise(kLoop + kFade, 0xA721u);
+        AudioSynth::HighPass(voices, 220.0f);
+        AudioSynth::LowPass(voices, 900.0f);
+        AudioSynth::LowPass(voices, 1400.0f);
+        AudioSynth::Normalize(voices, 1.0f);
+        const std::vector<float> voice = Looped(std::move(voices), kLoop, kFade);
+        std::vector<float> murmur(voice.size(), 0.0f);
+        constexpr std::array<float, 4> kBeats{19.0f, 23.0f, 29.0f, 31.0f};
+        for (size_t k = 0; k < kBeats.size(); ++k) {
+            std::vector<float> talker = voice;
+            Swell(talker, kBeats[k], 0.9f, static_cast<float>(k) * 1.3f);
+            // Each talker a little apart: delayed into the loop, wrapping round its end.
+            const size_t shift = static_cast<size_t>(kRate) * (k + 1) / 5;
+            for (size_t i = 0; i < murmur.size(); ++i) {
+                murmur[(i + shift) % murmur.size()] += talker[i] * 0.3f;
+            }
+        }
+        std::vector<float> air = AudioSynth::Noise(kLoop + kFade, 0xA722u);
+        AudioSynth::HighPass(air, 2500.0f);
+        AudioSynth::Normalize(air, 1.0f);
+        AudioSynth::MixInto(murmur, Looped(std::move(air), kLoop, kFade), 0.1f);
+        AudioSynth::Normalize(murmur, 0.6f);
+        return KeepClip("Map Atrium", std::move(murmur));
+    }();
+    return clip;
+}
+
+constexpr std::array<AmbientSound, 7> kAmbientSounds{{
     {"hum", "Ambient Hum", 0.12f, MainsHumSound},
     {"aircon", "Ambient Aircon", 0.16f, AirconSound},
     {"freezers", "Ambient Freezers", 0.14f, FreezersSound},
     {"clock", "Ambient Clock", 0.18f, ClockSound},
+    {"drone", "Ambient Drone", 0.16f, DroneSound},
+    {"tunnel", "Ambient Tunnel", 0.2f, TunnelSound},
+    {"atrium", "Ambient Atrium", 0.14f, AtriumSound},
 }};
 
 } // namespace

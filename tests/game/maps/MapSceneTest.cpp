@@ -268,7 +268,8 @@ TEST_F(MapScene, EachAmbientSoundPlaysEverywhereAndAnUnknownOneLeavesTheMapSilen
     Load(glb);
     Frames(1);
     EXPECT_TRUE(
-        log.Contains("no ambient sound \"surf\" (there are \"hum\", \"aircon\", \"freezers\", \"clock\")"));
+        log.Contains("no ambient sound \"surf\" (there are \"hum\", \"aircon\", \"freezers\", \"clock\", "
+                     "\"drone\", \"tunnel\", \"atrium\")"));
     for (const content::AmbientSound& sound : content::AmbientSounds()) {
         EXPECT_EQ(engine.FindObject(std::string(sound.objectName)), nullptr) << sound.name;
     }
