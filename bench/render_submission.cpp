@@ -132,6 +132,9 @@ void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
 }
 BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, car_park, std::string("car_park"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, subway, std::string("subway"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, mall, std::string("mall"))->Unit(benchmark::kMicrosecond);
 
 void BM_PeopleView(benchmark::State& state) {
     const int looks = static_cast<int>(state.range(1));

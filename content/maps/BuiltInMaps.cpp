@@ -6,6 +6,12 @@ extern const unsigned char kYellowRoomsMap[];
 extern const unsigned long long kYellowRoomsMapSize;
 extern const unsigned char kYardMap[];
 extern const unsigned long long kYardMapSize;
+extern const unsigned char kCarParkMap[];
+extern const unsigned long long kCarParkMapSize;
+extern const unsigned char kSubwayMap[];
+extern const unsigned long long kSubwayMapSize;
+extern const unsigned char kMallMap[];
+extern const unsigned long long kMallMapSize;
 extern const unsigned char kSandboxMap[];
 extern const unsigned long long kSandboxMapSize;
 
@@ -18,9 +24,12 @@ std::string_view Bytes(const unsigned char* data, unsigned long long size) {
 } // namespace
 
 std::span<const BuiltInMap> BuiltInMaps() {
-    static const std::array<BuiltInMap, 2> maps{{
+    static const std::array<BuiltInMap, 5> maps{{
         {"yellow_rooms", "assets/maps/yellow_rooms.glb", Bytes(kYellowRoomsMap, kYellowRoomsMapSize)},
         {"yard", "assets/maps/yard.glb", Bytes(kYardMap, kYardMapSize)},
+        {"car_park", "assets/maps/car_park.glb", Bytes(kCarParkMap, kCarParkMapSize)},
+        {"subway", "assets/maps/subway.glb", Bytes(kSubwayMap, kSubwayMapSize)},
+        {"mall", "assets/maps/mall.glb", Bytes(kMallMap, kMallMapSize)},
     }};
     return maps;
 }

@@ -180,6 +180,9 @@ constexpr MapChoice kMapChoices[] = {
     {"sandbox", "menu.map.sandbox", "menu.kind.sandbox"},
     {"yellow_rooms", "menu.map.yellow_rooms", "menu.kind.chase"},
     {"yard", "menu.map.yard", "menu.kind.chase"},
+    {"car_park", "menu.map.car_park", "menu.kind.chase"},
+    {"subway", "menu.map.subway", "menu.kind.chase"},
+    {"mall", "menu.map.mall", "menu.kind.chase"},
 };
 
 const BuiltInMap* FindBuiltIn(std::string_view scene) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/ai/AI.h"
 
 BotTrace::BotTrace(engine::Engine& engine) : engine_(engine) {
@@ -45,6 +46,13 @@ void BotTrace::Write(nlohmann::json& frame) {
         const AI& bot = *ref;
         const engine::Vec3 pos = bot.GetTransform().GetPosition();
         const engine::GameObject* target = bot.Tager.Get();
+        // Where its agent is headed, so that a run can tell a nextbot standing at the spot it
+        // ran to from one that cannot get where it is going.
+        nlohmann::json destination = nullptr;
+        if (const engine::NavMeshAgent* walker = bot.agent.Get(); walker && walker->HasDestination()) {
+            const engine::Vec3 to = walker->GetDestination();
+            destination = {to.x, to.y, to.z};
+        }
         bots.push_back({
             {"kind", bot.KindName()},
             {"id", IdOf(bot.GetGameObject())},
@@ -54,6 +62,7 @@ void BotTrace::Write(nlohmann::json& frame) {
             {"isDead", bot.IsDead},
             {"currDamg", bot.CurrDamg},
             {"target", target ? nlohmann::json(IdOf(*target)) : nlohmann::json(nullptr)},
+            {"destination", std::move(destination)},
         });
     }
     frame["bots"] = std::move(bots);

@@ -21,9 +21,18 @@ namespace {
 
 using nlohmann::json;
 
+// The box a map's characters stand in, in game metres (a margin over the floors and walls).
+struct Bounds {
+    double halfX, bottom, top, halfZ;
+    bool Contains(const std::array<double, 3>& p) const {
+        return std::abs(p[0]) <= halfX && p[1] >= bottom && p[1] <= top && std::abs(p[2]) <= halfZ;
+    }
+};
+
 struct Round {
     const char* scene;
     const char* name;
+    Bounds bounds;
 };
 
 class ChaseRound : public ::testing::TestWithParam<Round> {};
@@ -77,6 +86,59 @@ struct SafeReturns {
     }
 };
 
+// A nextbot at work (roaming or chasing) that stays within 2 m of one place for more than 60 s
+// while its destination lies farther off is stuck: on a ledge it cannot leave, at the end of a
+// path that falls short, at a stair it cannot take. (One that has reached the spot where it saw
+// its target stands there facing it for as long as the target stays within 20 m: not stuck.)
+// And nobody alive stands outside the map.
+struct StuckOrOut {
+    Bounds bounds;
+    double longestStay = 0.0; // seconds
+    std::string longestStayAt;
+    std::vector<std::string> outside;
+    std::map<int, std::pair<std::array<double, 3>, double>> anchors; // by bot id: where, since when
+
+    void Read(const json& frame) {
+        const double time = frame["time"].get<double>();
+        for (const json& bot : frame.value("bots", json::array())) {
+            if (bot.value("isDead", false)) {
+                continue;
+            }
+            const int id = bot["id"].get<int>();
+            const std::array<double, 3> pos{bot["pos"][0].get<double>(), bot["pos"][1].get<double>(),
+                                            bot["pos"][2].get<double>()};
+            if (!bounds.Contains(pos) && outside.size() < 5) {
+                outside.push_back(bot["kind"].get<std::string>() + " " + std::to_string(id) + " at (" +
+                                  std::to_string(pos[0]) + ", " + std::to_string(pos[1]) + ", " +
+                                  std::to_string(pos[2]) + ") at " + std::to_string(time) + " s");
+            }
+            const std::string state = bot["state"].get<std::string>();
+            const bool working = state == "Walk" || state == "Sick" || state == "Attack";
+            if (bot["kind"] != "nextbot" || !working) {
+                anchors.erase(id);
+                continue;
+            }
+            const json& to = bot.value("destination", json());
+            const bool arrived =
+                !to.is_array() || std::hypot(pos[0] - to[0].get<double>(), pos[1] - to[1].get<double>(),
+                                             pos[2] - to[2].get<double>()) < 2.5;
+            if (arrived) {
+                anchors.erase(id);
+                continue;
+            }
+            auto [anchor, fresh] = anchors.try_emplace(id, pos, time);
+            const auto& [where, since] = anchor->second;
+            if (!fresh && std::hypot(pos[0] - where[0], pos[1] - where[1], pos[2] - where[2]) > 2.0) {
+                anchor->second = {pos, time};
+            } else if (time - since > longestStay) {
+                longestStay = time - since;
+                longestStayAt = "nextbot " + std::to_string(id) + " near (" + std::to_string(where[0]) +
+                                ", " + std::to_string(where[1]) + ", " + std::to_string(where[2]) + ")";
+            }
+        }
+    }
+};
+
 TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     const Round round = GetParam();
     const auto dir = e2e::TempDir(std::string("round-") + round.name);
@@ -93,10 +155,13 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     int gameOverFrames = 0;
     bool sawCountdown = false;
     SafeReturns returns;
+    StuckOrOut stuck;
+    stuck.bounds = round.bounds;
     while (std::getline(in, line)) {
         sawCountdown = sawCountdown || line.find("\"countdownText\":\"5\"") != std::string::npos;
         const json frame = json::parse(line);
         returns.Read(frame);
+        stuck.Read(frame);
         if (frame["level"].value("gameOver", false)) {
             last = frame;
             if (gameOverFrames++ == 0) {
@@ -109,6 +174,8 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     for (const double life : returns.livesAfterRespawn) {
         EXPECT_GE(life, 3.0) << "seconds the player lived after a respawn";
     }
+    EXPECT_LE(stuck.longestStay, 60.0) << stuck.longestStayAt << " while roaming or chasing";
+    EXPECT_EQ(stuck.outside, std::vector<std::string>{}) << "outside the map";
     ASSERT_TRUE(sawCountdown) << "the round began with the countdown";
     ASSERT_GT(gameOverFrames, 0) << "the round ended within 262 s";
     EXPECT_EQ(gameOverFrame["scene"]["name"], round.name);
@@ -128,7 +195,11 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInMaps, ChaseRound,
-                         ::testing::Values(Round{"2", "yellow_rooms"}, Round{"3", "yard"}),
+                         ::testing::Values(Round{"2", "yellow_rooms", {31, -1, 4, 31}},
+                                           Round{"3", "yard", {46, -1, 25, 46}},
+                                           Round{"car_park", "car_park", {31, -1, 11.5, 21}},
+                                           Round{"subway", "subway", {54, -2.5, 10, 16}},
+                                           Round{"mall", "mall", {111, -1, 12, 21}}),
                          [](const ::testing::TestParamInfo<Round>& param) {
                              return std::string(param.param.name);
                          });

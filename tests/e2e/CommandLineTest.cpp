@@ -50,9 +50,10 @@ TEST(CommandLine, SecondsCountUnscaledTimeAndScenesAreChosenByNameOrIndex) {
     const auto lines = byName.traceLines();
     EXPECT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0]["scene"]["name"], "frametest_next");
-    const auto byIndex = e2e::RunGame("--headless --frames 1 --scene 8 --trace - " + DataDir());
-    EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["index"], 8);
-    EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["name"], "frametest");
+    // The sandbox is 1 however many chase maps follow it in the build list.
+    const auto byIndex = e2e::RunGame("--headless --frames 1 --scene 1 --trace - " + DataDir());
+    EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["index"], 1);
+    EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["name"], "sandbox");
     const auto byDefault = e2e::RunGame("--headless --frames 1 --trace - " + DataDir());
     EXPECT_EQ(byDefault.traceLines().at(0)["scene"]["index"], 0);
     EXPECT_EQ(byDefault.traceLines().at(0)["scene"]["name"], "menu");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -35,9 +36,18 @@ TEST(MapCheck, EveryBuiltInMapIsPlayableWithoutWarnings) {
         const auto run = Check(entry.path());
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("verdict: playable\n"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("navigation: 1 tiles"), std::string::npos) << run.out;
+        // The mall is longer than one navigation tile, so that rounds there walk across tiles.
+        const bool tiled = entry.path().filename() == "mall.glb";
+        const size_t at = run.out.find("navigation: ");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const int tiles = std::atoi(run.out.c_str() + at + 12);
+        if (tiled) {
+            EXPECT_GT(tiles, 1) << run.out;
+        } else {
+            EXPECT_EQ(tiles, 1) << run.out;
+        }
     }
-    EXPECT_GE(maps, 3);
+    EXPECT_GE(maps, 6);
 }
 
 // The walled floor, its spawn by the south wall and three walk points well away from it.

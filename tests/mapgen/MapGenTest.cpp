@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -370,11 +371,25 @@ TEST_P(CommittedMapTest, NoWayOutFromAnyWalkPoint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, CommittedMapTest, ::testing::Values("yellow_rooms.glb", "yard.glb"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             return std::string(param.param) == "yard.glb" ? std::string("Yard")
-                                                                           : std::string("YellowRooms");
-                         });
+constexpr std::array<const char*, 5> kChaseMaps{"yellow_rooms.glb", "yard.glb", "car_park.glb", "subway.glb",
+                                                "mall.glb"};
+
+// Test names from the file names: "car_park.glb" gives "CarPark".
+std::string TestName(const ::testing::TestParamInfo<const char*>& param) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = param.param; *c != '\0' && *c != '.'; ++c) {
+        if (*c == '_') {
+            upper = true;
+        } else {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, CommittedMapTest, ::testing::ValuesIn(kChaseMaps), TestName);
 
 // A fresh run of the generator writes exactly the committed files.
 TEST(MapGenerator, RegeneratesTheCommittedBytes) {
@@ -388,7 +403,8 @@ TEST(MapGenerator, RegeneratesTheCommittedBytes) {
     } cleanup{dir};
     const std::string command = "'" + MapGenPath().string() + "' '" + dir.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const char* name : {"yellow_rooms.glb", "yard.glb"}) {
+    for (const char* name :
+         {"yellow_rooms.glb", "yard.glb", "sandbox.glb", "car_park.glb", "subway.glb", "mall.glb"}) {
         const auto fresh = ReadBytes(dir / name);
         const auto committed = ReadBytes(CommittedMap(name));
         ASSERT_FALSE(fresh.empty()) << name;

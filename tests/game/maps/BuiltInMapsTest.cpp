@@ -12,7 +12,7 @@
 namespace {
 
 TEST(BuiltInMaps, EachLoadsWithWhatARoundNeeds) {
-    ASSERT_EQ(content::BuiltInMaps().size(), 2u);
+    ASSERT_EQ(content::BuiltInMaps().size(), 5u);
     for (const content::BuiltInMap& map : content::BuiltInMaps()) {
         SCOPED_TRACE(std::string(map.name));
         const content::MapLoadResult loaded = content::MapLoader::LoadBytes(map.bytes, std::string(map.file));
