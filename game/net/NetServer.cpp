@@ -153,7 +153,7 @@ void NetServer::Join(engine::NetPeerId peer, std::span<const uint8_t> payload) {
         return;
     }
     const auto index = static_cast<uint8_t>(free - players_.begin());
-    Player& player = free->emplace();
+    Player& player = free->emplace(Player{});
     player.peer = peer;
     player.name = hello->name.empty() ? "Player " + std::to_string(index + 1) : hello->name;
     host_->Accept(peer);

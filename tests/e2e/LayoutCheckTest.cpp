@@ -327,6 +327,19 @@ content::MapPicker& Picker(Game& game) {
     return *game.engine.FindFirstActive<content::MapPicker>();
 }
 
+// Shows the page that holds the card `name` (three cards a page).
+void ShowPageOf(Game& game, const std::string& name) {
+    const std::vector<engine::GameObject*> cards = Picker(game).Cards();
+    for (size_t i = 0; i < cards.size(); ++i) {
+        if (cards[i] && cards[i]->GetName() == name) {
+            Picker(game).ShowPage(static_cast<int>(i / 3));
+            game.Frames(1);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no card " << name;
+}
+
 TEST(LayoutCheck, TheMenuScreens) {
     const std::string menu(content::kMenuCanvasName);
     CheckScreens({
@@ -334,10 +347,10 @@ TEST(LayoutCheck, TheMenuScreens) {
         {"the menu, not enough coins", "menu", [menu](Game& game) { Show(game, menu + "/NoMoneyPanl"); }},
         {"the menu, bought", "menu", [menu](Game& game) { Show(game, menu + "/BuyScuPanl"); }},
         {"the skins screen", "menu", [menu](Game& game) { Press(game, menu + "/Skins"); }},
-        {"the map picker's second page, an own map chosen", "menu",
+        {"the map picker's page of own maps, one chosen", "menu",
          [menu](Game& game) {
              AddOwnMaps(game);
-             Picker(game).ShowPage(1);
+             ShowPageOf(game, "Own room 2");
              Press(game, menu + "/" + content::kMapPickerName + "/Own room 2");
          }},
         {"the map picker's last page, a refused map", "menu",
@@ -348,7 +361,7 @@ TEST(LayoutCheck, TheMenuScreens) {
         {"the map picker's remove question", "menu",
          [menu](Game& game) {
              AddOwnMaps(game);
-             Picker(game).ShowPage(1);
+             ShowPageOf(game, "Own room 2");
              Press(game, menu + "/" + content::kMapPickerName + "/Own room 2");
              Press(game, menu + "/" + content::kMapPickerName + "/Own room 2/Remove");
          }},

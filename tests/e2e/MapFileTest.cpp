@@ -80,7 +80,7 @@ TEST(MapFile, AMapDroppedOnTheMenuIsCopiedInAndPlaysFromThePicker) {
                                   "0.1 window drop \"" +
                                   (dir / "drop.txt").string() +
                                   "\"\n" // not a map: a notice, nothing else
-                                  "0.3 ui click \"Menu Canvas/Maps/Next\"\n"
+                                  "0.3 ui click \"Menu Canvas/Maps/Previous\"\n" // the last page: the own map
                                   "0.4 ui click " +
                                   card + "\n0.5 ui click \"Menu Canvas/Start\"\n");
     const std::string data = " --data-dir " + (dir / "data").string();
@@ -103,12 +103,12 @@ TEST(MapFile, AMapDroppedOnTheMenuIsCopiedInAndPlaysFromThePicker) {
         }
     }
     EXPECT_TRUE(added);
-    EXPECT_EQ(clicks, 3) << "Next, the card that came with the drop, Start";
+    EXPECT_EQ(clicks, 3) << "Previous, the card that came with the drop, Start";
     EXPECT_EQ(ReadFile(dir / "data" / "maps" / "dropped hall.glb"), glb.Bytes());
 
     // The next start: no drop, the card is there.
     const auto again = Write(dir, "again.txt",
-                             "0.3 ui click \"Menu Canvas/Maps/Next\"\n0.4 ui click " + card +
+                             "0.3 ui click \"Menu Canvas/Maps/Previous\"\n0.4 ui click " + card +
                                  "\n0.5 ui click \"Menu Canvas/Start\"\n");
     const auto second =
         e2e::RunGame("--headless --frames 800 --seed 3 --trace - --input " + again.string() + data);

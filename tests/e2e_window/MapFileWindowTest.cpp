@@ -47,7 +47,7 @@ TEST(MapFileWindow, AMapDroppedOnTheMenuPlaysFromItsCard) {
     std::ofstream(file, std::ios::binary) << maptest::MarkedMap().Bytes();
     const std::filesystem::path script = temp.path() / "drop.txt";
     std::ofstream(script) << "0.2 window drop \"" << file.string() << "\"\n"
-                          << "4.0 ui click \"Menu Canvas/Maps/Next\"\n"
+                          << "4.0 ui click \"Menu Canvas/Maps/Previous\"\n" // the last page: the own map
                           << "4.1 ui click \"Menu Canvas/Maps/Own hall\"\n"
                           << "4.2 ui click \"Menu Canvas/Start\"\n";
     const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +

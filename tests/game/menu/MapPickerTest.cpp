@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/maps/BuiltInMaps.h"
 #include "content/maps/OwnMapLibrary.h"
 #include "content/menu/MapPicker.h"
 #include "content/menu/MenuScene.h"
@@ -47,8 +49,8 @@ struct MapPickerFixture : ::testing::Test {
     MapPickerFixture() {
         fs::remove_all(folder.parent_path());
         fs::create_directories(folder);
-        // Six rooms of their own (three built-in maps and six own ones: three pages), and a file
-        // cut short, listed with its reason.
+        // Six rooms of their own (after the built-in maps: pages of them), and a file cut short,
+        // listed with its reason.
         for (int i = 1; i <= 6; ++i) {
             maptest::Glb glb = maptest::WalledFloor();
             glb.doc["scenes"][0]["extras"] = {{"title", "Room " + std::to_string(i)}};
@@ -92,6 +94,44 @@ struct MapPickerFixture : ::testing::Test {
         Frames(1);
         return error;
     }
+    // Every card's name in the picker's order: the built-in maps, the own ones that play, the
+    // refused ones; `own` the own maps that play, `refused` those refused.
+    static std::vector<std::string> Cards(const std::vector<std::string>& own,
+                                          const std::vector<std::string>& refused) {
+        std::vector<std::string> names{std::string(content::SandboxMap().name)};
+        for (const content::BuiltInMap& map : content::BuiltInMaps()) {
+            names.emplace_back(map.name);
+        }
+        for (const std::string& name : own) {
+            names.push_back("Own " + name);
+        }
+        for (const std::string& name : refused) {
+            names.push_back("Own " + name);
+        }
+        return names;
+    }
+    static std::vector<std::string> Rooms(std::initializer_list<int> numbers) {
+        std::vector<std::string> names;
+        for (const int n : numbers) {
+            names.push_back("room " + std::to_string(n));
+        }
+        return names;
+    }
+    static std::vector<std::string> AllCards() {
+        return Cards(Rooms({1, 2, 3, 4, 5, 6}), {"z cut", "z folder"});
+    }
+    static int PagesOf(const std::vector<std::string>& cards) {
+        return static_cast<int>((cards.size() + 2) / 3);
+    }
+    static int PageOf(const std::vector<std::string>& cards, const std::string& name) {
+        return static_cast<int>((std::find(cards.begin(), cards.end(), name) - cards.begin()) / 3);
+    }
+    static std::vector<std::string> PageAt(const std::vector<std::string>& cards, int page) {
+        const size_t from = static_cast<size_t>(page) * 3;
+        return {cards.begin() + static_cast<std::ptrdiff_t>(from),
+                cards.begin() + static_cast<std::ptrdiff_t>(std::min(cards.size(), from + 3))};
+    }
+
     // The names of the cards on the page shown.
     std::vector<std::string> Shown() const {
         std::vector<std::string> names;
@@ -143,17 +183,19 @@ struct MapPickerFixture : ::testing::Test {
 
 TEST_F(MapPickerFixture, PagesTurnByArrowsKeysAndSwipesAndWrapAround) {
     ASSERT_NE(picker, nullptr);
-    ASSERT_EQ(picker->PageCount(), 4); // 3 built-in, 6 rooms, 2 refused
-    const std::vector<std::string> first{"sandbox", "yellow_rooms", "yard"};
-    EXPECT_EQ(Shown(), first);
+    const std::vector<std::string> cards = AllCards();
+    const int last = PagesOf(cards) - 1;
+    ASSERT_EQ(picker->PageCount(), PagesOf(cards));
+    ASSERT_GE(last, 2);
+    EXPECT_EQ(Shown(), PageAt(cards, 0));
     ASSERT_EQ(Click(maps + "/Next"), "");
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own room 1", "Own room 2", "Own room 3"}));
+    EXPECT_EQ(Shown(), PageAt(cards, 1));
     ASSERT_EQ(Click(maps + "/Previous"), "");
     ASSERT_EQ(Click(maps + "/Previous"), "");
-    EXPECT_EQ(picker->Page(), 3) << "before the first is the last";
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own z cut", "Own z folder"}));
+    EXPECT_EQ(picker->Page(), last) << "before the first is the last";
+    EXPECT_EQ(Shown(), PageAt(cards, last));
     ASSERT_EQ(Click(maps + "/Next"), "");
-    EXPECT_EQ(Shown(), first);
+    EXPECT_EQ(Shown(), PageAt(cards, 0));
 
     struct Turn {
         const char* what;
@@ -179,7 +221,7 @@ TEST_F(MapPickerFixture, PagesTurnByArrowsKeysAndSwipesAndWrapAround) {
              Key("leftArrow", true);
              Key("leftArrow", false);
          },
-         3},
+         last},
         {"a swipe to the left brings the next page",
          [&] {
              Swipe({0.8f, 0.6f}, {0.2f, 0.6f});
@@ -189,7 +231,7 @@ TEST_F(MapPickerFixture, PagesTurnByArrowsKeysAndSwipesAndWrapAround) {
          [&] {
              Swipe({0.2f, 0.6f}, {0.8f, 0.6f});
          },
-         3},
+         last},
         {"a drag of the mouse, to the left",
          [&] {
              Swipe({0.9f, 0.1f}, {0.3f, 0.15f}, true);
@@ -225,12 +267,14 @@ TEST_F(MapPickerFixture, PagesTurnByArrowsKeysAndSwipesAndWrapAround) {
 TEST_F(MapPickerFixture, AnOwnMapIsChosenForTheNextRoundAndRemovedOnlyAfterAsking) {
     ASSERT_NE(picker, nullptr);
     const int defaultMap = menu->CurrMap;
-    picker->ShowPage(3);
+    const std::vector<std::string> cards = AllCards();
+    picker->ShowPage(PageOf(cards, "Own z cut"));
     Frames(1);
     ASSERT_EQ(Click(maps + "/Own z cut"), "");
     EXPECT_EQ(menu->CurrMap, defaultMap) << "a refused map is not chosen";
 
-    picker->ShowPage(1);
+    const int page = PageOf(cards, "Own room 2");
+    picker->ShowPage(page);
     Frames(1);
     const std::string card = maps + "/Own room 2";
     EXPECT_NE(Click(card + "/Remove"), "") << "the remove button shows on the chosen card only";
@@ -254,9 +298,10 @@ TEST_F(MapPickerFixture, AnOwnMapIsChosenForTheNextRoundAndRemovedOnlyAfterAskin
     EXPECT_FALSE(fs::exists(folder / "room 2.glb"));
     EXPECT_EQ(content::OwnMapLibrary::Get(engine).Find("room 2"), nullptr);
     EXPECT_EQ(menu->CurrMap, defaultMap) << "the removed map is not played";
-    EXPECT_EQ(picker->PageCount(), 4) << "3 built-in, 5 rooms, 2 refused";
-    EXPECT_EQ(picker->Page(), 1);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own room 1", "Own room 3", "Own room 4"}));
+    const std::vector<std::string> left = Cards(Rooms({1, 3, 4, 5, 6}), {"z cut", "z folder"});
+    EXPECT_EQ(picker->PageCount(), PagesOf(left));
+    EXPECT_EQ(picker->Page(), page);
+    EXPECT_EQ(Shown(), PageAt(left, page));
 }
 
 // The game's own reasons are in the language tables; the loader's stay in its words.
@@ -293,11 +338,13 @@ TEST_F(MapPickerFixture, AMapDroppedOnTheMenuJoinsThePickerAndItsNotice) {
     engine.GetWindowEvents().PublishDrop(dropped.string());
     content::OwnMapLibrary::Get(engine).WaitUntilIdle();
     Frames(2);
-    EXPECT_EQ(picker->PageCount(), 4);
-    picker->ShowPage(3);
+    std::vector<std::string> own = Rooms({1, 2, 3, 4, 5, 6});
+    own.push_back("hall");
+    const std::vector<std::string> cards = Cards(own, {"z cut", "z folder"});
+    EXPECT_EQ(picker->PageCount(), PagesOf(cards));
+    picker->ShowPage(PageOf(cards, "Own hall"));
     Frames(1);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Own hall", "Own z cut", "Own z folder"}))
-        << "maps that play before refused ones";
+    EXPECT_EQ(Shown(), PageAt(cards, PageOf(cards, "Own hall"))) << "maps that play before refused ones";
     EXPECT_TRUE(Object(std::string(content::kSkinNoticeName)).IsActiveInHierarchy());
 }
 
