@@ -153,7 +153,7 @@ void AddBuiltInWorldPieces(std::string_view sceneName, const engine::Transform& 
     const engine::Vec3 floor{spawn.GetPosition().x, 0.0f, spawn.GetPosition().z};
     const float facing = glm::degrees(std::atan2(forward.x, forward.z));
     if (pieces.portals.empty() && sceneName == "yellow_rooms") {
-        pieces.portals.push_back({floor - 4.0f * forward, facing, "yard", "院子 The Yard"});
+        pieces.portals.push_back({floor - 4.0f * forward, facing, "yard", "portal.yard"});
     }
     if (pieces.switches.empty() && (sceneName == "yellow_rooms" || sceneName == "yard")) {
         pieces.switches.push_back({floor + 2.5f * forward + 1.4f * right, facing + 180.0f});
