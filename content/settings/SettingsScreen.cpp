@@ -54,10 +54,11 @@ struct LineSizes {
 constexpr LineSizes kMouseRows{34.0f, 36.5f, 1, 0.0f};
 constexpr LineSizes kFingerRows{76.0f, 84.0f, 1, 0.0f};
 constexpr LineSizes kMouseSlots{30.0f, 34.0f, 3, 344.0f, true}; // three columns of slots in 1040
-constexpr LineSizes kFingerSlots{76.0f, 84.0f, 2, 520.0f};      // two
+constexpr LineSizes kFingerSlots{76.0f, 84.0f, 2, 508.0f};      // two
 constexpr float kBottomButtonMouse = 56.0f, kBottomButtonFinger = 76.0f;
 const Vec4 kButtonColour(0.22f, 0.42f, 0.72f, 0.95f);
 const Vec4 kTrackColour(0.2f, 0.2f, 0.24f, 0.95f);
+const Vec4 kPageColour(0.08f, 0.09f, 0.12f, 1.0f); // opaque: nothing of the screen behind shows through
 
 // The frame-rate caps the arrows step through; a value given on the command line that is not
 // among them is shown as it is and the arrows go on from the nearest.
@@ -136,6 +137,12 @@ template <class T> T& InRow(T& component, float x, float width) {
     rect.pivot = {0.0f, 0.5f};
     rect.anchoredPosition = {x, 0.0f};
     rect.sizeDelta = {width, 0.0f};
+    // A button's caption (UiButton's "Label") fills it, however the row sizes it.
+    if (engine::Transform* label = rect.GetTransform().Find("Label")) {
+        if (auto* labelRect = label->GetGameObject().GetComponent<engine::RectTransform>()) {
+            labelRect->SetStretch();
+        }
+    }
     return component;
 }
 
@@ -396,7 +403,7 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, FingerSiz
     auto& controls = screen.AddComponent<ControlsView>();
     auto& page = UiElement<engine::Image>(engine, "Controls", screen.GetTransform(), {0.5f, 0.5f},
                                           {0.0f, 0.0f}, kPanelSize);
-    page.color = Vec4(0.08f, 0.09f, 0.12f, 0.96f);
+    page.color = kPageColour;
     engine::Transform& at = page.GetTransform();
     controls.page = &page.GetGameObject();
     controls.panel = &panel;
@@ -407,13 +414,16 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, FingerSiz
     // The two gamepad rows, then the slots in a list above the status line and the buttons. For
     // a mouse every slot is in view, in columns, where they always were.
     constexpr float kMouseSlotsTop = 186.0f, kMouseStatusTop = 597.0f;
-    constexpr float kFingerSlotsTop = kListTop + 2.0f * kFingerRows.step, kFingerStatusTop = 574.0f;
+    // For a finger four lines of slots fit between the gamepad rows (down to 244) and the status
+    // line just above the buttons (76 tall at 18 from the bottom: from 606 down).
+    constexpr float kFingerSlotsTop = 248.0f, kFingerStatusTop = 580.0f;
     engine::ScrollList& list = PageList(engine, at, 0.0f);
+    list.left = 8.0f;
     sizes.lists.push_back({&list,
                            kMouseSlots,
                            kFingerSlots,
                            {kMouseSlotsTop, kMouseStatusTop - 7.0f - kMouseSlotsTop},
-                           {kFingerSlotsTop, kFingerStatusTop - 6.0f - kFingerSlotsTop}});
+                           {kFingerSlotsTop, kFingerStatusTop - 4.0f - kFingerSlotsTop}});
     AddSliderRow(
         engine, view, at, nullptr, "Dead Zone", "controls.deadZone", kDeadZoneRange,
         [](const GameSettings& s) { return s.gamepadDeadZone; },
@@ -438,8 +448,8 @@ void AddControlsPage(engine::Engine& engine, SettingsScreenView& view, FingerSiz
     struct SlotPart {
         float mouseX, mouseWidth, fingerX, fingerWidth;
     };
-    constexpr SlotPart kCaption{0.0f, 124.0f, 0.0f, 170.0f}, kKey{126.0f, 104.0f, 178.0f, 144.0f},
-        kPad{234.0f, 80.0f, 330.0f, 96.0f}, kClear{318.0f, 24.0f, 434.0f, 76.0f};
+    constexpr SlotPart kCaption{0.0f, 124.0f, 0.0f, 160.0f}, kKey{126.0f, 104.0f, 166.0f, 140.0f},
+        kPad{234.0f, 80.0f, 312.0f, 92.0f}, kClear{318.0f, 24.0f, 410.0f, 76.0f};
     const auto sized = [&sizes](engine::Component& part, const SlotPart& where) {
         auto& rect = *part.GetGameObject().GetComponent<engine::RectTransform>();
         InRow(part, where.mouseX, where.mouseWidth);
@@ -652,7 +662,7 @@ void AddHudPage(engine::Engine& engine, SettingsScreenView& view, FingerSizes& s
     auto& hud = screen.AddComponent<HudPageView>();
     auto& page = UiElement<engine::Image>(engine, "HUD", screen.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
                                           kPanelSize);
-    page.color = Vec4(0.08f, 0.09f, 0.12f, 0.96f);
+    page.color = kPageColour;
     engine::Transform& at = page.GetTransform();
     hud.page = &page.GetGameObject();
     hud.panel = &panel;
@@ -745,7 +755,7 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
 
     auto& panel = UiElement<engine::Image>(engine, "Panel", screen.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
                                            kPanelSize);
-    panel.color = Vec4(0.08f, 0.09f, 0.12f, 0.96f);
+    panel.color = kPageColour;
     engine::Transform& at = panel.GetTransform();
     auto& title = UiElement<engine::Text>(engine, "Title", at, {0.5f, 1.0f}, {0.0f, -14.0f}, {600.0f, 56.0f});
     title.fontSize = 42.0f;
