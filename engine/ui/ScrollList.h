@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,7 +42,8 @@ public:
     int VisibleLines() const;
     // Both keep the first line shown between 0 and the last that still fills the area.
     void ScrollTo(int firstLine);
-    void ScrollBy(int lines) { ScrollTo(first_ + lines); }
+    void ScrollBy(int lines) { ScrollTo(first_ + std::clamp(lines, -kMostLines, kMostLines)); }
+    static constexpr int kMostLines = 1 << 24; // more than any list holds
     // Scrolls so that the item that is `object` or holds it is in view; false when none does.
     bool Reveal(const GameObject& object);
     // Places the items now (it does so itself after every frame, after a scroll and on Add).

@@ -359,12 +359,17 @@ bool UiSystem::MoveListDrag(ListDrag& drag, Vec2 pixel) {
     const float step = list->lineStep * element->scale; // window pixels a line
     // Window pixels are y down: a drag upwards brings the lines below into view.
     const float moved = drag.start.y - pixel.y;
+    if (!(step > 0.0f) || !std::isfinite(moved)) {
+        return false;
+    }
     if (!drag.dragging && std::abs(moved) < 0.4f * step) {
         return false; // a finger's wobble on a button is still a press
     }
     const bool started = !drag.dragging;
     drag.dragging = true;
-    list->ScrollTo(drag.firstLine + static_cast<int>(std::lround(moved / step)));
+    // Lines past either end stop there: a number of lines the list can never have is as good.
+    const float lines = std::clamp(moved / step, -1.0e6f, 1.0e6f);
+    list->ScrollTo(drag.firstLine + static_cast<int>(std::lround(lines)));
     return started;
 }
 
@@ -374,7 +379,7 @@ void UiSystem::Wheel(int steps) {
     GameObject* hit = steps != 0 ? HitTest(pixel) : nullptr;
     if (auto* list = hit ? hit->GetComponentInParent<ScrollList>() : nullptr;
         list && list->IsActiveAndEnabled()) {
-        list->ScrollBy(-steps);
+        list->ScrollBy(-std::clamp(steps, -1000000, 1000000)); // no overflow from a forged event
     }
 }
 

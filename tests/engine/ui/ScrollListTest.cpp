@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,10 +175,14 @@ TEST_F(ScrollListFixture, TheWheelOverTheListScrollsItALineAStep) {
         bool flipped;
         int first;
     } cases[] = {
-        {{50, 100}, -1, false, 1},                           // toward the player: further down the list
-        {{50, 100}, -3, false, 4},  {{50, 100}, 1, true, 5}, // a flipped wheel
-        {{50, 100}, 2, false, 3},                            // away: back up
-        {{900, 100}, -2, false, 3},                          // beside the page: not the list's
+        {{50, 100}, -1, false, 1}, // toward the player: further down the list
+        {{50, 100}, -3, false, 4},
+        {{50, 100}, 1, true, 5},                                // a flipped wheel
+        {{50, 100}, 2, false, 3},                               // away: back up
+        {{900, 100}, -2, false, 3},                             // beside the page: not the list's
+        {{50, 100}, std::numeric_limits<int>::min(), false, 7}, // forged: to the end, no overflow
+        {{50, 100}, std::numeric_limits<int>::max(), true, 7},
+        {{50, 100}, std::numeric_limits<int>::max(), false, 0},
     };
     for (const auto& c : cases) {
         Mouse(SDL_MOUSEMOTION, static_cast<int>(c.pointer.x), static_cast<int>(c.pointer.y));
