@@ -20,6 +20,8 @@
 #include "game/modes/Loot.h"
 #include "game/modes/Player.h"
 #include "game/roles/MovementBehaviour.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 #include "game/weapons/Weapon.h"
 
 namespace autoplay {
@@ -489,8 +491,10 @@ bool AutoplayBot::WatchAdvert() {
     // A rewarded video says when its reward is earned; one with no end says only "Advert"; an
     // interstitial has no countdown and goes by itself.
     const std::string_view shown = countdown ? std::string_view(countdown->text) : std::string_view();
-    const bool earned = shown.starts_with("奖励已获得");
-    const bool endless = shown.starts_with("广告") && now - advertSeenAt_ >= kEndlessAdvertLook;
+    const Language& language = SettingsState::Get(engine_).Current().language;
+    const bool earned = shown == UiText(language, "advert.earned");
+    const bool endless =
+        shown == UiText(language, "advert.title") && now - advertSeenAt_ >= kEndlessAdvertLook;
     if (close && (earned || endless) && now >= advertCloseAt_) {
         Send("ui", {"click", PathOf(close->GetGameObject())});
         advertCloseAt_ = now + kRespawnLook;

@@ -13,6 +13,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 
 namespace {
 
@@ -52,10 +54,15 @@ public:
         if (!advert.rewarded) {
             return;
         }
-        countdown_->text = advert.seconds < 0.0 ? "广告 Advert"
-                           : left > 0.0
-                               ? fmt::format("奖励倒计时 Reward in {}", static_cast<int>(std::ceil(left)))
-                               : "奖励已获得 Reward earned: close";
+        // Every frame, in the language of the moment: the countdown changes anyway.
+        const Language& language = SettingsState::Get(engine_).Current().language;
+        const std::string shown = advert.seconds < 0.0 ? std::string(UiText(language, "advert.title"))
+                                  : left > 0.0         ? UiText(language, "advert.rewardIn",
+                                                                std::to_string(static_cast<int>(std::ceil(left))))
+                                                       : std::string(UiText(language, "advert.earned"));
+        if (countdown_->text != shown) {
+            countdown_->text = shown;
+        }
     }
 
 private:
@@ -109,7 +116,7 @@ private:
             }
         });
         auto& label = Element<engine::Text>("Label", face.GetTransform(), {0.5f, 0.5f}, {}, {260.0f, 112.0f});
-        label.text = "关闭 Close";
+        close_ = &label;
         label.fontSize = 36.0f;
         label.alignment = engine::Text::Align::MiddleCenter;
         root_ = &root;
@@ -123,7 +130,10 @@ private:
             Build();
         }
         const Advert& advert = queue_.front();
-        title_->text = advert.rewarded ? "激励视频 Rewarded video" : "广告 Advert";
+        // The overlay takes the pointer: the language cannot change while it shows.
+        const Language& language = SettingsState::Get(engine_).Current().language;
+        title_->text = UiText(language, advert.rewarded ? "advert.rewarded" : "advert.title");
+        close_->text = UiText(language, "advert.close");
         countdown_->text.clear();
         root_->SetActive(true);
         openedAt_ = now;
@@ -146,6 +156,7 @@ private:
     engine::GameObject* root_ = nullptr;
     engine::Text* title_ = nullptr;
     engine::Text* countdown_ = nullptr;
+    engine::Text* close_ = nullptr;
     bool showing_ = false;
     double openedAt_ = 0.0;
 };

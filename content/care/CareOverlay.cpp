@@ -17,6 +17,8 @@
 #include "game/character/Character.h"
 #include "game/roles/WeaponBehaviour.h"
 #include "game/settings/CareOptions.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 
 namespace content {
 
@@ -174,20 +176,21 @@ private:
         if (auto* rect = marker->GetComponent<engine::RectTransform>()) {
             rect->anchoredPosition = {std::sin(radians) * kMarkerRing.x, std::cos(radians) * kMarkerRing.y};
         }
-        SetText(*markerText, "{} 怪物 Nextbot {} m", Arrow(found.bearing),
-                static_cast<int>(std::lround(found.distance)));
+        const Language& language = SettingsState::Get(GetEngine()).Current().language;
+        SetText(*markerText, "{} {} {} m", UiText(language, Arrow(found.bearing)),
+                UiText(language, "care.nextbot"), static_cast<int>(std::lround(found.distance)));
     }
 
-    // The side the sound comes from, as a word (the font has no arrows).
-    static std::string_view Arrow(float bearing) {
+    // The side the sound comes from, as a word (the font has no arrows): its text's id.
+    static const char* Arrow(float bearing) {
         const float b = std::abs(bearing);
         if (b >= 135.0f) {
-            return "后 Behind";
+            return "care.behind";
         }
         if (b <= 45.0f) {
-            return "前 Ahead";
+            return "care.ahead";
         }
-        return bearing > 0.0f ? "右 Right" : "左 Left";
+        return bearing > 0.0f ? "care.right" : "care.left";
     }
 
     static void Show(engine::GameObject* object, bool shown) {
@@ -245,7 +248,7 @@ engine::GameObject& AddCareOverlay(engine::GameObject& player, Vantor::Tessark::
 
     auto& reload = Caption(engine, "Reload Done", parent, {0.5f, 0.5f}, {0.0f, -90.0f}, {400.0f, 40.0f},
                            28.0f, engine::Text::Align::MiddleCenter);
-    reload.text = "换弹完成 Reload done";
+    Localize(reload, "care.reloadDone");
     reload.color = PaletteColour(HudPalette::Standard, HudRole::Good);
     // Top right, under the row of the sandbox's and the car's buttons (down to 90 units) and clear
     // of the pause button and the tutorial prompt on the left and the round clock in the middle.

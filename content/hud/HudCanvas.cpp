@@ -398,7 +398,8 @@ void BuildQualityMenu(engine::Engine& engine, engine::GameObject& hud, engine::T
     menu.AddComponent<engine::ClipPlayer>().useUnscaledTime = true;
     auto& backing = menu.AddComponent<engine::Image>();
     backing.color = Vec4(0.02f, 0.03f, 0.05f, 0.7f);
-    UiLabel(engine, "Title", menu.GetTransform(), {0.0f, 130.0f}, {380.0f, 44.0f}, "画质 Quality", 28.0f);
+    Localize(UiLabel(engine, "Title", menu.GetTransform(), {0.0f, 130.0f}, {380.0f, 44.0f}, "", 28.0f),
+             "qualityMenu.title");
 
     auto& element = hud.AddComponent<MenuQualitySettings>();
     element.animatedCanvas = &menu;
@@ -410,20 +411,21 @@ void BuildQualityMenu(engine::Engine& engine, engine::GameObject& hud, engine::T
         void (MenuQualitySettings::*set)();
     };
     const Entry entries[] = {
-        {"极低 Very Low", &MenuQualitySettings::SetQualityVeryLow},
-        {"低 Low", &MenuQualitySettings::SetQualityLow},
-        {"中 Medium", &MenuQualitySettings::SetQualityMedium},
-        {"高 High", &MenuQualitySettings::SetQualityHigh},
-        {"很高 Very High", &MenuQualitySettings::SetQualityVeryHigh},
-        {"极致 Ultra", &MenuQualitySettings::SetQualityUltra},
+        {"qualityMenu.0", &MenuQualitySettings::SetQualityVeryLow},
+        {"qualityMenu.1", &MenuQualitySettings::SetQualityLow},
+        {"qualityMenu.2", &MenuQualitySettings::SetQualityMedium},
+        {"qualityMenu.3", &MenuQualitySettings::SetQualityHigh},
+        {"qualityMenu.4", &MenuQualitySettings::SetQualityVeryHigh},
+        {"qualityMenu.5", &MenuQualitySettings::SetQualityUltra},
     };
     auto& highlight = menu.AddComponent<QualityHighlight>();
     for (size_t level = 0; level < std::size(entries); ++level) {
         const float x = level % 2 == 0 ? -95.0f : 95.0f;
         const float y = 60.0f - 84.0f * static_cast<float>(level / 2);
         engine::Button& button =
-            UiButton(engine, "Quality " + std::to_string(level), menu.GetTransform(), {0.5f, 0.5f}, {x, y},
-                     {180.0f, 76.0f}, Vec4(0.16f, 0.2f, 0.3f, 0.92f), entries[level].caption, 22.0f);
+            Localize(UiButton(engine, "Quality " + std::to_string(level), menu.GetTransform(), {0.5f, 0.5f},
+                              {x, y}, {180.0f, 76.0f}, Vec4(0.16f, 0.2f, 0.3f, 0.92f), "", 22.0f),
+                     entries[level].caption);
         button.AddListener([owner, set = entries[level].set] {
             if (MenuQualitySettings* live = owner.Get()) {
                 (live->*set)();

@@ -4,15 +4,18 @@
 // coloured button with a caption. Sizes and positions are canvas units of the canvas's
 // reference resolution.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/MathTypes.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/settings/LocalizedTexts.h"
 
 namespace content {
 
@@ -46,7 +49,43 @@ inline engine::Button& UiButton(engine::Engine& engine, std::string_view name, e
     return face.GetGameObject().AddComponent<engine::Button>();
 }
 
-// The fly-energy gauge (a shaded box with the caption "飞行 Fly" and a bar on a dark track), top
+// The keeper of texts in the chosen language for `label`: the nearest above it, else one made on
+// the canvas it is drawn on (else on its topmost parent).
+inline LocalizedTexts& TextsFor(engine::Text& label) {
+    engine::GameObject& object = label.GetGameObject();
+    if (auto* texts = object.GetComponentInParent<LocalizedTexts>()) {
+        return *texts;
+    }
+    if (auto* canvas = object.GetComponentInParent<engine::Canvas>()) {
+        return canvas->GetGameObject().AddComponent<LocalizedTexts>();
+    }
+    engine::Transform* top = &object.GetTransform();
+    while (top->GetParent()) {
+        top = top->GetParent();
+    }
+    return top->GetGameObject().AddComponent<LocalizedTexts>();
+}
+
+// `label` shows the interface text `id` (with `value` in its "{}") in the chosen language, now and
+// after every language switch.
+inline engine::Text& Localize(engine::Text& label, std::string id,
+                              std::optional<std::string> value = std::nullopt) {
+    TextsFor(label).Add(label, std::move(id), std::move(value));
+    return label;
+}
+
+// The caption UiButton put on `button`.
+inline engine::Text& CaptionOf(engine::Button& button) {
+    return *button.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
+}
+
+inline engine::Button& Localize(engine::Button& button, std::string id,
+                                std::optional<std::string> value = std::nullopt) {
+    Localize(CaptionOf(button), std::move(id), std::move(value));
+    return button;
+}
+
+// The fly-energy gauge (a shaded box with a caption and a bar on a dark track), top
 // left of `parent`; returns the bar, whose horizontal fill is the energy left (0..1).
 inline engine::Image& UiFlyGauge(engine::Engine& engine, std::string_view name, engine::Transform& parent) {
     auto& gauge =
@@ -55,7 +94,7 @@ inline engine::Image& UiFlyGauge(engine::Engine& engine, std::string_view name, 
     gauge.raycastTarget = false;
     auto& caption = UiElement<engine::Text>(engine, "Caption", gauge.GetTransform(), {0.0f, 0.5f},
                                             {12.0f, 0.0f}, {96.0f, 40.0f});
-    caption.text = "飞行 Fly";
+    Localize(caption, "gauge.fly");
     caption.fontSize = 26.0f;
     caption.alignment = engine::Text::Align::MiddleLeft;
     auto& track = UiElement<engine::Image>(engine, "Track", gauge.GetTransform(), {1.0f, 0.5f},

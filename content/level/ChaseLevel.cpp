@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -22,6 +23,7 @@
 #include "game/character/Character.h"
 #include "game/character/CursorLock.h"
 #include "game/modes/Level.h"
+#include "game/modes/PauseMenu.h"
 #include "game/modes/Player.h"
 #include "game/modes/TimeGame.h"
 #include "game/settings/LocalizedTexts.h"
@@ -34,6 +36,26 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
+
+// The countdown's box stands where the pause menu writes its title: while the menu is open the
+// box steps aside (its group goes clear), so the two texts are never drawn one over the other.
+class ClearWhilePaused final : public engine::Component {
+protected:
+    void OnAfterFrame() override {
+        if (!menu_) {
+            if (engine::GameObject* found = GetEngine().FindObject(PauseMenu::kObjectName)) {
+                menu_ = found->GetComponent<PauseMenu>();
+            }
+        }
+        const PauseMenu* menu = menu_.Get();
+        if (auto* group = GetComponent<engine::CanvasGroup>()) {
+            group->alpha = menu && menu->IsOpen() ? 0.0f : 1.0f;
+        }
+    }
+
+private:
+    engine::Ref<PauseMenu> menu_;
+};
 
 engine::GameObject& Panel(engine::Engine& engine, std::string_view name, engine::Transform& canvas,
                           Vec4 colour) {
@@ -87,6 +109,8 @@ void BuildPanels(engine::Engine& engine, Level& level, int roundSeconds) {
                                            {320.0f, 300.0f});
     start.color = kShade;
     start.raycastTarget = false;
+    start.GetGameObject().AddComponent<engine::CanvasGroup>();
+    start.GetGameObject().AddComponent<ClearWhilePaused>();
     texts.Add(UiLabel(engine, "Caption", start.GetTransform(), {0.0f, 110.0f}, {320.0f, 50.0f}, "", 32.0f),
               "level.getReady");
     level.TimeTitle = &UiLabel(engine, "Digit", start.GetTransform(), {0.0f, -20.0f}, {320.0f, 210.0f},
@@ -153,7 +177,7 @@ void AddBuiltInWorldPieces(std::string_view sceneName, const engine::Transform& 
     const engine::Vec3 floor{spawn.GetPosition().x, 0.0f, spawn.GetPosition().z};
     const float facing = glm::degrees(std::atan2(forward.x, forward.z));
     if (pieces.portals.empty() && sceneName == "yellow_rooms") {
-        pieces.portals.push_back({floor - 4.0f * forward, facing, "yard", "院子 The Yard"});
+        pieces.portals.push_back({floor - 4.0f * forward, facing, "yard", "portal.yard"});
     }
     if (pieces.switches.empty() && (sceneName == "yellow_rooms" || sceneName == "yard")) {
         pieces.switches.push_back({floor + 2.5f * forward + 1.4f * right, facing + 180.0f});

@@ -51,8 +51,8 @@ Level& BuildChaseTestYard(engine::Engine& engine, engine::Scene&, ChaseLevelSetu
     // right), one to a map that is not in the build (left and a little behind, between two walk
     // points: its loading screen says so and leads to the menu), and a switch ahead to his right.
     if (setup.portals.empty()) {
-        setup.portals.push_back({{16.0f, 0.0f, -16.0f}, -45.0f, "yellow_rooms", "黄色房间 The Yellow Rooms"});
-        setup.portals.push_back({{-17.0f, 0.0f, -6.0f}, 70.0f, "lost_rooms", "失落房间 The Lost Rooms"});
+        setup.portals.push_back({{16.0f, 0.0f, -16.0f}, -45.0f, "yellow_rooms", "portal.yellow_rooms"});
+        setup.portals.push_back({{-17.0f, 0.0f, -6.0f}, 70.0f, "lost_rooms", "portal.lost_rooms"});
     }
     if (setup.switches.empty()) {
         setup.switches.push_back({{2.0f, 0.0f, 3.0f}, 180.0f});

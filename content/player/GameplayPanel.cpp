@@ -17,6 +17,8 @@
 #include "game/hud/CanvasSpawner.h"
 #include "game/modes/PauseMenu.h"
 #include "game/settings/LocalizedTexts.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 
 namespace content {
 
@@ -52,7 +54,8 @@ protected:
         if (notice.empty()) {
             return;
         }
-        label->text = "无法保存进度 " + std::move(notice);
+        label->text =
+            UiText(SettingsState::Get(GetEngine()).Current().language, "gameplay.saveNotice", notice);
         label->color = HudColour(GetEngine(), HudRole::Warning);
         label->GetGameObject().SetActive(true);
         shownFor_ = kShownFor;
@@ -68,8 +71,9 @@ constexpr Vec2 kPaidSize{230.0f, 76.0f};
 
 engine::GameObject& PaidControl(engine::Engine& engine, engine::Transform& canvas, const char* name,
                                 const char* caption, Vec2 position, std::function<void()> onClick) {
-    engine::Button& button = UiButton(engine, name, canvas, {1.0f, 0.0f}, position, kPaidSize,
-                                      Vec4(0.62f, 0.3f, 0.04f, 0.95f), caption, 26.0f);
+    engine::Button& button = Localize(UiButton(engine, name, canvas, {1.0f, 0.0f}, position, kPaidSize,
+                                               Vec4(0.62f, 0.3f, 0.04f, 0.95f), "", 26.0f),
+                                      caption);
     button.AddListener(std::move(onClick));
     return button.GetGameObject();
 }
@@ -136,13 +140,13 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
     root.AddComponent<SaveNotice>().label = &notice;
 
     engine::Ref<Vantor::Tessark::Character> owner(&character);
-    engine::GameObject& weapon = PaidControl(engine, canvas, "Ads", "看视频换武器 Weapon",
+    engine::GameObject& weapon = PaidControl(engine, canvas, "Ads", "gameplay.videoWeapon",
                                              PaidControlsPlace::kWeaponAtLowerRight, [owner] {
                                                  if (owner) {
                                                      owner->AdsRanmanWeapon();
                                                  }
                                              });
-    engine::GameObject& reload = PaidControl(engine, canvas, "Hard", "看视频换弹 Reload",
+    engine::GameObject& reload = PaidControl(engine, canvas, "Hard", "gameplay.videoReload",
                                              PaidControlsPlace::kReloadAtLowerRight, [owner] {
                                                  if (owner) {
                                                      owner->AdsReload();
@@ -165,9 +169,7 @@ engine::GameObject& BuildGameplayPanel(engine::GameObject& player, Vantor::Tessa
             live->Open();
         }
     });
-    auto& texts = root.AddComponent<LocalizedTexts>();
-    texts.Add(*pause.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(),
-              "pause.button");
+    Localize(pause, "pause.button");
     return root;
 }
 

@@ -241,9 +241,11 @@ engine::GameObject& BuildAfterlife(engine::Engine& engine, Player& body, engine:
     panel.AddComponent<engine::UiPanel>().modal = true; // nothing under it takes a finger
     panel.AddComponent<engine::RectTransform>().SetStretch();
     panel.AddComponent<engine::Image>().color = engine::Vec4(0.25f, 0.0f, 0.0f, 0.7f);
-    UiLabel(engine, "Title", panel.GetTransform(), {0.0f, 90.0f}, {900.0f, 100.0f}, "你死了 You died", 80.0f);
-    UiButton(engine, kRespawnButtonName, panel.GetTransform(), {0.5f, 0.5f}, {0.0f, -60.0f}, {320.0f, 84.0f},
-             engine::Vec4(0.62f, 0.3f, 0.04f, 0.95f), "复活 Respawn", 36.0f);
+    Localize(UiLabel(engine, "Title", panel.GetTransform(), {0.0f, 90.0f}, {900.0f, 100.0f}, "", 80.0f),
+             "level.died");
+    Localize(UiButton(engine, kRespawnButtonName, panel.GetTransform(), {0.5f, 0.5f}, {0.0f, -60.0f},
+                      {320.0f, 84.0f}, engine::Vec4(0.62f, 0.3f, 0.04f, 0.95f), "", 36.0f),
+             "level.respawn");
     panel.SetActive(false);
     body.RespawnPanl = &panel;
     return root;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/kit/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/OnScreenButton.h"
@@ -52,9 +53,9 @@ constexpr float kStickZoneHeight = 0.75f; // of the canvas height
 struct ButtonLayout {
     const char* name;
     const char* control; // of the on-screen gamepad or keyboard
-    const char* caption; // Chinese, then English below it
-    const char* english;
-    Vec2 centre; // from the bottom-right corner, canvas units
+    const char* caption; // the interface text of the big caption
+    const char* under;   // and of the small one below it
+    Vec2 centre;         // from the bottom-right corner, canvas units
     float diameter;
     Vec4 colour;
 };
@@ -63,50 +64,50 @@ struct ButtonLayout {
 constexpr ButtonLayout kButtons[] = {
     {"Jump",
      "<Gamepad>/buttonSouth",
-     "跳",
-     "Jump / Fly",
+     "touch.jump",
+     "touch.jump.under",
      {-(kSafeSide + 65.0f), kButtonsBottom + 65.0f},
      130.0f,
      {0.25f, 0.6f, 1.0f, 1.0f}},
     {"Fire",
      "<Gamepad>/rightTrigger",
-     "开火",
-     "Fire",
+     "touch.fire",
+     "touch.fire.under",
      {-(kSafeSide + 212.0f), kButtonsBottom + 148.0f}, // its square clear of jump's
      160.0f,
      {1.0f, 0.3f, 0.2f, 1.0f}},
     {"Aim",
      "<Gamepad>/leftTrigger",
-     "瞄准",
-     "Aim",
+     "touch.aim",
+     "touch.aim.under",
      {-(kSafeSide + 65.0f), kButtonsBottom + 205.0f},
      100.0f,
      {1.0f, 0.8f, 0.25f, 1.0f}},
     {"Reload",
      "<Keyboard>/r",
-     "换弹",
-     "Reload",
+     "touch.reload",
+     "touch.reload.under",
      {-(kSafeSide + 65.0f), kButtonsBottom + 318.0f},
      90.0f,
      {0.45f, 0.9f, 0.45f, 1.0f}},
     {"Next Weapon",
      "<Gamepad>/buttonNorth",
-     "换枪",
-     "Next",
+     "touch.next",
+     "touch.next.under",
      {-(kSafeSide + 180.0f), kButtonsBottom + 300.0f}, // above fire: the top right is the panels'
      90.0f,
      {0.8f, 0.8f, 0.85f, 1.0f}},
     {"Grenade",
      "<Gamepad>/leftShoulder",
-     "手雷",
-     "Grenade",
+     "touch.grenade",
+     "touch.grenade.under",
      {-(kSafeSide + 340.0f), kButtonsBottom + 45.0f},
      90.0f,
      {0.55f, 0.8f, 0.35f, 1.0f}},
     {"Knife",
      "<Gamepad>/rightStickPress",
-     "刀",
-     "Knife",
+     "touch.knife",
+     "touch.knife.under",
      {-(kSafeSide + 350.0f), kButtonsBottom + 160.0f},
      90.0f,
      {0.85f, 0.85f, 0.9f, 1.0f}},
@@ -174,14 +175,15 @@ engine::Image& RoundPicture(engine::Engine& engine, const char* name, engine::Tr
 }
 
 // A white caption with a dark shadow under it, centred on the picture.
-void Caption(engine::Engine& engine, engine::Transform& picture, const char* text, Vec2 at, float size,
+// `id` is the caption's interface text: both follow a language switch.
+void Caption(engine::Engine& engine, engine::Transform& picture, const char* id, Vec2 at, float size,
              float fontSize) {
     for (const bool shadow : {true, false}) {
-        engine::GameObject& object = engine.CreateObject(shadow ? "Shadow" : text, &picture);
+        engine::GameObject& object = engine.CreateObject(shadow ? "Shadow" : "Caption", &picture);
         object.AddComponent<engine::RectTransform>().SetAnchored(
             {0.5f, 0.5f}, at + (shadow ? Vec2(1.5f, -1.5f) : Vec2(0.0f)), {size, fontSize * 1.4f});
         auto& label = object.AddComponent<engine::Text>();
-        label.text = text;
+        Localize(label, id);
         label.fontSize = fontSize;
         label.wrap = false;
         label.alignment = engine::Text::Align::MiddleCenter;
@@ -298,6 +300,8 @@ void BuildTouchControls(engine::GameObject& player, engine::GameObject& /*panel*
     auto& layout = root.AddComponent<TouchLayout>();
     layout.character = player.GetComponent<Vantor::Tessark::Character>();
 
+    // On the root, which stays active: the captions follow the language while the canvas is off.
+    root.AddComponent<LocalizedTexts>();
     // Buttons first: a finger on a button is the button's, even inside the look area.
     engine::GameObject& canvasObject = engine.CreateObject("Touch Canvas", &root.GetTransform());
     auto& canvas = canvasObject.AddComponent<engine::Canvas>();
@@ -317,7 +321,7 @@ void BuildTouchControls(engine::GameObject& player, engine::GameObject& /*panel*
         const float fontSize = button.diameter >= 120.0f ? 34.0f : 26.0f;
         Caption(engine, picture.GetTransform(), button.caption, {0.0f, fontSize * 0.35f}, button.diameter,
                 fontSize);
-        Caption(engine, picture.GetTransform(), button.english, {0.0f, -fontSize * 0.7f},
+        Caption(engine, picture.GetTransform(), button.under, {0.0f, -fontSize * 0.7f},
                 button.diameter * 1.2f, fontSize * 0.6f);
         layout.buttons.push_back({&control, &picture, button.centre, button.diameter});
     }
@@ -332,7 +336,7 @@ void BuildTouchControls(engine::GameObject& player, engine::GameObject& /*panel*
                                      {1.0f, 1.0f, 1.0f, 0.35f}, RingDisc());
     layout.stickKnob = &RoundPicture(engine, "Stick Knob", at, {0.0f, 0.0f}, kStickRest, kStickKnob,
                                      {1.0f, 1.0f, 1.0f, kIdleAlpha}, KnobDisc());
-    Caption(engine, *layout.stickBase->GetTransform().GetParent(), "移动 Move",
+    Caption(engine, *layout.stickBase->GetTransform().GetParent(), "touch.move",
             {0.0f, -kStickBase * 0.5f - 18.0f}, kStickBase, 22.0f);
 }
 

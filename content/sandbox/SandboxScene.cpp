@@ -162,10 +162,11 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
     // it are its own, never the touch controls' or the gun's.
     menu.GetGameObject().AddComponent<engine::UiPanel>();
     engine::Transform& at = menu.GetTransform();
-    UiLabel(engine, "Title", at, {0.0f, 250.0f}, {800.0f, 44.0f}, "生成 Spawn", 32.0f);
+    Localize(UiLabel(engine, "Title", at, {0.0f, 250.0f}, {800.0f, 44.0f}, "", 32.0f), "sandbox.spawnTitle");
 
     // A face per built-in skin, two rows of six, then a row of the player's own.
-    UiLabel(engine, "Nextbots", at, {-350.0f, 215.0f}, {180.0f, 30.0f}, "纸片人 Nextbots", 20.0f);
+    Localize(UiLabel(engine, "Nextbots", at, {-350.0f, 215.0f}, {180.0f, 30.0f}, "", 20.0f),
+             "sandbox.nextbots");
     for (int i = 0; i < static_cast<int>(level.nextSkins.size()); ++i) {
         const float x = -(kFace + kGap) * 2.5f + (kFace + kGap) * static_cast<float>(i % 6);
         const float y = 145.0f - (kFace + kGap) * static_cast<float>(i / 6);
@@ -178,8 +179,8 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
 
     engine::GameObject& own = engine.CreateObject("Own", &at);
     own.AddComponent<engine::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.0f, -80.0f}, {900.0f, kOwnFace});
-    UiLabel(engine, "Hint", own.GetTransform(), {0.0f, 0.0f}, {880.0f, 40.0f},
-            "你的纸片人 Your own: drop a picture on the window", 20.0f)
+    Localize(UiLabel(engine, "Hint", own.GetTransform(), {0.0f, 0.0f}, {880.0f, 40.0f}, "", 20.0f),
+             "sandbox.ownHint")
         .color = Vec4(0.75f, 0.8f, 0.9f, 1.0f);
     // On the panels' root, which stays active: the level knows the skins before the menu opens.
     auto& ownRow = gamePanel.GetParent()->GetGameObject().AddComponent<OwnSkinRow>();
@@ -189,21 +190,23 @@ void BuildSpawnMenu(engine::Engine& engine, SandboxLevel& level, engine::Transfo
     const float row = -200.0f;
     for (int i = 0; i < static_cast<int>(level.Monitor.size()); ++i) {
         const bool paid = i == SandboxLevel::kPaidMonitor;
-        const std::string caption = "盟友 Ally " + std::to_string(i + 1) + (paid ? " ▶" : "");
-        Bind(UiButton(engine, "Ally " + std::to_string(i), at, {0.5f, 0.5f},
-                      {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, kFingerSide},
-                      paid ? kPaidColour : kSpawnColour, caption, 20.0f),
+        Bind(Localize(UiButton(engine, "Ally " + std::to_string(i), at, {0.5f, 0.5f},
+                               {-340.0f + 125.0f * static_cast<float>(i), row}, {115.0f, kFingerSide},
+                               paid ? kPaidColour : kSpawnColour, "", 20.0f),
+                      paid ? "sandbox.allyPaid" : "sandbox.ally", std::to_string(i + 1)),
              level, [i](SandboxLevel& live) { live.SpawanMonitor(i); });
     }
-    const char* boxNames[] = {"箱子 Crate", "油桶 Barrel"};
+    const char* boxNames[] = {"sandbox.crate", "sandbox.barrel"};
     for (int i = 0; i < static_cast<int>(level.BoxsObj.size()); ++i) {
-        Bind(UiButton(engine, "Box " + std::to_string(i), at, {0.5f, 0.5f},
-                      {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, kFingerSide},
-                      Vec4(0.5f, 0.35f, 0.2f, 0.95f), i < 2 ? boxNames[i] : "Box", 20.0f),
+        Bind(Localize(UiButton(engine, "Box " + std::to_string(i), at, {0.5f, 0.5f},
+                               {60.0f + 125.0f * static_cast<float>(i), row}, {115.0f, kFingerSide},
+                               Vec4(0.5f, 0.35f, 0.2f, 0.95f), "", 20.0f),
+                      i < 2 ? boxNames[i] : "sandbox.box"),
              level, [i](SandboxLevel& live) { live.SpawanBox(i); });
     }
-    Bind(UiButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, kFingerSide}, kPaidColour,
-                  "汽车 Car ▶", 22.0f),
+    Bind(Localize(UiButton(engine, "Car", at, {0.5f, 0.5f}, {340.0f, row}, {140.0f, kFingerSide}, kPaidColour,
+                           "", 22.0f),
+                  "sandbox.car"),
          level, [](SandboxLevel& live) { live.SpawanCar(0); });
     menu.GetGameObject().SetActive(false);
 }
@@ -225,24 +228,29 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::GameObject* menu =
         gameAt.Find(kSandboxSpawnMenuName) ? &gameAt.Find(kSandboxSpawnMenuName)->GetGameObject() : nullptr;
     const engine::Ref<engine::GameObject> menuRef(menu);
-    UiButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, kFingerSide}, kSpawnColour,
-             "生成 Spawn")
+    Localize(UiButton(engine, "Spawn", gameAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {170.0f, kFingerSide},
+                      kSpawnColour, ""),
+             "sandbox.spawn")
         .AddListener([menuRef] {
             if (engine::GameObject* open = menuRef.Get()) {
                 open->SetActive(!open->IsActiveSelf());
             }
         });
-    Bind(UiButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f}, {190.0f, kFingerSide},
-                  Vec4(0.75f, 0.15f, 0.15f, 0.95f), "开战 Fight"),
+    Bind(Localize(UiButton(engine, "Start Fight", gameAt, {1.0f, 1.0f}, {-200.0f, -20.0f},
+                           {190.0f, kFingerSide}, Vec4(0.75f, 0.15f, 0.15f, 0.95f), ""),
+                  "sandbox.fight"),
          level, [](SandboxLevel& live) { live.AllAIStartGame(); });
-    Bind(UiButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, kFingerSide},
-                  Vec4(0.35f, 0.35f, 0.4f, 0.95f), "清除 Clear"),
+    Bind(Localize(UiButton(engine, "Clear", gameAt, {1.0f, 1.0f}, {-400.0f, -20.0f}, {170.0f, kFingerSide},
+                           Vec4(0.35f, 0.35f, 0.4f, 0.95f), ""),
+                  "sandbox.clear"),
          level, [](SandboxLevel& live) { live.CleanObjs(); });
-    Bind(UiButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, kFingerSide},
-                  Vec4(0.2f, 0.4f, 0.75f, 0.95f), "菜单 Menu"),
+    Bind(Localize(UiButton(engine, "Menu", gameAt, {1.0f, 1.0f}, {-580.0f, -20.0f}, {150.0f, kFingerSide},
+                           Vec4(0.2f, 0.4f, 0.75f, 0.95f), ""),
+                  "sandbox.menu"),
          level, [](SandboxLevel& live) { live.MenuBtn(); });
-    engine::Button& getIn = UiButton(engine, "Get In", gameAt, {0.5f, 0.0f}, {0.0f, 150.0f}, {220.0f, 80.0f},
-                                     Vec4(0.15f, 0.48f, 0.2f, 0.95f), "上车 Get in");
+    engine::Button& getIn = Localize(UiButton(engine, "Get In", gameAt, {0.5f, 0.0f}, {0.0f, 150.0f},
+                                              {220.0f, 80.0f}, Vec4(0.15f, 0.48f, 0.2f, 0.95f), ""),
+                                     "sandbox.getIn");
     Bind(getIn, level, [](SandboxLevel& live) { live.InCar(); });
     getIn.GetGameObject().SetActive(false); // the player's body shows it in the car's entry zone
     level.CarInBtn = &getIn.GetGameObject();
@@ -253,16 +261,21 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::Transform& carAt = car.GetTransform();
     auto& pedals = root.AddComponent<CarPedals>();
     pedals.level = &level;
-    pedals.throttle = &UiButton(engine, "Throttle", carAt, {1.0f, 0.0f}, {-40.0f, 40.0f}, {150.0f, 190.0f},
-                                kDriveColour, "油门 Go");
-    pedals.brake = &UiButton(engine, "Brake", carAt, {1.0f, 0.0f}, {-210.0f, 40.0f}, {150.0f, 130.0f},
-                             kDriveColour, "刹车 Brake");
-    pedals.left = &UiButton(engine, "Left", carAt, {0.0f, 0.0f}, {40.0f, 40.0f}, {150.0f, 150.0f},
-                            kDriveColour, "◀ 左", 34.0f);
-    pedals.right = &UiButton(engine, "Right", carAt, {0.0f, 0.0f}, {210.0f, 40.0f}, {150.0f, 150.0f},
-                             kDriveColour, "右 ▶", 34.0f);
-    Bind(UiButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, kFingerSide},
-                  Vec4(0.75f, 0.3f, 0.15f, 0.95f), "下车 Get out"),
+    pedals.throttle = &Localize(UiButton(engine, "Throttle", carAt, {1.0f, 0.0f}, {-40.0f, 40.0f},
+                                         {150.0f, 190.0f}, kDriveColour, ""),
+                                "sandbox.throttle");
+    pedals.brake = &Localize(
+        UiButton(engine, "Brake", carAt, {1.0f, 0.0f}, {-210.0f, 40.0f}, {150.0f, 130.0f}, kDriveColour, ""),
+        "sandbox.brake");
+    pedals.left = &Localize(UiButton(engine, "Left", carAt, {0.0f, 0.0f}, {40.0f, 40.0f}, {150.0f, 150.0f},
+                                     kDriveColour, "", 34.0f),
+                            "sandbox.left");
+    pedals.right = &Localize(UiButton(engine, "Right", carAt, {0.0f, 0.0f}, {210.0f, 40.0f}, {150.0f, 150.0f},
+                                      kDriveColour, "", 34.0f),
+                             "sandbox.right");
+    Bind(Localize(UiButton(engine, "Get Out", carAt, {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, kFingerSide},
+                           Vec4(0.75f, 0.3f, 0.15f, 0.95f), ""),
+                  "sandbox.getOut"),
          level, [](SandboxLevel& live) { live.OutCar(); });
     car.SetActive(false);
     level.CarPanl = &car;
@@ -274,12 +287,13 @@ engine::GameObject& BuildPanels(engine::Engine& engine, SandboxLevel& level) {
     engine::GameObject& respawn = engine.CreateObject(std::string(kRespawnPanelName), &at);
     respawn.AddComponent<engine::RectTransform>().SetStretch();
     respawn.AddComponent<engine::Image>().color = Vec4(0.25f, 0.0f, 0.0f, 0.7f);
-    UiLabel(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "你死了 You died",
-            80.0f);
-    UiLabel(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f},
-            "看一段视频复活 Watch a video to come back", 30.0f);
-    Bind(UiButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
-                  {360.0f, 90.0f}, kPaidColour, "复活 Respawn", 36.0f),
+    Localize(UiLabel(engine, "Title", respawn.GetTransform(), {0.0f, 110.0f}, {1000.0f, 100.0f}, "", 80.0f),
+             "level.died");
+    Localize(UiLabel(engine, "Hint", respawn.GetTransform(), {0.0f, 30.0f}, {1000.0f, 50.0f}, "", 30.0f),
+             "level.diedHint");
+    Bind(Localize(UiButton(engine, kRespawnButtonName, respawn.GetTransform(), {0.5f, 0.5f}, {0.0f, -70.0f},
+                           {360.0f, 90.0f}, kPaidColour, "", 36.0f),
+                  "level.respawn"),
          level, [](SandboxLevel& live) { live.PlayerSpawan(); });
     respawn.SetActive(false);
     level.RespawnPanl = &respawn;

@@ -27,7 +27,7 @@ public:
     void AskRemove(const std::string& name) {
         pending = name;
         if (confirmText) {
-            confirmText->text = "删除 Remove \"" + name + "\"?";
+            TextsFor(*confirmText).SetValue(*confirmText, name);
         }
         if (confirm) {
             confirm->SetActive(true);
@@ -49,7 +49,7 @@ protected:
         const SkinLibrary& library = SkinLibrary::Get(GetEngine());
         if (count && library.PerRound() != perRound_) {
             perRound_ = library.PerRound();
-            count->text = "每局 Per round: " + std::to_string(perRound_);
+            TextsFor(*count).SetValue(*count, std::to_string(perRound_));
         }
         if (library.Version() != version_) {
             version_ = library.Version();
@@ -87,8 +87,9 @@ private:
             UiLabel(engine, "Name", card.GetTransform(), {0.0f, -22.0f}, {200.0f, 26.0f},
                     skin.name + (skin.sound.empty() ? "" : " ♪"), 18.0f);
             const std::string name = skin.name;
-            UiButton(engine, "Remove", card.GetTransform(), {0.5f, 0.0f}, {0.0f, 8.0f}, {150.0f, 40.0f},
-                     kDanger, "删除 Remove", 18.0f)
+            Localize(UiButton(engine, "Remove", card.GetTransform(), {0.5f, 0.0f}, {0.0f, 8.0f},
+                              {150.0f, 40.0f}, kDanger, "", 18.0f),
+                     "skins.remove")
                 .AddListener([self, name] {
                     if (SkinsScreen* live = self.Get()) {
                         live->AskRemove(name);
@@ -96,8 +97,8 @@ private:
                 });
         }
         if (static_cast<int>(skins.size()) > kSkinsScreenCards) {
-            UiLabel(engine, "More", at->GetTransform(), {0.0f, -215.0f}, {600.0f, 28.0f},
-                    "+" + std::to_string(skins.size() - kSkinsScreenCards) + " more in the folder", 18.0f);
+            Localize(UiLabel(engine, "More", at->GetTransform(), {0.0f, -215.0f}, {600.0f, 28.0f}, "", 18.0f),
+                     "skins.more", std::to_string(skins.size() - kSkinsScreenCards));
         }
     }
 
@@ -118,24 +119,22 @@ engine::GameObject& AddSkinsScreen(engine::Engine& engine, engine::GameObject& c
     auto& screen = root.AddComponent<SkinsScreen>();
     const engine::Ref<SkinsScreen> self(&screen);
 
-    UiLabel(engine, "Title", at, {0.0f, 290.0f}, {1000.0f, 56.0f}, "你的纸片人 Your nextbots", 40.0f);
+    Localize(UiLabel(engine, "Title", at, {0.0f, 290.0f}, {1000.0f, 56.0f}, "", 40.0f), "skins.title");
     SkinLibrary& library = SkinLibrary::Get(engine);
     const std::string folder =
         library.Folder().empty() ? std::string("(no data folder)") : library.Folder().string();
-    UiLabel(engine, "Hint", at, {0.0f, 240.0f}, {1120.0f, 50.0f},
-            "Drop a PNG, JPG or WebP (and a WAV, OGG or FLAC of the same name) on the window, or put it in " +
-                folder,
-            18.0f)
+    Localize(UiLabel(engine, "Hint", at, {0.0f, 240.0f}, {1120.0f, 50.0f}, "", 18.0f), "skins.hint", folder)
         .color = Vec4(0.75f, 0.8f, 0.9f, 1.0f);
 
     engine::GameObject& grid = engine.CreateObject("Grid", &at);
     grid.AddComponent<engine::RectTransform>().SetStretch();
     screen.grid = &grid;
-    auto& empty = UiLabel(engine, "Empty", at, {0.0f, 20.0f}, {900.0f, 40.0f},
-                          "还没有 None yet: drop a picture on the window", 26.0f);
+    auto& empty =
+        Localize(UiLabel(engine, "Empty", at, {0.0f, 20.0f}, {900.0f, 40.0f}, "", 26.0f), "skins.empty");
     screen.empty = &empty;
 
-    auto& count = UiLabel(engine, "Per Round", at, {-150.0f, -285.0f}, {300.0f, 40.0f}, "", 24.0f);
+    auto& count = Localize(UiLabel(engine, "Per Round", at, {-150.0f, -285.0f}, {300.0f, 40.0f}, "", 24.0f),
+                           "skins.perRound", std::to_string(library.PerRound()));
     screen.count = &count;
     // 76 canvas units: a finger's 7 mm on a 6.5-inch phone.
     UiButton(engine, "Fewer", at, {0.5f, 0.5f}, {20.0f, -285.0f}, {76.0f, 76.0f}, kButton, "−", 30.0f)
@@ -143,8 +142,9 @@ engine::GameObject& AddSkinsScreen(engine::Engine& engine, engine::GameObject& c
     UiButton(engine, "More", at, {0.5f, 0.5f}, {110.0f, -285.0f}, {76.0f, 76.0f}, kButton, "+", 30.0f)
         .AddListener([&library] { library.SetPerRound(library.PerRound() + 1); });
     const engine::Ref<engine::GameObject> rootRef(&root);
-    UiButton(engine, "Close", at, {0.5f, 0.5f}, {440.0f, -285.0f}, {220.0f, 76.0f}, kButton, "关闭 Close",
-             24.0f)
+    Localize(
+        UiButton(engine, "Close", at, {0.5f, 0.5f}, {440.0f, -285.0f}, {220.0f, 76.0f}, kButton, "", 24.0f),
+        "skins.close")
         .AddListener([rootRef, self] {
             if (SkinsScreen* live = self.Get()) {
                 live->Answer(false);
@@ -158,17 +158,20 @@ engine::GameObject& AddSkinsScreen(engine::Engine& engine, engine::GameObject& c
     auto& confirm =
         UiElement<engine::Image>(engine, "Confirm", at, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 240.0f});
     confirm.color = Vec4(0.12f, 0.06f, 0.06f, 1.0f);
-    screen.confirmText =
-        &UiLabel(engine, "Question", confirm.GetTransform(), {0.0f, 50.0f}, {600.0f, 50.0f}, "", 28.0f);
-    UiButton(engine, "Yes", confirm.GetTransform(), {0.5f, 0.5f}, {-130.0f, -60.0f}, {220.0f, 70.0f}, kDanger,
-             "删除 Remove", 24.0f)
+    screen.confirmText = &Localize(
+        UiLabel(engine, "Question", confirm.GetTransform(), {0.0f, 50.0f}, {600.0f, 50.0f}, "", 28.0f),
+        "skins.removeQuestion", "");
+    Localize(UiButton(engine, "Yes", confirm.GetTransform(), {0.5f, 0.5f}, {-130.0f, -60.0f}, {220.0f, 70.0f},
+                      kDanger, "", 24.0f),
+             "skins.remove")
         .AddListener([self] {
             if (SkinsScreen* live = self.Get()) {
                 live->Answer(true);
             }
         });
-    UiButton(engine, "No", confirm.GetTransform(), {0.5f, 0.5f}, {130.0f, -60.0f}, {220.0f, 70.0f}, kButton,
-             "取消 Keep", 24.0f)
+    Localize(UiButton(engine, "No", confirm.GetTransform(), {0.5f, 0.5f}, {130.0f, -60.0f}, {220.0f, 70.0f},
+                      kButton, "", 24.0f),
+             "skins.keep")
         .AddListener([self] {
             if (SkinsScreen* live = self.Get()) {
                 live->Answer(false);

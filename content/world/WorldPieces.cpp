@@ -28,6 +28,8 @@
 #include "game/interaction/PortalTeleport.h"
 #include "game/modes/Level.h"
 #include "game/roles/CharacterBehaviour.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 #include "game/world/TimeHandler.h"
 #include "game/world/WorldTrace.h"
 
@@ -147,8 +149,13 @@ void LightSwitch::Interact(engine::GameObject&) {
     Show();
 }
 
+std::string LightSwitch::GetInteractionText() const {
+    return std::string(
+        UiText(SettingsState::Get(GetEngine()).Current().language, on ? kTurnOffText : kTurnOnText));
+}
+
 void LightSwitch::Show() {
-    interactionText = std::string(on ? kTurnOffText : kTurnOnText);
+    interactionText = GetInteractionText();
     if (lamp) {
         lamp->material = on ? LampOn() : LampOff();
     }
@@ -197,7 +204,7 @@ PortalTeleport& AddPortal(engine::Engine& engine, const PortalPlacement& placeme
     engine::GameObject& shade = engine.CreateObject("Shade", &ui);
     shade.AddComponent<engine::RectTransform>().SetStretch();
     shade.AddComponent<engine::Image>().color = Vec4(0.04f, 0.03f, 0.1f, 1.0f);
-    UiLabel(engine, "Caption", ui, {0.0f, 70.0f}, {1000.0f, 50.0f}, "正在前往 Going to", 34.0f);
+    Localize(UiLabel(engine, "Caption", ui, {0.0f, 70.0f}, {1000.0f, 50.0f}, "", 34.0f), "portal.goingTo");
     engine::Text& name = UiLabel(engine, "Scene Name", ui, {0.0f, 0.0f}, {1100.0f, 90.0f}, "", 72.0f);
     name.color = Vec4(0.75f, 0.65f, 1.0f, 1.0f);
     engine::GameObject& missing = engine.CreateObject(std::string(kMissingScenePanelName), &ui);
@@ -206,8 +213,9 @@ PortalTeleport& AddPortal(engine::Engine& engine, const PortalPlacement& placeme
         UiLabel(engine, "Message", missing.GetTransform(), {0.0f, -90.0f}, {1200.0f, 50.0f}, "", 32.0f);
     message.color = Vec4(1.0f, 0.55f, 0.45f, 1.0f);
     auto& menu =
-        UiButton(engine, kMissingSceneMenuButtonName, missing.GetTransform(), {0.5f, 0.5f}, {0.0f, -180.0f},
-                 {340.0f, 90.0f}, Vec4(0.2f, 0.4f, 0.75f, 0.95f), "返回菜单 Menu", 36.0f);
+        Localize(UiButton(engine, kMissingSceneMenuButtonName, missing.GetTransform(), {0.5f, 0.5f},
+                          {0.0f, -180.0f}, {340.0f, 90.0f}, Vec4(0.2f, 0.4f, 0.75f, 0.95f), "", 36.0f),
+                 "level.menu");
     engine::Engine* owner = &engine;
     menu.AddListener([owner] {
         owner->GetTime().SetTimeScale(1.0f);

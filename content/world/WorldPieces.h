@@ -64,10 +64,12 @@ public:
     engine::Ref<engine::GameObject> lever; // tilted about its local z: one way off, the other on
     engine::Ref<engine::MeshRenderer> lamp;
 
-    static constexpr std::string_view kTurnOnText = "按 F 开灯 Press F: light on";
-    static constexpr std::string_view kTurnOffText = "按 F 关灯 Press F: light off";
+    // The prompts' interface texts: shown in the language of the moment.
+    static constexpr std::string_view kTurnOnText = "light.turnOn";
+    static constexpr std::string_view kTurnOffText = "light.turnOff";
 
     void Interact(engine::GameObject& actor) override;
+    std::string GetInteractionText() const override;
     int GetPresses() const { return presses_; }
 
 protected:

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include <SDL2/SDL.h>
 #include <fmt/format.h>
 
 #include "engine/audio/AudioClip.h"
@@ -89,6 +90,67 @@ bool AudioSystem::OpenDevice() {
     // A missing device is our one warning; OpenAL Soft's own error lines would repeat it (a
     // user who wants them sets the variable).
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (OpenLimitedDevice()) {
+        return true;
+    }
+    // SDL's audio ran and found no device: the mixer's own would find none either (and only say
+    // so again in the log). It is tried where SDL's audio could not start at all.
+    return !sdlAudioRan_ && OpenLibraryDevice();
+}
+
+// The loopback mix played on SDL's audio device: its callback renders each block the device
+// asks for and passes it through our limiter, so the device hears what the loopback mix in
+// memory is (the library's own limiter would let the mix reach full scale).
+bool AudioSystem::OpenLimitedDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        EngineLog::Info("Sound: SDL's audio did not start ({}); trying the mixer's own device",
+                        SDL_GetError());
+        return false;
+    }
+    audioSubsystem_ = true;
+    sdlAudioRan_ = true;
+    if (!OpenLoopbackMixer(kLoopbackRate)) {
+        Close();
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = kLoopbackRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 2;
+    wanted.samples = kDeviceBlockFrames;
+    wanted.callback = &AudioSystem::FillDeviceBlock;
+    wanted.userdata = this;
+    SDL_AudioSpec got{};
+    // No changes allowed: SDL converts to what the hardware takes, so every block is ours.
+    soundDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (soundDevice_ == 0) {
+        EngineLog::Info("Sound: no audio device ({})", SDL_GetError());
+        Close();
+        return false;
+    }
+    EngineLog::Info(
+        "Sound output: device \"{}\" at {} Hz in blocks of {} frames, mixed by {}, limited to -1 dBFS",
+        SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", got.freq, got.samples,
+        LibraryName());
+    SDL_PauseAudioDevice(soundDevice_, 0);
+    return true;
+}
+
+void AudioSystem::FillDeviceBlock(void* self, uint8_t* stream, int bytes) {
+    auto& system = *static_cast<AudioSystem*>(self);
+    auto* samples = reinterpret_cast<float*>(stream);
+    const int frames = bytes / static_cast<int>(2 * sizeof(float));
+    RenderFunction(system.renderSamples_)(Dev(system.device_), samples, frames);
+    system.deviceLimiter_.Process(samples, frames);
+    float peak = system.devicePeak_.load(std::memory_order_relaxed);
+    for (int i = 0; i < frames * 2; ++i) {
+        peak = std::max(peak, std::abs(samples[i]));
+    }
+    system.devicePeak_.store(peak, std::memory_order_relaxed);
+    system.deviceBlocks_.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool AudioSystem::OpenLibraryDevice() {
     device_ = alcOpenDevice(nullptr);
     if (!device_) {
         return false;
@@ -110,6 +172,16 @@ bool AudioSystem::OpenDevice() {
 }
 
 bool AudioSystem::OpenLoopback(int rate) {
+    if (!OpenLoopbackMixer(rate)) {
+        return false;
+    }
+    loopback_ = true;
+    EngineLog::Info("Sound output: loopback mix into memory at {} Hz stereo (nothing is heard), through {}",
+                    rate, LibraryName());
+    return true;
+}
+
+bool AudioSystem::OpenLoopbackMixer(int rate) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         return false;
     }
@@ -142,13 +214,15 @@ bool AudioSystem::OpenLoopback(int rate) {
         return false;
     }
     alDistanceModel(AL_NONE);
-    loopback_ = true;
-    EngineLog::Info("Sound output: loopback mix into memory at {} Hz stereo (nothing is heard), through {}",
-                    rate, LibraryName());
     return true;
 }
 
 void AudioSystem::Close() {
+    // First: the callback renders from the device closed below (this waits for a running one).
+    if (soundDevice_ != 0) {
+        SDL_CloseAudioDevice(soundDevice_);
+        soundDevice_ = 0;
+    }
     if (context_) {
         alcMakeContextCurrent(Ctx(context_));
         for (AudioSource* source : sources_) {
@@ -174,6 +248,10 @@ void AudioSystem::Close() {
         device_ = nullptr;
     }
     loopback_ = false;
+    if (audioSubsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioSubsystem_ = false;
+    }
 }
 
 // Tests may hold two engines; each AL call must reach this system's context.

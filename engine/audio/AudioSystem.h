@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,7 +52,10 @@ struct AudioVoice {
 // same playing states). Output::UnheardLoopback is the same mix at kUnheardLoopbackRate, for runs
 // whose mix nobody reads: a quarter of the samples, the same game (voices keep their own time,
 // see AudioVoice, so no playing state depends on the mix rate). Output::Device plays on the
-// default sound device.
+// default sound device: the same loopback mix, rendered in blocks of kDeviceBlockFrames on the
+// sound device's own thread as the device asks for them (SDL's audio callback), so it passes
+// PeakLimiter too; where SDL's audio cannot start it falls back to the mixing library's own
+// device and limiter, and without any device to the silent loopback mix.
 //
 // Positional sound: the listener is the object set with SetListener, else the one the listener
 // finder picks (the executable's: the active world camera), else the active object named
@@ -63,8 +67,8 @@ struct AudioVoice {
 // nearest the listener are heard; the others fade out over kVoiceFadeSeconds (and back in when
 // they come near again) while they go on in time. A voice not heard at all (out of the crowd's
 // budget, quieter than the kMixedSourceLimit loudest, at a volume of 0, muted) is not mixed: its mixer voice
-// is held and picks up where its clock is when it is heard again. The mixed output never leaves full scale:
-// the loopback mix goes through PeakLimiter, the device through the mixing library's own limiter.
+// is held and picks up where its clock is when it is heard again. The mixed output never goes past
+// PeakLimiter::kCeiling (-1 dBFS), in memory or on the device.
 class AudioSystem : public EngineSystem {
 public:
     enum class Output { Loopback, UnheardLoopback, Device };
@@ -101,6 +105,14 @@ public:
     bool IsLoopback() const { return loopback_; }
     // Frames per second of the loopback mix (kLoopbackRate or kUnheardLoopbackRate); 0 otherwise.
     int LoopbackRate() const { return loopback_ ? loopbackRate_ : 0; }
+
+    // The device's blocks: 10.7 ms at kLoopbackRate, the latency the callback adds.
+    static constexpr int kDeviceBlockFrames = 512;
+    // Output::Device through the limiter: whether it plays so, the blocks the device has taken so
+    // far and the loudest sample in them (read on any thread).
+    bool IsLimitedDevice() const { return soundDevice_ != 0; }
+    uint64_t DeviceBlocks() const { return deviceBlocks_.load(std::memory_order_relaxed); }
+    float DevicePeak() const { return devicePeak_.load(std::memory_order_relaxed); }
 
     // Loopback only: the interleaved stereo samples (-1..1) rendered at the end of the last frame,
     // and their peak magnitude.
@@ -168,7 +180,12 @@ private:
     };
 
     bool OpenDevice();
+    bool OpenLimitedDevice();
+    bool OpenLibraryDevice();
+    bool OpenLoopbackMixer(int rate);
     bool OpenLoopback(int rate);
+    // SDL's audio callback, on the sound thread: renders a block, limits it, notes its peak.
+    static void FillDeviceBlock(void* self, uint8_t* stream, int bytes);
     void Close();
     unsigned BufferFor(AudioClip& clip);
     void SweepBuffers();
@@ -200,6 +217,13 @@ private:
     std::vector<float> lastBlock_;
     float lastPeak_ = 0.0f;
     PeakLimiter limiter_;
+    // The sound device's: its limiter runs on the sound thread only.
+    uint32_t soundDevice_ = 0; // SDL_AudioDeviceID
+    bool audioSubsystem_ = false;
+    bool sdlAudioRan_ = false; // SDL's audio started, whether or not it found a device
+    PeakLimiter deviceLimiter_{kLoopbackRate};
+    std::atomic<uint64_t> deviceBlocks_{0};
+    std::atomic<float> devicePeak_{0.0f};
     // Sounding voices by their distance to the listener; capacity follows sources_, so ranking
     // does not allocate.
     std::vector<std::pair<float, uint32_t>> voiceRank_; // (distance, index in sources_)

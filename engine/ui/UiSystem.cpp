@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <SDL2/SDL_events.h>
 
@@ -15,6 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollList.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiPanel.h"
 
@@ -318,6 +320,7 @@ bool UiSystem::CanSlide(Slider& slider) {
 }
 
 bool UiSystem::PointerDown(Vec2 pixel) {
+    mouseDrag_ = {};
     GameObject* hit = HitTest(pixel);
     if (!hit) {
         return false;
@@ -328,15 +331,65 @@ bool UiSystem::PointerDown(Vec2 pixel) {
         PointerMove(pixel);
         return true;
     }
+    mouseDrag_ = StartListDrag(*hit, pixel);
     if (auto* button = hit->GetComponentInParent<Button>(); button && CanClick(*button)) {
         pressedButton_ = button;
         button->SetPressed(true);
         return true;
     }
-    return false;
+    return mouseDrag_.list.Get() != nullptr;
+}
+
+UiSystem::ListDrag UiSystem::StartListDrag(GameObject& hit, Vec2 pixel) {
+    ListDrag drag;
+    if (auto* list = hit.GetComponentInParent<ScrollList>(); list && list->IsActiveAndEnabled()) {
+        drag.list = list;
+        drag.start = pixel;
+        drag.firstLine = list->FirstLine();
+    }
+    return drag;
+}
+
+bool UiSystem::MoveListDrag(ListDrag& drag, Vec2 pixel) {
+    ScrollList* list = drag.list.Get();
+    const Element* element = list ? FindElement(list->GetGameObject()) : nullptr;
+    if (!element || list->lineStep <= 0.0f) {
+        return false;
+    }
+    const float step = list->lineStep * element->scale; // window pixels a line
+    // Window pixels are y down: a drag upwards brings the lines below into view.
+    const float moved = drag.start.y - pixel.y;
+    if (!(step > 0.0f) || !std::isfinite(moved)) {
+        return false;
+    }
+    if (!drag.dragging && std::abs(moved) < 0.4f * step) {
+        return false; // a finger's wobble on a button is still a press
+    }
+    const bool started = !drag.dragging;
+    drag.dragging = true;
+    // Lines past either end stop there: a number of lines the list can never have is as good.
+    const float lines = std::clamp(moved / step, -1.0e6f, 1.0e6f);
+    list->ScrollTo(drag.firstLine + static_cast<int>(std::lround(lines)));
+    return started;
+}
+
+// Wheel steps, positive away from the player: over a scroll list they scroll it, a line a step.
+void UiSystem::Wheel(int steps) {
+    const Vec2 pixel = pointerHeld_ ? heldPointer_ : mousePixel_;
+    GameObject* hit = steps != 0 ? HitTest(pixel) : nullptr;
+    if (auto* list = hit ? hit->GetComponentInParent<ScrollList>() : nullptr;
+        list && list->IsActiveAndEnabled()) {
+        list->ScrollBy(-std::clamp(steps, -1000000, 1000000)); // no overflow from a forged event
+    }
 }
 
 void UiSystem::PointerMove(Vec2 pixel) {
+    if (mouseDrag_.list && MoveListDrag(mouseDrag_, pixel)) {
+        if (Button* button = pressedButton_.Get()) {
+            button->SetPressed(false);
+        }
+        pressedButton_.Reset();
+    }
     Slider* slider = draggedSlider_.Get();
     if (!slider) {
         return;
@@ -348,9 +401,14 @@ void UiSystem::PointerMove(Vec2 pixel) {
 }
 
 bool UiSystem::PointerUp(Vec2 pixel) {
+    const bool dragged = mouseDrag_.dragging;
+    mouseDrag_ = {};
     if (draggedSlider_) {
         draggedSlider_.Reset();
         return true;
+    }
+    if (dragged) {
+        return true; // the drag scrolled: no click
     }
     Button* button = pressedButton_.Get();
     pressedButton_.Reset();
@@ -387,6 +445,11 @@ std::string UiSystem::ClickPath(const std::string& path) {
     auto* button = at->GetGameObject().GetComponent<Button>();
     if (!button) {
         return "ui click: \"" + path + "\" is not a button";
+    }
+    // As a player would scroll to it first.
+    if (auto* list = button->GetGameObject().GetComponentInParent<ScrollList>();
+        list && list->IsActiveAndEnabled() && list->Reveal(button->GetGameObject())) {
+        layoutCurrent_ = false;
     }
     if (!CanClick(*button)) {
         return "ui click: \"" + path + "\" is hidden or not interactable";
@@ -428,6 +491,9 @@ void UiSystem::HandleHeldPointer(const SDL_Event& event, bool locked, Vec2 ratio
             PointerUp(heldPointer_);
         }
         break;
+    case SDL_MOUSEWHEEL:
+        Wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        break;
     default:
         break;
     }
@@ -453,7 +519,18 @@ void UiSystem::HandleEvent(const SDL_Event& event) {
         HandleHeldPointer(event, locked, ratio);
         return;
     }
+    if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) {
+        mousePixel_ = Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)) * ratio;
+    } else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+               event.button.which != SDL_TOUCH_MOUSEID) {
+        mousePixel_ = Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)) * ratio;
+    }
     switch (event.type) {
+    case SDL_MOUSEWHEEL:
+        if (!locked && event.wheel.which != SDL_TOUCH_MOUSEID) {
+            Wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        }
+        break;
     case SDL_MOUSEBUTTONDOWN:
         // While the mouse is a finger its left button comes through the touch list.
         if (!locked && event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
@@ -513,7 +590,7 @@ void UiSystem::ReleaseTouch(size_t index, bool click, Vec2 pixel) {
         button->SetPressed(false);
     }
     // As with the mouse: a click is a lift over the button the finger pressed.
-    if (click) {
+    if (click && !press.drag.dragging) {
         GameObject* hit = HitTest(pixel);
         if (hit && hit->GetComponentInParent<Button>() == button && CanClick(*button)) {
             button->Click();
@@ -552,6 +629,11 @@ void UiSystem::HandleTouches(std::span<const Touch> touches) {
                     element && element->rect.size.x > 0.0f) {
                     slider->SetNormalizedValue((pixel.x - element->rect.min.x) / element->rect.size.x);
                 }
+            } else if (held->drag.list && MoveListDrag(held->drag, pixel)) {
+                if (Button* button = held->button.Get(); button && !IsHeldByOther(*button, held->fingerId)) {
+                    button->SetPressed(false);
+                }
+                held->button.Reset();
             }
             continue;
         }
@@ -584,7 +666,10 @@ void UiSystem::HandleTouches(std::span<const Touch> touches) {
             }
         } else if (auto* button = hit->GetComponentInParent<Button>(); button && CanClick(*button)) {
             press.button = button;
+            press.drag = StartListDrag(*hit, pixel);
             button->SetPressed(true);
+        } else if (ListDrag drag = StartListDrag(*hit, pixel); drag.list) {
+            press.drag = drag; // on a list between its buttons: a drag scrolls it
         } else {
             if (found.taken) {
                 input.ClaimFinger(touch.fingerId, this); // on a panel: never the controls under it

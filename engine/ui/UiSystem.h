@@ -19,6 +19,7 @@ class GameObject;
 class Button;
 class Canvas;
 class Graphic;
+class ScrollList;
 class Slider;
 class Texture;
 class Transform;
@@ -110,6 +111,17 @@ private:
     void HandleTouches(std::span<const Touch> touches);
     void ReleaseTouch(size_t index, bool click, Vec2 pixel);
     bool IsHeldByOther(const Button& button, int fingerId) const;
+    // A drag along a scroll list, by the mouse or a finger: it scrolls once it has gone far
+    // enough, and then the button it started on is no longer pressed.
+    struct ListDrag {
+        Ref<ScrollList> list;
+        Vec2 start{0.0f};
+        int firstLine = 0;
+        bool dragging = false;
+    };
+    static ListDrag StartListDrag(GameObject& hit, Vec2 pixel);
+    bool MoveListDrag(ListDrag& drag, Vec2 pixel); // true when the drag scrolls (from now on)
+    void Wheel(int steps);
 
     Engine& engine_;
     int windowToken_ = 0;
@@ -124,11 +136,14 @@ private:
     std::vector<Graphic*> graphics_;
     Ref<Button> pressedButton_;
     Ref<Slider> draggedSlider_;
+    ListDrag mouseDrag_;
+    Vec2 mousePixel_{0.0f}; // where the free mouse last was, window pixels
     // What each finger on the canvas holds.
     struct TouchPress {
         int fingerId = -1;
         Ref<Button> button;
         Ref<Slider> slider;
+        ListDrag drag;
     };
     std::vector<TouchPress> touchPresses_;
     std::shared_ptr<UiSystem*> self_; // the input system's touch handler checks we are alive

@@ -11,11 +11,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/roles/CharacterBehaviour.h"
+#include "game/settings/SettingsState.h"
+#include "game/settings/UiStrings.h"
 
 namespace Vantor::Tessark {
 
-std::string PortalTeleport::MissingSceneText(const std::string& sceneName) {
-    return "找不到地图 Map not found: \"" + sceneName + "\"";
+std::string PortalTeleport::MissingSceneText(const Language& language, const std::string& sceneName) {
+    return UiText(language, "portal.missing", sceneName);
 }
 
 void PortalTeleport::OnFirstFrame() {
@@ -38,7 +40,8 @@ engine::Routine PortalTeleport::LoadScene() {
         loadingScreen->SetActive(true);
     }
     if (sceneText) {
-        sceneText->text = displayName;
+        // A name of the interface texts is shown in the chosen language; a map's own, as written.
+        sceneText->text = UiText(SettingsState::Get(GetEngine()).Current().language, displayName);
     }
     co_await FadeLoadingScreen(1.0f, fadeDuration);
 
@@ -51,7 +54,8 @@ engine::Routine PortalTeleport::LoadScene() {
                                  GetGameObject().GetName(), sceneToLoad);
         missing_ = true;
         if (missingText) {
-            missingText->text = MissingSceneText(sceneToLoad);
+            missingText->text =
+                MissingSceneText(SettingsState::Get(GetEngine()).Current().language, sceneToLoad);
         }
         if (missingPanel) {
             missingPanel->SetActive(true);

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/settings/GameSettings.h"
 
 namespace engine {
 class CanvasGroup;
@@ -45,7 +46,7 @@ public:
     int GetLoads() const { return loads_; }
     bool IsMissingScene() const { return missing_; }
 
-    static std::string MissingSceneText(const std::string& sceneName);
+    static std::string MissingSceneText(const Language& language, const std::string& sceneName);
 
     engine::Routine LoadScene();
     engine::Routine FadeLoadingScreen(float targetValue, float duration);

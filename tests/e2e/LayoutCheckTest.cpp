@@ -216,9 +216,6 @@ struct Screen {
     const char* name;
     const char* scene;
     std::function<void(Game&)> open; // brings the screen up from the scene's start
-    // Whether its targets are judged for a finger's size with touch on. The settings screen's
-    // rows (30 to 56 canvas units) are not finger-sized yet: its pages are judged for the rest.
-    bool fingerSized = true;
 };
 
 void CheckScreens(const std::vector<Screen>& screens) {
@@ -233,7 +230,7 @@ void CheckScreens(const std::vector<Screen>& screens) {
                 game.Frames(30); // fades in (the quality list's 0.2 s) are over
                 for (const std::string& fault : CheckLayout(
                          game.engine, Vec2(static_cast<float>(size.width), static_cast<float>(size.height)),
-                         touch && screen.fingerSized)) {
+                         touch)) {
                     ADD_FAILURE() << fault;
                 }
             }
@@ -365,13 +362,28 @@ TEST(LayoutCheck, TheMenuScreens) {
              Press(game, menu + "/" + content::kMapPickerName + "/Own room 2");
              Press(game, menu + "/" + content::kMapPickerName + "/Own room 2/Remove");
          }},
-        {"the settings screen", "menu", [menu](Game& game) { Press(game, menu + "/Settings"); }, false},
+        {"the settings screen", "menu", [menu](Game& game) { Press(game, menu + "/Settings"); }},
+        {"the settings screen, scrolled to its end", "menu",
+         [menu](Game& game) {
+             Press(game, menu + "/Settings");
+             Press(game, menu + "/Settings Screen/Panel/Language/Up");
+         }},
         {"the settings' controls page", "menu",
          [menu](Game& game) {
              Press(game, menu + "/Settings");
              Press(game, menu + "/Settings Screen/Panel/Controls");
-         },
-         false},
+         }},
+        {"the settings' controls page, asking to reset", "menu",
+         [menu](Game& game) {
+             Press(game, menu + "/Settings");
+             Press(game, menu + "/Settings Screen/Panel/Controls");
+             Press(game, menu + "/Settings Screen/Controls/Reset");
+         }},
+        {"the settings' display page", "menu",
+         [menu](Game& game) {
+             Press(game, menu + "/Settings");
+             Press(game, menu + "/Settings Screen/Panel/HUD");
+         }},
     });
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::temp_directory_path() /

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ai/AI.h"
 #include "game/character/Character.h"
@@ -30,6 +32,7 @@
 #include "game/modes/PauseMenu.h"
 #include "game/modes/SandboxLevel.h"
 #include "game/modes/SandboxPanelKeys.h"
+#include "game/settings/SettingsState.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -310,6 +313,55 @@ TEST_F(SandboxPlay, TheOpenSpawnMenuIsOverGetIn) {
     EXPECT_EQ(ui.HitTest(overlap), &crate);
     Click("Game Panel/Spawn");
     EXPECT_EQ(ui.HitTest(overlap), level->CarInBtn.Get());
+}
+
+// Every text on the sandbox's canvases (its panels, the player's display, touch controls and pause
+// menu, shown or not) follows a language chosen mid-game, and comes back when it is chosen again.
+TEST_F(SandboxPlay, EveryTextFollowsALanguageChosenMidGame) {
+    const auto chinese = [this] {
+        std::vector<std::string> found;
+        for (engine::Text* text : engine.FindAll<engine::Text>(true)) {
+            // Any character of the CJK blocks starts with a byte of 0xE3..0xE9 in UTF-8.
+            if (std::any_of(text->text.begin(), text->text.end(), [](char c) {
+                    const auto byte = static_cast<unsigned char>(c);
+                    return byte >= 0xE3 && byte <= 0xE9;
+                })) {
+                found.push_back(text->GetGameObject().GetName() + ": " + text->text);
+            }
+        }
+        return found;
+    };
+    ASSERT_FALSE(chinese().empty()) << "the default language shows no Chinese: the check looks at nothing";
+    SettingsState::Get(engine).Change([](GameSettings& s) { s.language = "en"; });
+    Frames(1);
+    EXPECT_EQ(chinese(), std::vector<std::string>{}) << "left in Chinese with English chosen";
+
+    struct Case {
+        const char* path; // under the sandbox's panels
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {"Game Panel/Spawn/Label", "Spawn", "生成 Spawn"},
+        {"Game Panel/Spawn Menu/Ally 2/Label", "Ally 3 ▶", "盟友 Ally 3 ▶"},
+        {"Car Panel/Left/Label", "◀ Left", "◀ 左"},
+        {"Fly Gauge/Caption", "Fly", "飞行 Fly"},
+    };
+    engine::GameObject* panels = engine.FindObject(std::string(content::kSandboxPanelsName));
+    ASSERT_NE(panels, nullptr);
+    const auto shown = [&](const char* path) -> std::string {
+        engine::Transform* at = panels->GetTransform().Find(path);
+        engine::Text* text = at ? at->GetGameObject().GetComponent<engine::Text>() : nullptr;
+        return text ? text->text : std::string("(no text at ") + path + ")";
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(c.path), c.english);
+    }
+    SettingsState::Get(engine).Change([](GameSettings& s) { s.language = "zh"; });
+    Frames(1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(c.path), c.chinese);
+    }
 }
 
 } // namespace

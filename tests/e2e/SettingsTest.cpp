@@ -98,4 +98,39 @@ TEST(Settings, TheFilesValuesApplyAndTheCommandLineWinsForItsRun) {
     EXPECT_EQ(ReadFile(data / "config" / "settings.json"), file) << "an unchanged file is not written";
 }
 
+// With touch the settings rows are a finger tall and the list scrolls: the Language row, the last,
+// is out of view until the wheel or a finger's drag brings it up, and then a tap on its arrow
+// switches the language (saved on Back). At 1280x720 the panel's list starts 94 pixels down, one
+// line every 84; its arrow is at x 954.
+TEST(Settings, WithTouchTheRowsScrollByTheWheelAndByAFingersDrag) {
+    const std::string open = "0.1 window resized 1280 720\n0.3 key down escape\n0.35 key up escape\n"
+                             "0.5 ui click \"Pause Menu/Shade/Buttons/Settings\"\n";
+    // The tap on the last line in view (line 5, 514 to 590 pixels down) and on Back.
+    const std::string tapAndBack = "1.2 window button down 1 954 552 1\n1.25 window button up 1 954 552 1\n"
+                                   "1.5 window button down 1 780 654 1\n1.55 window button up 1 780 654 1\n";
+    const struct {
+        const char* what;
+        std::string scroll;
+        bool english;
+    } cases[] = {
+        {"not scrolled: the arrow there is another row's", "", false},
+        {"the wheel", "0.7 window motion 954 300 0 0\n0.8 window wheel 0 -20 0\n", true},
+        // Twice from 0.9 to 0.3 of the height: 432 pixels, five lines each, more than the eight there are.
+        {"a finger's drag",
+         "0.7 window finger down 1 7 0.3 0.9 0 0\n0.72 window finger move 1 7 0.3 0.6 0 -0.3\n"
+         "0.74 window finger move 1 7 0.3 0.3 0 -0.3\n0.76 window finger up 1 7 0.3 0.3 0 0\n"
+         "0.8 window finger down 1 8 0.3 0.9 0 0\n0.82 window finger move 1 8 0.3 0.6 0 -0.3\n"
+         "0.84 window finger move 1 8 0.3 0.3 0 -0.3\n0.86 window finger up 1 8 0.3 0.3 0 0\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const e2e::ScopedTempDir temp("settings-scroll");
+        const auto run = Play(temp.path(), open + c.scroll + tapAndBack, 2.0, "--touch");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string saved = ReadFile(temp.path() / "config" / "settings.json");
+        EXPECT_EQ(saved.find("\"language\": \"en\"") != std::string::npos, c.english) << saved;
+    }
+}
+
 } // namespace

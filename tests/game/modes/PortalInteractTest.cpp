@@ -25,6 +25,7 @@
 #include "game/interaction/Interactor.h"
 #include "game/interaction/PortalTeleport.h"
 #include "game/modes/Level.h"
+#include "game/settings/UiStrings.h"
 #include "game/world/TimeHandler.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST_F(PortalRound, TheSwitchInViewGivesItsPromptAndOnlyAPerformedPressFlipsIt) 
                               << (interactor->GetHitResult().collider
                                       ? interactor->GetHitResult().collider->GetGameObject().GetName()
                                       : "none");
-    EXPECT_EQ(interactor->GetInteractionText(), content::LightSwitch::kTurnOnText);
+    EXPECT_EQ(interactor->GetInteractionText(), UiText("zh", content::LightSwitch::kTurnOnText));
     for (const auto phase : {engine::InputActionPhase::Started, engine::InputActionPhase::Canceled}) {
         engine::InputActionContext other;
         other.phase = phase;
@@ -192,7 +193,7 @@ TEST_F(PortalRound, TheSwitchInViewGivesItsPromptAndOnlyAPerformedPressFlipsIt) 
     interactor->TryInteract(press);
     EXPECT_TRUE(light->on);
     Frames(1);
-    EXPECT_EQ(interactor->GetInteractionText(), content::LightSwitch::kTurnOffText);
+    EXPECT_EQ(interactor->GetInteractionText(), UiText("zh", content::LightSwitch::kTurnOffText));
 
     // A wall between the eye and the switch hides it; out of reach (beyond 5 m), nothing is in view.
     engine::GameObject& wall =

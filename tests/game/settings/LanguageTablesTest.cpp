@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,8 +111,8 @@ TEST(LanguageTables, EveryTextIdTheCodeNamesIsInTheTables) {
             }
             const std::string text = ReadFile(entry.path());
             for (const std::string& key : TextIds(text, areas)) {
-                if (key.starts_with("settings.json")) {
-                    continue; // the settings file's name, not a text
+                if (key.find(".json") != std::string::npos) {
+                    continue; // a file's name ("settings.json.bad", "skins.json"), not a text
                 }
                 ++seen;
                 EXPECT_TRUE(reference.texts.contains(key)) << fs::relative(entry.path(), root).string()
@@ -136,6 +137,154 @@ TEST(LanguageTables, EveryTextIdTheCodeNamesIsInTheTables) {
                 EXPECT_TRUE(reference.texts.contains(key)) << "no player name \"" << key << "\"";
             }
         }
+    }
+}
+
+struct Literal {
+    std::string text;
+    int line = 0;
+};
+
+// The string literals of C++ source `text` with their lines, comments skipped (a comment may
+// quote a caption; a character literal may hold a quote).
+std::vector<Literal> StringLiterals(const std::string& text) {
+    std::vector<Literal> literals;
+    int line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string::npos) {
+                break;
+            }
+            ++line;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? text.size() : end + 2;
+            line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                                text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+            i = stop - 1;
+        } else if (c == '"' && i > 0 && text[i - 1] == 'R') {
+            // A raw text R"delimiter( ... )delimiter": no escapes, any quote inside.
+            const size_t open = text.find('(', i);
+            if (open == std::string::npos) {
+                break;
+            }
+            const std::string closing = ")" + text.substr(i + 1, open - i - 1) + "\"";
+            const size_t end = text.find(closing, open);
+            const size_t stop = end == std::string::npos ? text.size() : end;
+            literals.push_back({text.substr(open + 1, stop - open - 1), line});
+            line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                                text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+            i = std::min(text.size(), stop + closing.size()) - 1;
+        } else if (c == '\'' && i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))) {
+            continue; // a digit separator, 1'000
+        } else if (c == '"' || c == '\'') {
+            Literal literal{{}, line};
+            size_t j = i + 1;
+            for (; j < text.size() && text[j] != c && text[j] != '\n'; ++j) {
+                if (text[j] == '\\' && j + 1 < text.size()) {
+                    literal.text += text[j];
+                    ++j;
+                }
+                literal.text += text[j];
+            }
+            if (c == '"') {
+                literals.push_back(std::move(literal));
+            }
+            i = j < text.size() && text[j] == '\n' ? j - 1 : j;
+        }
+    }
+    return literals;
+}
+
+// Whether UTF-8 `text` has a CJK ideograph (U+3400..U+9FFF, U+F900..U+FAFF) or CJK punctuation
+// and full-width forms (U+3000..U+303F, U+FF00..U+FFEF): a text for a player to read.
+bool HasCjk(const std::string& text) {
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if ((b0 & 0xF0u) != 0xE0u) {
+            continue;
+        }
+        const uint32_t code = ((b0 & 0x0Fu) << 12) |
+                              ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                              (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+        if ((code >= 0x3000 && code <= 0x303F) || (code >= 0x3400 && code <= 0x9FFF) ||
+            (code >= 0xF900 && code <= 0xFAFF) || (code >= 0xFF00 && code <= 0xFFEF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(LanguageTables, TheLiteralScanSeesWhatTheCompilerSees) {
+    struct Case {
+        const char* what;
+        const char* source;
+        std::vector<std::string> literals;
+    };
+    const Case cases[] = {
+        {"a line comment", "f(\"a\"); // \"b\"\ng(\"c\");", {"a", "c"}},
+        {"a block comment", "/* \"x\" */ f(\"y\");", {"y"}},
+        {"an escaped quote", "f(\"say \\\"hi\\\"\");", {"say \\\"hi\\\""}},
+        {"a quote as a character", "c == '\"' ? \"p\" : \"q\";", {"p", "q"}},
+        {"a slash inside a text", "f(\"a // b\"); g(\"c\");", {"a // b", "c"}},
+        {"a raw text", "f(R\"x(say \"hi\")x\"); g(\"c\");", {"say \"hi\"", "c"}},
+        {"digit separators", "n = 1'000'000; f(\"a\");", {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> found;
+        for (const Literal& literal : StringLiterals(c.source)) {
+            found.push_back(literal.text);
+        }
+        EXPECT_EQ(found, c.literals);
+    }
+    EXPECT_EQ(StringLiterals("a\n/* b\n */\n\"c\"").front().line, 4);
+    EXPECT_TRUE(HasCjk("生成 Spawn"));
+    EXPECT_TRUE(HasCjk("（"));
+    EXPECT_FALSE(HasCjk("Spawn ▶ − ♪ café"));
+}
+
+// Player-facing texts live in the tables, so a translator adds a language without touching C++:
+// a Chinese text written in code is one the English player would see in Chinese.
+TEST(LanguageTables, NoPlayerFacingTextIsWrittenInTheCode) {
+    // The files that keep their Chinese, and why.
+    const std::map<std::string, const char*> kept = {
+        {"game/host/ADManager.cpp", "log lines in the host's words, which its tools read"},
+        {"game/host/HostPanel.cpp", "a log line in the host's words"},
+        {"game/host/EmailManager.cpp", "the host's own panel, as the host fills it"},
+        {"game/host/PolicyManager.h", "the host's ready message, which it matches"},
+        {"game/host/MoreGameManager.h", "the host's ready message, which it matches"},
+        {"game/host/ZhuxiaoManager.h", "the host's ready message, which it matches"},
+        {"content/scenes/ShowcaseScene.cpp", "the render check draws both scripts on purpose"},
+    };
+    const fs::path root = paperchase::test::SourceDir();
+    std::set<std::string> keptSeen;
+    for (const char* layer : {"engine", "game", "content", "app"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".cpp" && extension != ".h") {
+                continue;
+            }
+            const std::string name = fs::relative(entry.path(), root).generic_string();
+            for (const Literal& literal : StringLiterals(ReadFile(entry.path()))) {
+                if (!HasCjk(literal.text)) {
+                    continue;
+                }
+                if (kept.contains(name)) {
+                    keptSeen.insert(name);
+                    continue;
+                }
+                ADD_FAILURE() << name << ":" << literal.line << ": \"" << literal.text
+                              << "\" belongs in assets/lang/*.json (LocalizedTexts or UiText)";
+            }
+        }
+    }
+    for (const auto& [name, why] : kept) {
+        EXPECT_TRUE(keptSeen.contains(name)) << name << " keeps no Chinese any more: take it off the list";
     }
 }
 
