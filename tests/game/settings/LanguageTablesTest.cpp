@@ -260,6 +260,8 @@ TEST(LanguageTables, NoPlayerFacingTextIsWrittenInTheCode) {
         {"game/host/MoreGameManager.h", "the host's ready message, which it matches"},
         {"game/host/ZhuxiaoManager.h", "the host's ready message, which it matches"},
         {"content/scenes/ShowcaseScene.cpp", "the render check draws both scripts on purpose"},
+        {"game/net/NetClient.cpp", "the log line a client writes when its server goes away"},
+        {"app/modules/NetModule.cpp", "the console line a headless client ends with"},
     };
     const fs::path root = paperchase::test::SourceDir();
     std::set<std::string> keptSeen;
