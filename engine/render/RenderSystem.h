@@ -36,7 +36,10 @@ public:
 // cameras register themselves while active, so a frame walks only what can draw. What lies wholly
 // outside a camera's view volume (by its mesh's bounding sphere) is left out and counted in
 // `stats.culled`. Each pass draws its opaque batches nearest first, then the alpha-tested ones
-// nearest first, then the blended ones farthest first.
+// nearest first, then the blended ones farthest first. The blended squares of every sprite set
+// that share a look are one item of that sort (at their mean distance) and one draw call, their
+// instances farthest first inside it: bursts of particles in a few looks (one atlas, see
+// TextureAtlas) cost a few calls however many squares they throw.
 class RenderSystem final : public EngineSystem {
 public:
     explicit RenderSystem(Engine& engine);
@@ -97,6 +100,21 @@ private:
         float distance; // metres from the eye; blended items sort by it
         DrawInstance instance;
         uint32_t order = 0; // in its list, as gathered: equal distances keep it
+        // A sprite sets' look: squares_[runFirst, runFirst + runCount) instead of `instance`.
+        uint32_t runFirst = 0;
+        uint32_t runCount = 0;
+    };
+    // A blended square of a sprite set, gathered with the others of its look (`group`).
+    struct SetSquare {
+        uint32_t group;
+        uint32_t order;
+        float distance;
+        DrawInstance instance;
+    };
+    struct SquareGroup {
+        const Material* look;
+        double distanceSum;
+        uint32_t count;
     };
     void BuildPass(const Camera& camera, float aspect);
     void EmitBatches(std::vector<Item>& items, bool backToFront);
@@ -124,6 +142,8 @@ private:
     std::vector<Item> opaque_;
     std::vector<Item> cutout_; // alpha-tested
     std::vector<Item> blended_;
+    std::vector<SetSquare> squares_;
+    std::vector<SquareGroup> squareGroups_;
 };
 
 } // namespace engine
