@@ -1,13 +1,16 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/MathTypes.h"
 #include "engine/render/Cursor.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/OcclusionCache.h"
 #include "engine/render/QualityLevel.h"
 #include "engine/render/RenderFrame.h"
 
@@ -65,6 +68,12 @@ public:
     void SetQualityLevel(int level);
     int GetQualityLevel() const { return qualityLevel_; }
     const QualityLevel& GetQuality() const { return kQualityLevels[static_cast<size_t>(qualityLevel_)]; }
+
+    // Where baked occlusion is kept between starts, sealed with `secret`; none set: not kept.
+    void SetOcclusionCache(std::filesystem::path directory, const OcclusionCache::Secret& secret) {
+        occlusionCache_.emplace(std::move(directory), secret);
+    }
+    const std::optional<OcclusionCache>& GetOcclusionCache() const { return occlusionCache_; }
 
     void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
     RenderBackend* GetBackend() const { return backend_.get(); }
@@ -125,6 +134,7 @@ private:
     Vec2 pixelsPerPoint_{1.0f};
     int qualityLevel_ = 3;
     std::unique_ptr<RenderBackend> backend_;
+    std::optional<OcclusionCache> occlusionCache_;
     std::vector<std::pair<int, OverlayBuilder>> overlays_;
     int nextOverlay_ = 1;
     Cursor cursor_;
