@@ -7,6 +7,8 @@
 // player turns, fires four shots a second, blows a barrel in front of him and kills three
 // nextbots where he looks; draw calls per frame over it (median, 95th percentile, most) and the
 // CPU time to build a frame.
+// BM_OcclusionBake: baking ambient occlusion into each chase map's surfaces, as a window's load
+// does off the frame thread: the time, and the triangles before and after the splitting.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OcclusionBaker.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/ai/Nextbot.h"
@@ -226,6 +229,30 @@ void BM_ChaseMapPlay(benchmark::State& state, const std::string& map) {
         buildSeconds * 1e6 / static_cast<double>(std::max<size_t>(drawCalls.size(), 1));
 }
 
+void BM_OcclusionBake(benchmark::State& state, const std::string& map) {
+    engine::EngineLog::SetConsoleLevel(engine::LogLevel::Exception);
+    Engine engine;
+    Vantor::Tessark::Bootstraper::Initialize(engine);
+    engine::PlatformServices::Get(engine);
+    content::RegisterContent(engine);
+    engine.GetScenes().LoadScene(map);
+    engine.FlushSceneRequests();
+    engine.RunFrame(1.0f / 60.0f);
+    std::vector<const Mesh*> surfaces;
+    for (const MeshRenderer* renderer : engine.FindAll<MeshRenderer>()) {
+        if (renderer->GetGameObject().GetName().starts_with("Map Surface") && renderer->mesh) {
+            surfaces.push_back(renderer->mesh.get());
+        }
+    }
+    OcclusionBaker::Stats stats;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OcclusionBaker::Bake(surfaces, {}, nullptr, &stats));
+    }
+    state.counters["triangles_before"] = static_cast<double>(stats.trianglesBefore);
+    state.counters["triangles_after"] = static_cast<double>(stats.trianglesAfter);
+    state.counters["vertices_after"] = static_cast<double>(stats.vertices);
+}
+
 BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
 // 480 frames: eight seconds of play, the same each run.
@@ -233,6 +260,8 @@ BENCHMARK_CAPTURE(BM_ChaseMapPlay, yellow_rooms, std::string("yellow_rooms"))
     ->Iterations(480)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapPlay, yard, std::string("yard"))->Iterations(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OcclusionBake, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OcclusionBake, yard, std::string("yard"))->Unit(benchmark::kMillisecond);
 
 } // namespace
 
