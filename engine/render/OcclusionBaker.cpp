@@ -21,9 +21,9 @@ constexpr float kUnaskedSplit = 3.0f;
 // How far (in colour kept, 0..1) a point's darkening may be from what its triangle's corners
 // make of it before the triangle is split.
 constexpr float kShadeError = 0.05f;
-// Threads that shade vertices at once (the bake's own and helpers): a phone has four big cores
-// at most, and the frame thread needs one of them.
-constexpr size_t kMostThreads = 3;
+// Threads that shade vertices at once (the bake's own and a helper): a phone has four big cores
+// at most, and the frame thread and a nav mesh build off it may be using two of them.
+constexpr size_t kMostThreads = 2;
 
 struct Triangle {
     Vec3 a, b, c;
