@@ -27,6 +27,8 @@ public:
     void SetSurfaces(std::vector<MeshRenderer*> renderers);
     OcclusionBaker::Settings settings;
 
+    // Whether the bake has been asked for (a GPU side and a quality level that shows it).
+    bool HasStarted() const { return started_; }
     bool IsBaked() const { return !baked_.empty(); }
     bool IsShown() const { return shown_; }
     // Waits for a bake under way (tests and tools).

@@ -174,5 +174,24 @@ TEST(OcclusionCacheTest, ASurfaceShowsItsBakeByQualityAndAForgedEntryIsReplaced)
     std::filesystem::remove_all(folder);
 }
 
+// Without a GPU side (a headless run) nothing is baked at any quality: the surfaces keep their
+// meshes and no thread is started.
+TEST(OcclusionCacheTest, AHeadlessRunBakesNothing) {
+    Engine engine;
+    RenderSystem& render = RenderSystem::Get(engine);
+    render.SetQualityLevel(5);
+    auto& renderer = engine.CreateObject("Floor").AddComponent<MeshRenderer>();
+    renderer.mesh = Mesh::Plane(Vec2(6.0f));
+    const std::shared_ptr<Mesh> floor = renderer.mesh;
+    auto& bake = engine.CreateObject("Map").AddComponent<BakedOcclusion>();
+    bake.SetSurfaces({&renderer});
+    for (int i = 0; i < 5; ++i) {
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(bake.HasStarted());
+    EXPECT_FALSE(bake.IsBaked());
+    EXPECT_EQ(renderer.mesh, floor);
+}
+
 } // namespace
 } // namespace engine
