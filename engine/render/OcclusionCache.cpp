@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -26,6 +27,8 @@ constexpr uint32_t kMaxVertices = 1u << 22; // a mesh
 constexpr uint32_t kMaxIndices = 3u << 22;
 constexpr uintmax_t kMaxEntryBytes = 512u << 20;
 constexpr size_t kFloatsPerVertex = 12; // position, normal, uv, colour
+// Metres from the origin no map reaches; farther, a mesh's bounds would overflow.
+constexpr float kMaxCoordinate = 1e7f;
 
 using Mac = std::array<unsigned char, kMacSize>;
 
@@ -157,11 +160,16 @@ OcclusionCache::Loaded OcclusionCache::Decode(uint64_t key, size_t meshCount, co
                     return Refuse(fmt::format("has a number in mesh {} that is not finite", m));
                 }
             }
+            if (std::max({std::abs(f[0]), std::abs(f[1]), std::abs(f[2])}) > kMaxCoordinate) {
+                return Refuse(fmt::format("has a vertex in mesh {} farther out than any map reaches", m));
+            }
             v = {{f[0], f[1], f[2]}, {f[3], f[4], f[5]}, {f[6], f[7]}, {f[8], f[9], f[10], f[11]}};
         }
         mesh->indices.resize(indices);
-        std::memcpy(mesh->indices.data(), bytes.data() + in.at,
-                    static_cast<size_t>(indices) * sizeof(uint32_t));
+        if (indices > 0) { // an empty vector's data may be null, which memcpy may not take
+            std::memcpy(mesh->indices.data(), bytes.data() + in.at,
+                        static_cast<size_t>(indices) * sizeof(uint32_t));
+        }
         in.at += static_cast<size_t>(indices) * sizeof(uint32_t);
         for (const uint32_t index : mesh->indices) {
             if (index >= vertices) {

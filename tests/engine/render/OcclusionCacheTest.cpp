@@ -101,6 +101,12 @@ TEST(OcclusionCacheTest, AForgedDamagedOrStaleEntryIsRefused) {
              std::memcpy(b.data() + kFirstVertex + 32, &nan, sizeof nan);
          },
          true},
+        {"a vertex far outside any map",
+         [](std::string& b) {
+             const float far = 3e8f;
+             std::memcpy(b.data() + kFirstVertex, &far, sizeof far);
+         },
+         true},
         {"more vertices than it holds", [](std::string& b) { PutU32(b, kFirstCounts, 1u << 21); }, true},
         {"an index count not in threes", [](std::string& b) { PutU32(b, kFirstCounts + 4, 7); }, true},
         {"bytes after its last mesh", [](std::string& b) { b.insert(b.size() - 32, "xxxx"); }, true},
