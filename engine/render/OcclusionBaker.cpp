@@ -439,6 +439,9 @@ std::vector<std::shared_ptr<Mesh>> OcclusionBaker::Bake(const std::vector<const 
         for (const Work& work : works) {
             for (const std::vector<uint32_t>& part : work.parts) {
                 for (size_t t = 0; t + 2 < part.size(); t += 3) {
+                    if (t % 768 == 0 && cancelled()) {
+                        return {};
+                    }
                     const Vec3 p[3] = {work.vertices[part[t]].position, work.vertices[part[t + 1]].position,
                                        work.vertices[part[t + 2]].position};
                     // The longest edge only: halving it keeps the pieces well shaped, where
