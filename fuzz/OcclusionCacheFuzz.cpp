@@ -73,9 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     sub.indexCount <= mesh->indices.size() - sub.firstIndex);
         }
         for (const engine::MeshVertex& v : mesh->vertices) {
-            Require(std::isfinite(v.position.x + v.position.y + v.position.z + v.normal.x + v.normal.y +
-                                  v.normal.z + v.uv.x + v.uv.y + v.color.r + v.color.g + v.color.b +
-                                  v.color.a));
+            const float fields[] = {v.position.x, v.position.y, v.position.z, v.normal.x,
+                                    v.normal.y,   v.normal.z,   v.uv.x,       v.uv.y,
+                                    v.color.r,    v.color.g,    v.color.b,    v.color.a};
+            for (const float x : fields) {
+                Require(std::isfinite(x));
+            }
         }
         const engine::Mesh::Bounds& bounds = mesh->GetBounds();
         Require(std::isfinite(bounds.radius));
