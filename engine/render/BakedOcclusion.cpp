@@ -1,5 +1,9 @@
 #include "engine/render/BakedOcclusion.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "engine/core/EngineLog.h"
@@ -8,6 +12,13 @@
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
+
+namespace {
+
+// Added to the bake thread's niceness (0 normal, 19 the least CPU): it gives way to the frame.
+constexpr int kBakeNiceness = 10;
+
+} // namespace
 
 BakedOcclusion::~BakedOcclusion() {
     Stop();
@@ -39,6 +50,9 @@ void BakedOcclusion::StartBake() {
     // this component (which may be gone before it ends).
     worker_ = std::thread([meshes = originals_, settings = settings, cache = std::move(cache),
                            result = result_, cancel = cancel_] {
+        // Below the frame thread: the bake may take the time it needs, a frame may not. Its
+        // helpers inherit this.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBakeNiceness);
         std::vector<const Mesh*> sources;
         for (const auto& mesh : meshes) {
             sources.push_back(mesh.get());
