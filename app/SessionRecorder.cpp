@@ -142,6 +142,16 @@ void SessionRecorder::Window(const SDL_Event& event) {
             Line(fmt::format("{} wheel {} {} {}", at, event.wheel.x, event.wheel.y, event.wheel.direction));
         }
         return;
+    case SDL_DROPFILE: {
+        // A path with a quote or a line break fits no script line (the script has no escapes).
+        const std::string path = event.drop.file ? event.drop.file : "";
+        if (path.empty() || path.find_first_of("\"\n\r") != std::string::npos) {
+            Line(fmt::format("# {:.17g}: a dropped file no script line can hold was left out", stamp_));
+        } else {
+            Line(fmt::format("{} drop {}", at, Word(path)));
+        }
+        return;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:

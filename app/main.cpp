@@ -29,6 +29,7 @@
 #include "app/TraceWriter.h"
 #include "content/Content.h"
 #include "content/maps/MapCheck.h"
+#include "content/maps/OwnMapLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/InputScript.h"
@@ -377,8 +378,13 @@ int main(int argc, char** argv) {
     // the machine decodes.
     SkinLibrary& skins = SkinLibrary::Get(engine);
     skins.SetFolder(options.dataDir / SkinLibrary::kFolderName);
+    // The player's own maps likewise; a headless run also checks a dropped map at once.
+    content::OwnMapLibrary& ownMaps = content::OwnMapLibrary::Get(engine);
+    ownMaps.SetFolder(options.dataDir / content::OwnMapLibrary::kFolderName);
     if (options.headless) {
         skins.WaitUntilIdle();
+        ownMaps.SetChecksAtOnce(true);
+        ownMaps.WaitUntilIdle();
     }
     AppContext context{engine, options};
     for (auto& module : modules) {
@@ -393,6 +399,17 @@ int main(int argc, char** argv) {
     engine.GetScriptRouter().Register(
         "window",
         [&engine, headless = options.headless](const engine::ScriptEvent& event) {
+            if (event.args.at(0) == "drop") {
+                // A file dropped on the window, handed over as the window hands it: the event to
+                // every window listener (the session recorder), then the path to the drop targets.
+                std::string path = event.args.at(1);
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = path.data();
+                engine.GetWindowEvents().Publish(drop);
+                engine.GetWindowEvents().PublishDrop(path);
+                return;
+            }
             SDL_Event sdl;
             if (!WindowEventFromScript(event, sdl)) {
                 return;
@@ -403,6 +420,9 @@ int main(int argc, char** argv) {
             engine.GetWindowEvents().Publish(sdl);
         },
         [](const engine::ScriptEvent& event) {
+            if (event.args.at(0) == "drop") {
+                return event.args.at(1).empty() ? std::string("a dropped file needs a path") : std::string();
+            }
             SDL_Event sdl;
             return WindowEventFromScript(event, sdl) ? std::string()
                                                      : std::string("a value no window event holds");

@@ -4,11 +4,14 @@
 // headings in turn (a frame built per heading): draw calls (median and most over the headings,
 // the canvas included), what the view volume left out, and the CPU time per frame built.
 // BM_ChaseMapPlay: eight seconds of each chase map in play, a frame built after every step: the
-// player turns, fires four shots a second, blows a barrel in front of him and kills three
-// nextbots where he looks; draw calls per frame over it (median, 95th percentile, most) and the
-// CPU time to build a frame.
+// player turns, fires four shots a second, blows a barrel in front of him and kills a nextbot
+// where he looks every 100 frames; draw calls per frame over it (median, 95th percentile, most)
+// and the CPU time to build a frame.
 // BM_OcclusionBake: baking ambient occlusion into each chase map's surfaces, as a window's load
 // does off the frame thread: the time, and the triangles before and after the splitting.
+// BM_PeopleView: a crowd of ten humans (half of them armed), four allies and two ragdolls filling
+// the view from 7 m, and the same crowd seen from 40 m: the draw calls that people add. The humans
+// wear one look (as a chase round dresses them) or ten.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,10 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/bots/AllyMonitor.h"
+#include "content/bots/HumanBody.h"
+#include "content/bots/HumanRagdoll.h"
+#include "content/kit/SceneKit.h"
 #include "content/props/PropTemplates.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -262,6 +269,48 @@ BENCHMARK_CAPTURE(BM_ChaseMapPlay, yellow_rooms, std::string("yellow_rooms"))
 BENCHMARK_CAPTURE(BM_ChaseMapPlay, yard, std::string("yard"))->Iterations(480)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OcclusionBake, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OcclusionBake, yard, std::string("yard"))->Unit(benchmark::kMillisecond);
+
+void BM_PeopleView(benchmark::State& state) {
+    const int looks = static_cast<int>(state.range(1));
+    Engine engine;
+    content::AddSun(engine, {50.0f, -30.0f, 0.0f});
+    content::AddStaticBox(engine, "Floor", {0.0f, -0.1f, 0.0f}, {60.0f, 0.2f, 60.0f}, Vec3(0.5f));
+    for (int i = 0; i < 10; ++i) {
+        GameObject& human = engine.CreateObject("Human");
+        human.GetTransform().SetPosition({-4.5f + static_cast<float>(i), 0.0f, static_cast<float>(i % 3)});
+        human.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
+        const content::HumanBodyParts parts =
+            content::BuildHumanBody(human, content::HumanLookOf(static_cast<uint32_t>(i % looks)));
+        parts.weapon->SetActive(i % 2 == 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        GameObject& ally = engine.CreateObject("Ally");
+        ally.GetTransform().SetPosition({-3.0f + 2.0f * static_cast<float>(i), 0.0f, 4.0f});
+        content::BuildAllyLook(ally, i);
+    }
+    for (int i = 0; i < 2; ++i) {
+        GameObject& ragdoll = engine.CreateObject("Ragdoll");
+        ragdoll.GetTransform().SetPosition({-1.0f + 2.0f * static_cast<float>(i), 1.0f, -2.0f});
+        content::BuildHumanRagdoll(ragdoll, content::HumanLookOf(static_cast<uint32_t>(i % looks)), 1e6f);
+    }
+    GameObject& eye = engine.CreateObject("Main Camera");
+    eye.AddComponent<Camera>().fieldOfView = 70.0f;
+    engine.RunFrame(1.0f / 60.0f);
+    RenderSystem& render = RenderSystem::Get(engine);
+    const float distance = static_cast<float>(state.range(0));
+    eye.GetTransform().SetPosition({0.0f, 1.6f, -distance});
+    eye.GetTransform().LookAt({0.0f, 1.0f, 1.0f});
+    uint32_t drawCalls = 0, instances = 0;
+    for (auto _ : state) {
+        const RenderFrame& frame = render.BuildFrame();
+        drawCalls = frame.stats.drawCalls;
+        instances = frame.stats.instances;
+        benchmark::DoNotOptimize(&frame);
+    }
+    state.counters["drawCalls"] = drawCalls;
+    state.counters["instances"] = instances;
+}
+BENCHMARK(BM_PeopleView)->Args({7, 1})->Args({7, 10})->Args({40, 1})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -20,6 +20,8 @@ find_package(SQLite3 REQUIRED)
 pkg_check_modules(Bullet REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(Epoxy REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
+# UDP transport for play together: reliable and unreliable channels, peers and their timeouts.
+pkg_check_modules(ENet REQUIRED IMPORTED_TARGET libenet)
 find_package(Recast REQUIRED)
 
 if(NOT TARGET OpenAL::OpenAL)
@@ -41,6 +43,15 @@ find_package(TinyGLTF REQUIRED)
 if(NOT TARGET paperchase::tinygltf)
     add_library(paperchase::tinygltf INTERFACE IMPORTED)
     target_link_libraries(paperchase::tinygltf INTERFACE TinyGLTF::TinyGLTF)
+endif()
+
+# Compressed map geometry (EXT_meshopt_compression, KHR_draco_mesh_compression) is decoded by the
+# formats' own libraries before the glTF reader sees the file.
+find_package(meshoptimizer REQUIRED)
+find_package(draco REQUIRED)
+if(NOT TARGET paperchase::mapdecoders)
+    add_library(paperchase::mapdecoders INTERFACE IMPORTED)
+    target_link_libraries(paperchase::mapdecoders INTERFACE meshoptimizer::meshoptimizer draco::draco)
 endif()
 
 # Nav mesh cache entries are sealed with HMAC-SHA256 under a key of the installation's own.

@@ -7,7 +7,7 @@ PAPERCHASE_BUILD_PACKAGES=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev libjpeg-dev libepoxy-dev
     libbullet-dev librecast-dev libopenal-dev libsndfile1-dev
     libglm-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libcli11-dev
-    libtinygltf-dev libssl-dev
+    libtinygltf-dev libmeshoptimizer-dev libdraco-dev libssl-dev libenet-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
 )

@@ -10,6 +10,7 @@ std::unique_ptr<AppModule> MakeRenderModule();
 std::unique_ptr<AppModule> MakeMapModule();
 std::unique_ptr<AppModule> MakeAutoplayModule();
 std::unique_ptr<AppModule> MakeResourceModule();
+std::unique_ptr<AppModule> MakeNetModule();
 
 std::vector<std::unique_ptr<AppModule>> MakeAppModules() {
     std::vector<std::unique_ptr<AppModule>> modules;
@@ -23,5 +24,6 @@ std::vector<std::unique_ptr<AppModule>> MakeAppModules() {
     modules.push_back(MakeMapModule());
     modules.push_back(MakeAutoplayModule());
     modules.push_back(MakeResourceModule());
+    modules.push_back(MakeNetModule());
     return modules;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-// The ally's look: a computer monitor walking on two thin legs, its screen glowing with a big
-// friendly cartoon face (round eyes, a wide smile, rosy cheeks) on a calm coloured screen. It is
-// built to read as the opposite of a nextbot: a clean machine-drawn smile, no teeth, no photo.
-// The root stands on the ground at its origin and faces +Z; the whole thing is 1.55 m tall and
-// 0.9 m wide (a box collider of 0.9 x 1.55 x 0.3 m centred 0.78 m up holds it).
+// The ally's look: a computer monitor walking on two thin legs in sneakers, with thin arms in white
+// cartoon gloves and a bow tie under its screen, the screen glowing with a big friendly cartoon face (round
+// eyes, a wide smile, rosy cheeks) on a calm coloured screen. It is built to read as the opposite of a
+// nextbot: a clean machine-drawn smile, no teeth, no photo. The root stands on the ground at its origin and
+// faces +Z; the whole thing is 1.55 m tall and 0.9 m wide (a box collider of 0.9 x 1.55 x 0.3 m centred 0.78
+// m up holds it).
 
 #include <cstdint>
 #include <vector>
@@ -36,7 +37,7 @@ struct AllyParts {
     HumanWalkCycle* walk = nullptr; // added to `root`: the legs step while it moves
 };
 
-// Builds "Monitor" (casing, screen, antenna) and "Leg L" / "Leg R" under `root`.
+// Builds "Monitor" (casing with the arms, screen, antenna) and "Leg L" / "Leg R" under `root`.
 AllyParts BuildAllyLook(engine::GameObject& root, int index);
 
 } // namespace content

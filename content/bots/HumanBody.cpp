@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/bots/HumanMeshes.h"
 #include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -64,48 +65,58 @@ HumanLook HumanLookOf(uint32_t seed) {
                                                     {0.55f, 0.55f, 0.6f}}};
     static constexpr std::array<Vec3, 3> kShoes{
         {{0.08f, 0.07f, 0.06f}, {0.35f, 0.2f, 0.1f}, {0.85f, 0.85f, 0.85f}}};
+    // Light or dark against the shirt: white, grey, black, pale blue, cream.
+    static constexpr std::array<Vec3, 5> kUnder{{{0.93f, 0.93f, 0.9f},
+                                                 {0.55f, 0.56f, 0.58f},
+                                                 {0.1f, 0.1f, 0.11f},
+                                                 {0.7f, 0.8f, 0.92f},
+                                                 {0.9f, 0.85f, 0.7f}}};
     const uint32_t a = Mix(seed * 2654435761u + 1u);
     const uint32_t b = Mix(a + 0x9e3779b9u);
-    return {Pick(kSkins, a), Pick(kHair, a >> 8), Pick(kShirts, b), Pick(kTrousers, b >> 8),
-            Pick(kShoes, b >> 16)};
+    // A third draw for what came later, so the first colours stay what each seed always gave.
+    const uint32_t c = Mix(b + 0x9e3779b9u);
+    return {Pick(kSkins, a),         Pick(kHair, a >> 8),   Pick(kShirts, b),
+            Pick(kTrousers, b >> 8), Pick(kShoes, b >> 16), Pick(kUnder, c)};
 }
 
 HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, WeaponFamily weaponFamily) {
     using namespace human;
+    const HumanMeshes& meshes = HumanMeshesOf(look);
     HumanBodyParts parts;
     engine::GameObject& body = Pivot(root, "Body", Vec3(0.0f));
     parts.body = &body;
 
-    // Torso with a belt line where the shirt meets the trousers.
-    parts.torso = &AddModelPart(body, "Torso", UnitBox(), {0.0f, kHipHeight + kTorsoSize.y * 0.5f, 0.0f},
-                                kTorsoSize, look.shirt);
-    AddModelPart(body, "Hips", UnitBox(), {0.0f, kHipHeight, 0.0f},
-                 {kTorsoSize.x * 0.95f, 0.1f, kTorsoSize.z * 0.95f}, look.trousers);
+    // A mesh per group of parts that move together, at its pivot's origin, unscaled, in the
+    // look's colours. The other parts are drawn by their group's mesh and keep no shape of their
+    // own; they stay so that a human is made of the objects it always was (and every later
+    // object's id, which traces show, stays as it was).
+    const auto part = [](engine::GameObject& parent, const char* name,
+                         const std::shared_ptr<engine::Mesh>& mesh) -> engine::GameObject& {
+        return AddModelPart(parent, name, mesh, Vec3(0.0f), Vec3(1.0f), Vec3(1.0f));
+    };
+    parts.torso = &part(body, "Torso", meshes.body);
+    part(body, "Hips", nullptr);
 
-    // Head: a box with hair on top and at the back, eyes and a nose on the face (+Z) so the
-    // way a human faces shows from a distance.
+    // The face (+Z) has eyes, brows, a nose and lips, so the way a human faces shows from afar.
     engine::GameObject& head = Pivot(body, "Head", {0.0f, kHeadCentre, 0.0f});
     parts.head = &head;
-    AddModelPart(head, "Skull", UnitBox(), Vec3(0.0f), kHeadSize, look.skin);
-    AddModelPart(head, "Hair", UnitBox(), {0.0f, kHeadSize.y * 0.42f, -0.01f},
-                 {kHeadSize.x * 1.06f, kHeadSize.y * 0.22f, kHeadSize.z * 1.04f}, look.hair);
-    AddModelPart(head, "Hair Back", UnitBox(), {0.0f, kHeadSize.y * 0.1f, -kHeadSize.z * 0.45f},
-                 {kHeadSize.x * 1.06f, kHeadSize.y * 0.6f, kHeadSize.z * 0.16f}, look.hair);
-    for (const float side : {-1.0f, 1.0f}) {
-        AddModelPart(head, side < 0.0f ? "Eye L" : "Eye R", UnitBox(),
-                     {side * 0.055f, 0.03f, kHeadSize.z * 0.5f + 0.005f}, {0.04f, 0.04f, 0.01f}, Vec3(0.08f));
+    for (const char* drawn : {"Skull", "Hair", "Hair Back"}) {
+        part(head, drawn, nullptr);
     }
-    AddModelPart(head, "Nose", UnitBox(), {0.0f, -0.02f, kHeadSize.z * 0.5f + 0.015f}, {0.04f, 0.06f, 0.03f},
-                 look.skin * 0.9f);
-    AddModelPart(body, "Neck", UnitBox(), {0.0f, kShoulderHeight + 0.04f, 0.0f}, {0.1f, 0.1f, 0.1f},
-                 look.skin * 0.9f);
+    // Where the face's features are, for whoever looks for them.
+    for (const float side : {-1.0f, 1.0f}) {
+        part(head, side < 0.0f ? "Eye L" : "Eye R", nullptr)
+            .GetTransform()
+            .SetLocalPosition(kEyeRight * Vec3(side, 1.0f, 1.0f));
+    }
+    part(head, "Nose", nullptr).GetTransform().SetLocalPosition(kNose);
+    part(body, "Neck", nullptr);
 
     // Legs hang from pivots at the hips, arms from pivots at the shoulders.
     auto leg = [&](const char* name, float side) {
         engine::GameObject& pivot = Pivot(body, name, {side * kHipSpread, kHipHeight, 0.0f});
-        AddModelPart(pivot, "Thigh", UnitBox(), {0.0f, -kLegSize.y * 0.5f, 0.0f}, kLegSize, look.trousers);
-        AddModelPart(pivot, "Shoe", UnitBox(), {0.0f, -kHipHeight + 0.04f, 0.04f}, {0.16f, 0.08f, 0.27f},
-                     look.shoes);
+        part(pivot, "Thigh", meshes.leg);
+        part(pivot, "Shoe", nullptr);
         return &pivot;
     };
     parts.legLeft = leg("Leg L", -1.0f);
@@ -113,10 +124,8 @@ HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, W
     auto arm = [&](const char* name, float side) {
         engine::GameObject& pivot =
             Pivot(body, name, {side * kShoulderSpread, kShoulderHeight - 0.03f, 0.0f});
-        AddModelPart(pivot, "Sleeve", UnitBox(), {0.0f, -kArmSize.y * 0.3f, 0.0f},
-                     {kArmSize.x * 1.1f, kArmSize.y * 0.6f, kArmSize.z * 1.1f}, look.shirt);
-        AddModelPart(pivot, "Forearm", UnitBox(), {0.0f, -kArmSize.y * 0.78f, 0.0f},
-                     {kArmSize.x * 0.9f, kArmSize.y * 0.4f, kArmSize.z * 0.9f}, look.skin);
+        part(pivot, "Sleeve", meshes.arm);
+        part(pivot, "Forearm", nullptr);
         return &pivot;
     };
     parts.armLeft = arm("Arm L", -1.0f);
@@ -127,7 +136,7 @@ HumanBodyParts BuildHumanBody(engine::GameObject& root, const HumanLook& look, W
     // built in metres.
     engine::GameObject& weapon = Pivot(*parts.armRight, "Weapon", {0.0f, -kArmSize.y + 0.02f, 0.03f});
     weapon.GetTransform().SetLocalEulerAngles({80.0f, 0.0f, 0.0f});
-    BuildHeldModel(weapon, weaponFamily);
+    BuildHeldModel(weapon, weaponFamily, false);
     weapon.SetActive(false);
     parts.weapon = &weapon;
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// The human's low-poly body: boxes for the head, torso, arms and legs under one "Body" node, in
-// a skin and clothes colour chosen by a seed, with a held weapon model that starts hidden.
+// The human's low-poly body: a shaped head with a face, a neck, a shirt open at the collar over
+// what is worn under it, trousers with a belt, arms with hands and legs with shoes, under one
+// "Body" node, in skin and clothes colours chosen by a seed, with a held weapon model that starts
+// hidden. The parts are shared meshes (HumanMeshes), so a crowd draws in a few batches.
 // The root stands on the ground at its origin, facing +Z; the body is 1.75 m tall and 0.55 m
 // across the shoulders, so a capsule of radius 0.3 m and height 1.8 m centred 0.9 m up holds it.
 
@@ -24,6 +26,7 @@ struct HumanLook {
     engine::Vec3 shirt;
     engine::Vec3 trousers;
     engine::Vec3 shoes;
+    engine::Vec3 under; // worn under the shirt, showing at its open collar
 };
 
 // The same seed gives the same person; neighbouring seeds differ in skin, hair and clothes.
@@ -58,6 +61,9 @@ inline constexpr engine::Vec3 kArmSize{0.11f, 0.6f, 0.12f};
 inline constexpr engine::Vec3 kTorsoSize{0.42f, 0.6f, 0.24f};
 inline constexpr engine::Vec3 kHeadSize{0.25f, 0.27f, 0.25f};
 inline constexpr float kHeadCentre = 1.62f;
+// The right eye's and the nose's centres from the head's centre (the face is on +Z).
+inline constexpr engine::Vec3 kEyeRight{0.045f, 0.02f, 0.113f};
+inline constexpr engine::Vec3 kNose{0.0f, -0.02f, 0.12f};
 } // namespace human
 
 } // namespace content

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/bots/HumanMeshes.h"
 #include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -24,8 +25,9 @@ struct Limb {
     Vec3 centre; // metres above the feet, standing
     Vec3 size;
     float mass; // kg, roughly a person's share
-    Vec3 colour;
-    bool hand = false;
+    std::shared_ptr<engine::Mesh> mesh;
+    Vec3 pivot;        // where the mesh's axes sit on the standing body
+    bool hand = false; // an object "Hand" with it (the arm's mesh draws the hand)
 };
 
 } // namespace
@@ -33,27 +35,43 @@ struct Limb {
 void BuildHumanRagdoll(engine::GameObject& root, const HumanLook& look, float seconds) {
     using namespace human;
     engine::Engine& engine = root.GetEngine();
+    // The living body's shaped parts, each placed as it stood; the colliders stay boxes.
+    const HumanMeshes& meshes = HumanMeshesOf(look);
+    const float shoulder = kShoulderHeight - 0.03f;
     const Limb limbs[] = {
-        {"Head", {0.0f, kHeadCentre, 0.0f}, kHeadSize, 5.0f, look.skin},
+        {"Head", {0.0f, kHeadCentre, 0.0f}, kHeadSize, 5.0f, meshes.head, {0.0f, kHeadCentre, 0.0f}},
         {"Torso",
          {0.0f, kHipHeight + kTorsoSize.y * 0.5f - 0.05f, 0.0f},
          kTorsoSize + Vec3(0.0f, 0.1f, 0.0f),
          30.0f,
-         look.shirt},
+         meshes.torso,
+         Vec3(0.0f)},
         {"Arm L",
          {-kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f},
          kArmSize,
          4.0f,
-         look.shirt,
+         meshes.arm,
+         {-kShoulderSpread, shoulder, 0.0f},
          true},
         {"Arm R",
          {kShoulderSpread, kShoulderHeight - kArmSize.y * 0.5f, 0.0f},
          kArmSize,
          4.0f,
-         look.shirt,
+         meshes.arm,
+         {kShoulderSpread, shoulder, 0.0f},
          true},
-        {"Leg L", {-kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f}, kLegSize, 10.0f, look.trousers},
-        {"Leg R", {kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f}, kLegSize, 10.0f, look.trousers},
+        {"Leg L",
+         {-kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f},
+         kLegSize,
+         10.0f,
+         meshes.leg,
+         {-kHipSpread, kHipHeight, 0.0f}},
+        {"Leg R",
+         {kHipSpread, kHipHeight - kLegSize.y * 0.5f, 0.0f},
+         kLegSize,
+         10.0f,
+         meshes.leg,
+         {kHipSpread, kHipHeight, 0.0f}},
     };
     // One way to fall for the whole body: like a tree from the feet, so higher parts move faster.
     const float heading = engine::Random::Range(0.0f, 360.0f);
@@ -62,11 +80,10 @@ void BuildHumanRagdoll(engine::GameObject& root, const HumanLook& look, float se
     for (const Limb& limb : limbs) {
         engine::GameObject& part = engine.CreateObject(limb.name, &root.GetTransform());
         part.GetTransform().SetLocalPosition(limb.centre - Vec3(0.0f, kRootHeight, 0.0f));
-        AddModelPart(part, "Mesh", UnitBox(), Vec3(0.0f), limb.size, limb.colour);
+        AddModelPart(part, "Mesh", limb.mesh, limb.pivot - limb.centre, Vec3(1.0f), Vec3(1.0f));
         if (limb.hand) {
-            // Hands show at the end of the sleeves.
-            AddModelPart(part, "Hand", UnitBox(), {0.0f, -limb.size.y * 0.45f, 0.0f},
-                         limb.size * Vec3(0.9f, 0.15f, 0.9f), look.skin);
+            // The arm's mesh has its hand: kept without a shape, so the ragdoll's objects stay.
+            AddModelPart(part, "Hand", nullptr, Vec3(0.0f), Vec3(1.0f), look.skin);
         }
         auto& collider = part.AddComponent<engine::BoxCollider>();
         collider.SetSize(limb.size);

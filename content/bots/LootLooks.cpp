@@ -286,7 +286,7 @@ LootLookParts BuildLootLook(engine::GameObject& loot, int type) {
         model.GetTransform().SetLocalScale(Vec3(scale));
         // Turned side-on and centred on the body, so the whole profile shows as it turns.
         model.GetTransform().SetLocalPosition({0.0f, 0.0f, -(look.bodySize.z * 0.5f - 0.12f) * scale});
-        BuildHeldModel(model, *family);
+        BuildHeldModel(model, *family, false);
     } else {
         BuildSymbol(item, symbol, colour);
     }

@@ -1,7 +1,11 @@
 #include "content/kit/PlayerArms.h"
 
+#include <memory>
+
 #include "content/kit/WeaponModels.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/character/CharacterKinematics.h"
 #include "game/roles/InventoryBehaviour.h"
 #include "game/roles/WeaponBehaviour.h"
@@ -32,39 +36,120 @@ engine::GameObject& Bone(engine::GameObject& parent, const char* name, engine::V
     return bone;
 }
 
-// A cylinder from the bone's origin along its +Z.
-void Segment(engine::GameObject& bone, const char* name, float from, float to, float diameter,
-             engine::Vec3 rgb) {
-    AddModelPart(bone, name, UnitCylinder(), {0.0f, 0.0f, (from + to) * 0.5f},
-                 {diameter, to - from, diameter}, rgb, {90.0f, 0.0f, 0.0f});
+engine::Mat4 At(engine::Vec3 position, engine::Vec3 eulerDegrees = engine::Vec3(0.0f)) {
+    return glm::translate(engine::Mat4(1.0f), position) *
+           glm::mat4_cast(engine::Quat(glm::radians(eulerDegrees)));
 }
 
+// Turned about the bone's +Z: `profile` is (radius, distance along the bone), metres.
+std::shared_ptr<engine::Mesh> AlongBone(const std::vector<engine::Vec2>& profile) {
+    return engine::Mesh::Lathe(profile, 14);
+}
+// Lathe profiles run up Y; this lays them along +Z.
+constexpr engine::Vec3 kAlongZ{90.0f, 0.0f, 0.0f};
+
+// The bones' shapes, each one mesh in its own colours (vertex colours, drawn with a white
+// material), shared by both arms where they are alike.
+struct ArmMeshes {
+    // Sleeve, ribbed cuff and the bare wrist; the upper arm wears it too, its cuff a band at the
+    // elbow and its wrist inside the forearm's sleeve, so both bones draw in one batch.
+    std::shared_ptr<engine::Mesh> forearm;
+    std::shared_ptr<engine::Mesh> handLeft, handRight;
+};
+
 // A hand held as for a handshake: the palm a plate in the bone's YZ plane facing the inner side,
-// the fingers along +Z curled round to the inner side, the thumb on top (+Y). The wrist is the
+// four fingers along +Z curled round to the inner side, the thumb on top (+Y). The wrist is the
 // bone's origin.
-void Hand(engine::GameObject& hand, ArmSide side) {
+std::shared_ptr<engine::Mesh> HandMesh(ArmSide side) {
     const float inner = side == ArmSide::Right ? -1.0f : 1.0f;
-    AddModelPart(hand, "Palm", UnitBox(), {0.0f, 0.0f, 0.045f}, {0.035f, 0.085f, 0.09f}, kSkin);
-    AddModelPart(hand, "Fingers", UnitBox(), {inner * 0.026f, -0.006f, 0.07f}, {0.03f, 0.075f, 0.05f},
-                 kSkin * 0.93f);
-    AddModelPart(hand, "Thumb", UnitBox(), {inner * 0.02f, 0.04f, 0.055f}, {0.024f, 0.024f, 0.06f},
-                 kSkin * 0.97f, {0.0f, inner * -20.0f, 0.0f});
+    auto mesh = std::make_shared<engine::Mesh>();
+    const engine::Vec4 skin(kSkin, 1.0f);
+    mesh->Append(*engine::Mesh::RoundedBox({0.035f, 0.085f, 0.09f}, 0.014f), At({0.0f, 0.0f, 0.045f}), skin);
+    // Four fingers, the little one lowest; their joints a shade darker where they bend.
+    const auto finger = engine::Mesh::RoundedBox({0.028f, 0.0175f, 0.05f}, 0.008f, 2);
+    for (int i = 0; i < 4; ++i) {
+        const float y = 0.026f - 0.0185f * static_cast<float>(i);
+        mesh->Append(*finger, At({inner * 0.026f, y - 0.006f, 0.07f - 0.003f * static_cast<float>(i)}),
+                     skin * engine::Vec4(engine::Vec3(i % 2 == 0 ? 0.95f : 0.9f), 1.0f));
+    }
+    const auto knuckle = engine::Mesh::Sphere(0.5f, 8, 5);
+    for (int i = 0; i < 4; ++i) {
+        const float y = 0.026f - 0.0185f * static_cast<float>(i);
+        mesh->Append(*knuckle,
+                     At({-inner * 0.002f, y - 0.006f, 0.09f}) *
+                         glm::scale(engine::Mat4(1.0f), {0.03f, 0.017f, 0.02f}),
+                     skin * engine::Vec4(engine::Vec3(0.88f), 1.0f));
+    }
+    mesh->Append(*engine::Mesh::Capsule(0.012f, 0.062f, 10),
+                 At({inner * 0.02f, 0.04f, 0.055f}, {90.0f, inner * -20.0f, 0.0f}),
+                 skin * engine::Vec4(engine::Vec3(0.97f), 1.0f));
+    return mesh;
+}
+
+const ArmMeshes& SharedArmMeshes() {
+    static const ArmMeshes meshes = [] {
+        ArmMeshes made;
+        made.forearm = std::make_shared<engine::Mesh>();
+        made.forearm->Append(*AlongBone({{0.0f, -0.025f},
+                                         {0.042f, -0.02f},
+                                         {0.044f, kForearmLength * 0.4f},
+                                         {0.04f, kForearmLength - 0.06f},
+                                         {0.0f, kForearmLength - 0.055f}}),
+                             At(engine::Vec3(0.0f), kAlongZ), engine::Vec4(kSleeve, 1.0f));
+        // The cuff in ribs, and the wrist coming out of it.
+        for (int i = 0; i < 3; ++i) {
+            const float from = kForearmLength - 0.062f + 0.012f * static_cast<float>(i);
+            made.forearm->Append(*AlongBone({{0.0f, from},
+                                             {0.045f, from},
+                                             {0.046f, from + 0.006f},
+                                             {0.045f, from + 0.011f},
+                                             {0.0f, from + 0.011f}}),
+                                 At(engine::Vec3(0.0f), kAlongZ),
+                                 engine::Vec4(kCuff * (i == 1 ? 0.85f : 1.0f), 1.0f));
+        }
+        made.forearm->Append(*AlongBone({{0.0f, kForearmLength - 0.03f},
+                                         {0.025f, kForearmLength - 0.03f},
+                                         {0.024f, kForearmLength + 0.005f},
+                                         {0.0f, kForearmLength + 0.012f}}),
+                             At(engine::Vec3(0.0f), kAlongZ) *
+                                 glm::scale(engine::Mat4(1.0f), {1.0f, 1.0f, 0.75f}),
+                             engine::Vec4(kSkin * 0.95f, 1.0f));
+        made.handLeft = HandMesh(ArmSide::Left);
+        made.handRight = HandMesh(ArmSide::Right);
+        return made;
+    }();
+    return meshes;
+}
+
+// A part whose shape its bone's merged mesh draws: kept, with a renderer that has no mesh, so
+// that the objects the arms are made of (and every later object's id, which traces show) stay as
+// they were.
+void MergedPart(engine::GameObject& bone, const char* name) {
+    engine::GameObject& part = bone.GetEngine().CreateObject(name, &bone.GetTransform());
+    part.AddComponent<engine::MeshRenderer>();
+}
+
+void Shape(engine::GameObject& bone, const char* name, std::shared_ptr<engine::Mesh> mesh) {
+    AddModelPart(bone, name, std::move(mesh), engine::Vec3(0.0f), engine::Vec3(1.0f), engine::Vec3(1.0f));
 }
 
 std::vector<engine::Ref<engine::GameObject>> BuildArm(engine::GameObject& arms, ArmSide side) {
     const bool left = side == ArmSide::Left;
     const ArmPose& pose = left ? kArmRestLeft : kArmRestRight;
+    const ArmMeshes& meshes = SharedArmMeshes();
     engine::GameObject& upper = Bone(arms, left ? "Upper Arm Left" : "Upper Arm Right",
                                      left ? kShoulderLeft : kShoulderRight, pose.upperArm);
-    Segment(upper, "Sleeve", -0.04f, kUpperArmLength + 0.03f, 0.1f, kSleeve);
+    Shape(upper, "Sleeve", meshes.forearm);
     engine::GameObject& forearm =
         Bone(upper, left ? "Forearm Left" : "Forearm Right", {0.0f, 0.0f, kUpperArmLength}, pose.forearm);
-    Segment(forearm, "Sleeve", -0.02f, kForearmLength - 0.05f, 0.085f, kSleeve);
-    Segment(forearm, "Cuff", kForearmLength - 0.06f, kForearmLength - 0.025f, 0.09f, kCuff);
-    Segment(forearm, "Wrist", kForearmLength - 0.03f, kForearmLength + 0.01f, 0.05f, kSkin);
+    Shape(forearm, "Sleeve", meshes.forearm);
+    MergedPart(forearm, "Cuff");
+    MergedPart(forearm, "Wrist");
     engine::GameObject& hand =
         Bone(forearm, left ? "Hand Left" : "Hand Right", {0.0f, 0.0f, kForearmLength}, pose.hand);
-    Hand(hand, side);
+    Shape(hand, "Palm", left ? meshes.handLeft : meshes.handRight);
+    MergedPart(hand, "Fingers");
+    MergedPart(hand, "Thumb");
     return {&upper, &forearm, &hand};
 }
 

@@ -367,38 +367,211 @@ float SlideTravelOf(WeaponFamily family) {
     }
 }
 
-void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family) {
+namespace {
+
+using engine::Mat4;
+using engine::Mesh;
+using engine::Vec3;
+using engine::Vec4;
+
+Mat4 At(Vec3 position, Vec3 eulerDegrees = Vec3(0.0f)) {
+    return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(engine::Quat(glm::radians(eulerDegrees)));
+}
+
+// Appends a part whose colour shades from `top` times its colour at its highest vertex to
+// `bottom` times it at its lowest: metal and plastic catch the sky on their upper faces.
+void AddShaded(Mesh& model, const Mesh& part, const Mat4& placed, Vec3 rgb, float top = 1.15f,
+               float bottom = 0.8f) {
+    const size_t first = model.vertices.size();
+    model.Append(part, placed, Vec4(rgb, 1.0f));
+    float low = 1e9f, high = -1e9f;
+    for (size_t i = first; i < model.vertices.size(); ++i) {
+        low = std::min(low, model.vertices[i].position.y);
+        high = std::max(high, model.vertices[i].position.y);
+    }
+    for (size_t i = first; i < model.vertices.size(); ++i) {
+        const float t = high > low ? (model.vertices[i].position.y - low) / (high - low) : 0.5f;
+        const float shade = bottom + (top - bottom) * t;
+        model.vertices[i].color = Vec4(Vec3(model.vertices[i].color) * shade, 1.0f);
+    }
+}
+
+float Bevel(engine::Vec3 size) {
+    return std::min({size.x, size.y, size.z}) * 0.22f;
+}
+
+// The fixed parts of a family's held model merged into one mesh in their own colours (vertex
+// colours; it draws with a white material), so the weapon in hand is one draw call and the slide
+// another.
+std::shared_ptr<Mesh> SlideMesh(WeaponFamily family, Vec3 size);
+Vec3 SlideSizeOf(WeaponFamily family);
+Vec3 SlideColourOf(WeaponFamily family);
+
+std::shared_ptr<Mesh> HeldModelMesh(WeaponFamily family, bool withSlide) {
+    static std::array<std::shared_ptr<Mesh>, kWeaponFamilyCount * 2> meshes;
+    auto& mesh = meshes[static_cast<size_t>(family) * 2 + (withSlide ? 1 : 0)];
+    if (mesh) {
+        return mesh;
+    }
+    mesh = std::make_shared<Mesh>();
+    if (withSlide) {
+        mesh->Append(*SlideMesh(family, SlideSizeOf(family)), glm::translate(Mat4(1.0f), SlideRestOf(family)),
+                     Vec4(SlideColourOf(family), 1.0f));
+    }
+    const WeaponLook& look = LookOf(family);
+    const Vec3 s = look.bodySize;
+    const float front = BodyFront(look);
+    const bool pistol = !IsLongGun(family);
+    const Vec3 dark = look.bodyColor * 0.45f;
+
+    // The receiver, or a pistol's frame under its slide, with a rail or rib along its top.
+    const Vec3 body{s.x, pistol ? s.y * 0.6f : s.y, s.z};
+    AddShaded(*mesh, *Mesh::RoundedBox(body, Bevel(body)),
+              At({0.0f, pistol ? -s.y * 0.2f : 0.0f, kBodyRear + s.z * 0.5f}), look.bodyColor);
+    if (!pistol) {
+        const Vec3 rail{s.x * 0.45f, 0.008f, s.z * 0.8f};
+        AddShaded(*mesh, *Mesh::RoundedBox(rail, 0.002f),
+                  At({0.0f, s.y * 0.5f + 0.003f, kBodyRear + s.z * 0.5f}), dark);
+        // Cross slots along the rail, darker still.
+        const auto slot = Mesh::RoundedBox({s.x * 0.47f, 0.004f, 0.006f}, 0.001f, 1);
+        for (float z = kBodyRear + s.z * 0.14f; z < kBodyRear + s.z * 0.86f; z += 0.02f) {
+            mesh->Append(*slot, At({0.0f, s.y * 0.5f + 0.006f, z}), Vec4(dark * 0.5f, 1.0f));
+        }
+        // The ejection port on the right.
+        mesh->Append(*Mesh::RoundedBox({0.004f, s.y * 0.3f, s.z * 0.14f}, 0.0015f, 1),
+                     At({s.x * 0.5f, s.y * 0.15f, kBodyRear + s.z * 0.42f}), Vec4(dark * 0.4f, 1.0f));
+    }
+    // The grip, raked back, with grooves for the fingers.
+    const Vec3 grip{s.x * 0.8f, 0.09f, 0.035f};
+    const Vec3 gripAt{0.0f, -s.y * 0.5f - 0.04f, kBodyRear + 0.04f};
+    AddShaded(*mesh, *Mesh::RoundedBox(grip, 0.01f), At(gripAt, {15.0f, 0.0f, 0.0f}), look.accentColor, 1.1f,
+              0.85f);
+    const auto groove = Mesh::RoundedBox({grip.x * 1.04f, 0.004f, grip.z * 1.04f}, 0.0015f, 1);
+    for (int i = -1; i <= 1; ++i) {
+        const Mat4 placed =
+            At(gripAt, {15.0f, 0.0f, 0.0f}) * glm::translate(Mat4(1.0f), Vec3(0.0f, 0.022f * i, 0.0f));
+        mesh->Append(*groove, placed, Vec4(look.accentColor * 0.5f, 1.0f));
+    }
+    // The trigger in its guard.
+    mesh->Append(*Mesh::RoundedBox({0.006f, 0.022f, 0.008f}, 0.0025f, 1),
+                 At({0.0f, -s.y * 0.5f - 0.012f, kBodyRear + 0.075f}, {-15.0f, 0.0f, 0.0f}),
+                 Vec4(dark * 0.6f, 1.0f));
+    mesh->Append(*Mesh::RoundedBox({s.x * 0.35f, 0.005f, 0.05f}, 0.002f, 1),
+                 At({0.0f, -s.y * 0.5f - 0.028f, kBodyRear + 0.075f}), Vec4(look.accentColor, 1.0f));
+    if (!pistol) {
+        const Vec3 stock{s.x * 0.8f, s.y * 0.9f, look.stockLength};
+        AddShaded(*mesh, *Mesh::RoundedBox(stock, Bevel(stock)),
+                  At({0.0f, -s.y * 0.1f, kBodyRear - look.stockLength * 0.5f}), look.accentColor);
+        // A rubber butt pad.
+        mesh->Append(*Mesh::RoundedBox({stock.x * 1.04f, stock.y * 1.02f, 0.02f}, 0.006f),
+                     At({0.0f, -s.y * 0.1f, kBodyRear - look.stockLength + 0.008f}), Vec4(Vec3(0.06f), 1.0f));
+        // The fore-end under the front of the body for the left hand, with vents along it.
+        const Vec3 handguard{s.x * 1.1f, s.y * 0.7f, s.z * 0.3f};
+        const Vec3 guardAt{0.0f, -s.y * 0.15f, front - s.z * 0.15f};
+        AddShaded(*mesh, *Mesh::RoundedBox(handguard, Bevel(handguard)), At(guardAt),
+                  look.accentColor * 1.5f);
+        const auto vent = Mesh::RoundedBox({handguard.x * 1.02f, handguard.y * 0.22f, 0.012f}, 0.003f, 1);
+        for (int i = -1; i <= 1; ++i) {
+            mesh->Append(*vent, At(guardAt + Vec3(0.0f, handguard.y * 0.1f, handguard.z * 0.28f * i)),
+                         Vec4(look.accentColor * 0.6f, 1.0f));
+        }
+    }
+    if (look.barrelLength > 0.0f) {
+        // Along +Z from the body's front, a thicker crown at the muzzle.
+        const float r = look.barrelRadius;
+        const float l = look.barrelLength;
+        const auto barrel = Mesh::Lathe({{0.0f, 0.0f},
+                                         {r, 0.0f},
+                                         {r, l * 0.86f},
+                                         {r * 1.35f, l * 0.88f},
+                                         {r * 1.35f, l},
+                                         {r * 0.6f, l},
+                                         {r * 0.6f, l},
+                                         {0.0f, l - 0.004f}},
+                                        14);
+        AddShaded(*mesh, *barrel, At({0.0f, s.y * 0.15f, front}, {90.0f, 0.0f, 0.0f}),
+                  look.accentColor * 0.8f, 1.3f, 0.7f);
+    }
+    if (family == WeaponFamily::PhysicsGun) {
+        // The emitter ring that the beam will leave from.
+        const auto ring = Mesh::Lathe({{0.03f, -0.02f},
+                                       {0.045f, -0.02f},
+                                       {0.045f, -0.02f},
+                                       {0.045f, 0.02f},
+                                       {0.045f, 0.02f},
+                                       {0.03f, 0.02f}},
+                                      18);
+        AddShaded(*mesh, *ring, At({0.0f, s.y * 0.15f, front + 0.02f}, {90.0f, 0.0f, 0.0f}),
+                  look.accentColor * 0.5f);
+    }
+    return mesh;
+}
+
+std::shared_ptr<Mesh> SlideMesh(WeaponFamily family, Vec3 size) {
+    static std::array<std::shared_ptr<Mesh>, kWeaponFamilyCount> meshes;
+    auto& mesh = meshes[static_cast<size_t>(family)];
+    if (!mesh) {
+        mesh = std::make_shared<Mesh>();
+        mesh->Append(*Mesh::RoundedBox(size, Bevel(size)));
+        if (!IsLongGun(family)) {
+            // Grip serrations at the slide's rear.
+            const auto cut = Mesh::RoundedBox({size.x * 1.03f, size.y * 0.7f, 0.003f}, 0.001f, 1);
+            for (int i = 0; i < 5; ++i) {
+                mesh->Append(*cut, At({0.0f, -size.y * 0.05f, -size.z * 0.5f + 0.012f + 0.007f * i}),
+                             Vec4(0.45f, 0.45f, 0.45f, 1.0f));
+            }
+        }
+    }
+    return mesh;
+}
+
+// Left on the parts whose shapes the merged model draws: a renderer without a mesh draws nothing.
+// The parts stay, with their names and places, so that what a weapon is made of (and with it
+// every later object's id, which traces show) is as it was.
+void AddMergedPart(engine::GameObject& weapon, const char* name, Vec3 position) {
+    engine::GameObject& part = weapon.GetEngine().CreateObject(name, &weapon.GetTransform());
+    part.GetTransform().SetLocalPosition(position);
+    part.AddComponent<engine::MeshRenderer>();
+}
+
+} // namespace
+
+namespace {
+
+Vec3 SlideSizeOf(WeaponFamily family) {
+    const Vec3 s = LookOf(family).bodySize;
+    return IsLongGun(family) ? Vec3{0.016f, 0.014f, 0.04f} : Vec3{s.x * 1.05f, s.y * 0.42f, s.z * 0.98f};
+}
+
+Vec3 SlideColourOf(WeaponFamily family) {
+    const WeaponLook& look = LookOf(family);
+    return IsLongGun(family) ? look.accentColor * 2.0f : look.bodyColor * 1.25f;
+}
+
+} // namespace
+
+void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family, bool slideMoves) {
     const WeaponLook& look = LookOf(family);
     const engine::Vec3 s = look.bodySize;
     const float front = BodyFront(look);
     const bool pistol = !IsLongGun(family);
-    // A pistol's body is its frame; the slide is its top half.
-    AddModelPart(weapon, "Body", UnitBox(), {0.0f, pistol ? -s.y * 0.2f : 0.0f, kBodyRear + s.z * 0.5f},
-                 {s.x, pistol ? s.y * 0.6f : s.y, s.z}, look.bodyColor);
-    AddModelPart(weapon, "Grip", UnitBox(), {0.0f, -s.y * 0.5f - 0.04f, kBodyRear + 0.04f},
-                 {s.x * 0.8f, 0.09f, 0.035f}, look.accentColor, {15.0f, 0.0f, 0.0f});
+    AddModelPart(weapon, "Body", HeldModelMesh(family, !slideMoves), engine::Vec3(0.0f), engine::Vec3(1.0f),
+                 engine::Vec3(1.0f));
+    AddMergedPart(weapon, "Grip", {0.0f, -s.y * 0.5f - 0.04f, kBodyRear + 0.04f});
     if (!pistol) {
-        AddModelPart(weapon, "Stock", UnitBox(), {0.0f, -s.y * 0.1f, kBodyRear - look.stockLength * 0.5f},
-                     {s.x * 0.8f, s.y * 0.9f, look.stockLength}, look.accentColor);
-        // A fore-end under the front of the body for the left hand.
-        AddModelPart(weapon, "Handguard", UnitBox(), {0.0f, -s.y * 0.15f, front - s.z * 0.15f},
-                     {s.x * 1.1f, s.y * 0.7f, s.z * 0.3f}, look.accentColor * 1.5f);
+        AddMergedPart(weapon, "Stock", {0.0f, -s.y * 0.1f, kBodyRear - look.stockLength * 0.5f});
+        AddMergedPart(weapon, "Handguard", {0.0f, -s.y * 0.15f, front - s.z * 0.15f});
     }
     if (look.barrelLength > 0.0f) {
-        const float d = look.barrelRadius * 2.0f;
-        AddModelPart(weapon, "Barrel", UnitCylinder(), {0.0f, s.y * 0.15f, front + look.barrelLength * 0.5f},
-                     {d, look.barrelLength, d}, look.accentColor * 0.8f, {90.0f, 0.0f, 0.0f});
+        AddMergedPart(weapon, "Barrel", {0.0f, s.y * 0.15f, front + look.barrelLength * 0.5f});
     }
-    const engine::Vec3 slideSize =
-        pistol ? engine::Vec3{s.x * 1.05f, s.y * 0.42f, s.z * 0.98f} : engine::Vec3{0.016f, 0.014f, 0.04f};
-    AddModelPart(weapon, "Slide", UnitBox(), SlideRestOf(family), slideSize,
-                 pistol ? look.bodyColor * 1.25f : look.accentColor * 2.0f);
+    AddModelPart(weapon, "Slide", slideMoves ? SlideMesh(family, SlideSizeOf(family)) : nullptr,
+                 SlideRestOf(family), engine::Vec3(1.0f), SlideColourOf(family));
     AddGripPoint(weapon, kGripRightName, GripRightPointOf(family), kGripRightEuler);
     AddGripPoint(weapon, kGripLeftName, GripLeftPointOf(family), GripLeftEuler(family));
     if (family == WeaponFamily::PhysicsGun) {
-        // The emitter ring and the glowing core that the beam will leave from.
-        AddModelPart(weapon, "Emitter", UnitCylinder(), {0.0f, s.y * 0.15f, front + 0.02f},
-                     {0.09f, 0.04f, 0.09f}, look.accentColor * 0.5f, {90.0f, 0.0f, 0.0f});
+        AddMergedPart(weapon, "Emitter", {0.0f, s.y * 0.15f, front + 0.02f});
+        // The glowing core, unlit.
         AddModelPart(weapon, "Core", UnitSphere(), {0.0f, s.y * 0.5f + 0.02f, kBodyRear + s.z * 0.6f},
                      engine::Vec3(0.05f), look.accentColor, engine::Vec3(0.0f), true);
     }

@@ -50,7 +50,9 @@ std::shared_ptr<engine::Material> TubeSightLensHidden();
 
 // The fixed parts of the held model under the weapon object: "Body", "Grip", "Stock" on long
 // guns, "Barrel", and "Slide", the part the weapon's own graph moves.
-void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family);
+// `slideMoves` false (a model no graph animates: a pickup, a human's gun): the slide is drawn
+// with the rest, one draw call less; "Slide" is still there.
+void BuildHeldModel(engine::GameObject& weapon, WeaponFamily family, bool slideMoves = true);
 
 // Where the hands hold every held model: empty children of the weapon object at the wrists, the
 // hand's fingers along their +Z and its back along their +Y (the arm kinematics put each hand

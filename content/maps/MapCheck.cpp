@@ -377,8 +377,8 @@ MapCheck::Result MapCheck::Map(const MapData& map) {
     result.found.push_back(
         fmt::format("navigation: {} tiles, {} polygons", nav.mesh->TileCount(), polygons.size()));
 
-    // 1. Every walk point reaches the spawn's floor. A map marking neither gets both from the
-    // mesh's largest piece, which is connected by construction.
+    // 1. Every walk point reaches the spawn's floor. A map marking neither gets them from one
+    // piece of the mesh (MapNavPoints), which is connected by construction.
     if (MapSceneBuilder::NeedsNavMesh(map)) {
         if (polygons.empty()) {
             warn("no walkable floor: the player starts over the middle of the map");

@@ -115,7 +115,9 @@ struct MapSettings {
 };
 
 struct MapData {
-    std::string file; // for messages
+    std::string file;       // for messages
+    std::string sceneName;  // the played scene's own name in the file (an editor's "Scene"), as written
+    std::string assetTitle; // the file's own "title" in its asset extras, as written
     MapSettings settings;
     std::vector<MapImage> images;
     std::vector<MapMaterial> materials;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
+#include "content/maps/MapGeometryDecoder.h"
 #include "engine/core/PlayerFile.h"
 #include "engine/render/Texture.h"
 
@@ -67,6 +68,7 @@ uint32_t ReadU32(const unsigned char* p) {
 
 struct Chunks {
     std::string_view json;
+    std::string_view bin; // empty when the file has no binary part
 };
 
 Chunks CheckContainer(std::string_view bytes) {
@@ -113,7 +115,11 @@ Chunks CheckContainer(std::string_view bytes) {
             Refuse("the file is cut short inside its binary part");
         }
     }
-    return Chunks{bytes.substr(20, static_cast<size_t>(jsonLength))};
+    Chunks chunks{bytes.substr(20, static_cast<size_t>(jsonLength)), {}};
+    if (binStart < declared) {
+        chunks.bin = bytes.substr(static_cast<size_t>(binStart + 8), ReadU32(b + binStart));
+    }
+    return chunks;
 }
 
 // The JSON checked in one pass over its text, before the glTF library reads it: it must parse,
@@ -141,6 +147,9 @@ public:
     bool start_array(std::size_t) override { return Open(false); }
     bool key(string_t& name) override {
         levels_.back().key = name;
+        if (name == "EXT_meshopt_compression" || name == "KHR_draco_mesh_compression") {
+            compressed_ = true;
+        }
         return true;
     }
     bool end_object() override { return Close(); }
@@ -155,6 +164,10 @@ public:
     bool NotAnObject() const { return notObject_; }
     // The top-level "extensionsRequired" list's texts.
     const std::vector<std::string>& Required() const { return required_; }
+    // Whether the geometry decoder must see the file first: it names a compression extension,
+    // or has more than one buffer (which the glTF library would each fill with a copy of the
+    // binary part).
+    bool NeedsDecoding() const { return compressed_ || buffers_ > 1; }
 
 private:
     struct Level {
@@ -210,6 +223,9 @@ private:
     bool Close() {
         const Level closed = std::move(levels_.back());
         levels_.pop_back();
+        if (levels_.size() == 1 && closed.named == "buffers" && !closed.object) {
+            buffers_ += closed.elements;
+        }
         if (levels_.size() == 1 && closed.named == "nodes" && !closed.object &&
             closed.elements > MapLoader::kMaxNodes) {
             return Fail(std::to_string(closed.elements) + " nodes, more than the " +
@@ -227,6 +243,8 @@ private:
     std::string refusal_;
     bool notObject_ = false;
     std::vector<std::string> required_;
+    bool compressed_ = false;
+    size_t buffers_ = 0;
 };
 
 // A file may say it cannot be drawn right without an extension; one this game does not read is
@@ -259,7 +277,8 @@ void CheckRequiredExtensions(const std::vector<std::string>& required) {
     Refuse("needs " + names + ", which this game does not read (it reads " + read + ")");
 }
 
-void CheckJson(std::string_view text) {
+// Returns whether the geometry decoder must see the file before the glTF library.
+bool CheckJson(std::string_view text) {
     JsonCheck check;
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &check)) {
         Refuse(check.Refusal().empty() ? "the JSON part is not valid JSON" : check.Refusal());
@@ -268,6 +287,37 @@ void CheckJson(std::string_view text) {
         Refuse("the JSON part is not an object");
     }
     CheckRequiredExtensions(check.Required());
+    return check.NeedsDecoding();
+}
+
+// A .glb of `json` and the file's binary part (four bytes when it has none): what the glTF library
+// reads of a file whose buffers the geometry decoder has filled (each buffer there but the binary
+// part is a placeholder of one byte).
+std::string PlaceholderGlb(const std::string& json, std::string_view bin) {
+    std::string text = json;
+    while (text.size() % 4 != 0) {
+        text += ' ';
+    }
+    std::string out;
+    const auto u32 = [&out](uint64_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out += static_cast<char>((v >> (8 * i)) & 0xff);
+        }
+    };
+    out += "glTF";
+    u32(2);
+    const std::string_view binary = bin.empty() ? std::string_view("\0\0\0\0", 4) : bin;
+    const size_t padding = (4 - binary.size() % 4) % 4;
+    out.reserve(12 + 8 + text.size() + 8 + binary.size() + padding);
+    u32(12 + 8 + text.size() + 8 + binary.size() + padding);
+    u32(text.size());
+    u32(0x4E4F534Au);
+    out += text;
+    u32(binary.size() + padding);
+    u32(0x004E4942u);
+    out += binary;
+    out.append(padding, '\0');
+    return out;
 }
 
 // The library's file and picture hooks: it may open nothing and decode nothing. A picture in a
@@ -1178,7 +1228,9 @@ MapCost CountBeforeReading(const tinygltf::Model& model) {
     return cost;
 }
 
-MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
+// `decodedBytes`: what the geometry decoder made of compressed views and primitives (counted
+// with the meshes).
+MapData ReadModel(const tinygltf::Model& model, const std::string& name, uint64_t decodedBytes) {
     MapData map;
     map.file = name;
     for (const tinygltf::Buffer& buffer : model.buffers) {
@@ -1187,6 +1239,8 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
         }
     }
     MapCost cost = CountBeforeReading(model);
+    cost.meshes += decodedBytes;
+    cost.Check("");
     for (size_t i = 0; i < model.images.size(); ++i) {
         map.images.push_back(ReadImage(model, i));
     }
@@ -1235,6 +1289,7 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
                 : 0;
         roots = model.scenes[scene].nodes;
         sceneExtras = &model.scenes[scene].extras;
+        map.sceneName = model.scenes[scene].name;
         for (const int root : roots) {
             if (root < 0 || static_cast<size_t>(root) >= nodeCount) {
                 Refuse("scene " + std::to_string(scene) + ": node " + std::to_string(root) +
@@ -1250,6 +1305,11 @@ MapData ReadModel(const tinygltf::Model& model, const std::string& name) {
     }
     if (sceneExtras) {
         map.settings = ReadSettings(*sceneExtras);
+    }
+    // A title some exporters put on the file as a whole; only ever shown, so one that is no text
+    // is passed over rather than refusing the map.
+    if (const tinygltf::Value* title = Extra(model.asset.extras, "title"); title && title->IsString()) {
+        map.assetTitle = title->Get<std::string>();
     }
 
     struct Visit {
@@ -1350,7 +1410,18 @@ MapLoadResult MapLoader::LoadBytes(std::string_view bytes, const std::string& na
                    " a map may have");
         }
         const Chunks chunks = CheckContainer(bytes);
-        CheckJson(chunks.json);
+        std::optional<MapGeometryDecoder::Result> decoded;
+        if (CheckJson(chunks.json)) {
+            try {
+                decoded = MapGeometryDecoder::Decode(chunks.json, chunks.bin,
+                                                     {kMaxVertices, kMaxIndices, kMaxMemoryBytes});
+            } catch (const MapDecodeError& error) {
+                Refuse(error.what());
+            }
+        }
+        // The library reads the file itself, or what the decoder made of it.
+        const std::string placeholder = decoded ? PlaceholderGlb(decoded->json, chunks.bin) : std::string();
+        const std::string_view read = decoded ? std::string_view(placeholder) : bytes;
 
         tinygltf::TinyGLTF reader;
         reader.SetImageLoader(&KeepPictureForLater, nullptr);
@@ -1358,8 +1429,8 @@ MapLoadResult MapLoader::LoadBytes(std::string_view bytes, const std::string& na
         tinygltf::Model model;
         std::string error, warning;
         if (!reader.LoadBinaryFromMemory(&model, &error, &warning,
-                                         reinterpret_cast<const unsigned char*>(bytes.data()),
-                                         static_cast<unsigned int>(bytes.size()), "")) {
+                                         reinterpret_cast<const unsigned char*>(read.data()),
+                                         static_cast<unsigned int>(read.size()), "")) {
             std::replace_if(
                 error.begin(), error.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
             while (!error.empty() && error.back() == ' ') {
@@ -1367,7 +1438,15 @@ MapLoadResult MapLoader::LoadBytes(std::string_view bytes, const std::string& na
             }
             Refuse(error.empty() ? "not a readable glTF file" : Printable(error, 200));
         }
-        return {ReadModel(model, name), {}};
+        if (decoded) {
+            if (model.buffers.size() != decoded->buffers.size()) {
+                Refuse("its buffers could not be read"); // the decoder wrote each one
+            }
+            for (size_t i = decoded->firstIsBinary ? 1 : 0; i < model.buffers.size(); ++i) {
+                model.buffers[i].data = std::move(decoded->buffers[i]);
+            }
+        }
+        return {ReadModel(model, name, decoded ? decoded->decodedBytes : 0), {}};
     } catch (const Refused& refused) {
         return {std::nullopt, name + ": " + refused.what()};
     } catch (const std::exception& error) {

@@ -5,6 +5,8 @@
 // is used, sizes are capped, numbers must be finite, the node tree must be a tree, and only the
 // one file is ever read (references to other files, or data URIs, are refused). Pictures
 // inside the file are checked from their headers and kept as bytes; nothing here decodes them.
+// Compressed geometry (meshopt, Draco) is decoded first, by MapGeometryDecoder, and then passes
+// the same checks as plain geometry.
 //
 // A refused file gives "FILE: reason", the reason naming the node, mesh, accessor or image
 // at fault.
@@ -43,9 +45,9 @@ public:
     // indices, and the placed meshes' copies, counted before any of it is made.
     static constexpr uint64_t kMaxMemoryBytes = uint64_t{512} << 20;
     // The glTF extensions a map may list as required; any other required one refuses the file.
-    static constexpr std::array<std::string_view, 4> kReadExtensions{
-        "EXT_texture_webp", "KHR_materials_emissive_strength", "KHR_materials_unlit",
-        "KHR_mesh_quantization"};
+    static constexpr std::array<std::string_view, 6> kReadExtensions{
+        "EXT_meshopt_compression",         "EXT_texture_webp",    "KHR_draco_mesh_compression",
+        "KHR_materials_emissive_strength", "KHR_materials_unlit", "KHR_mesh_quantization"};
 
     // Reads `file` (a regular file only). `file`'s path names it in messages.
     static MapLoadResult LoadFile(const std::filesystem::path& file);

@@ -251,8 +251,9 @@ void AddMeshNode(engine::Engine& engine, const MapData& map, const MapMeshNode& 
     case MapCollider::None:
         break;
     case MapCollider::Mesh: {
-        object.AddComponent<engine::MeshCollider>().SetMesh(std::move(colliderPoints),
-                                                            std::move(colliderIndices));
+        auto& collider = object.AddComponent<engine::MeshCollider>();
+        collider.SetMesh(std::move(colliderPoints), std::move(colliderIndices));
+        collider.SetFrontFacesOnly(MapSceneBuilder::FrontFacesOnly(map, source));
         break;
     }
     case MapCollider::Box: {
@@ -360,6 +361,12 @@ Quat Heading(Quat rotation) {
 
 } // namespace
 
+bool MapSceneBuilder::FrontFacesOnly(const MapData& map, const MapMesh& mesh) {
+    return std::none_of(mesh.primitives.begin(), mesh.primitives.end(), [&](const MapPrimitive& primitive) {
+        return primitive.material >= 0 && map.materials[static_cast<size_t>(primitive.material)].doubleSided;
+    });
+}
+
 engine::NavMeshGeometry MapSceneBuilder::WalkableGeometry(const MapData& map) {
     engine::NavMeshGeometry walkable;
     for (const MapMeshNode& node : map.meshNodes) {
@@ -385,7 +392,9 @@ engine::NavMeshGeometry MapSceneBuilder::WalkableGeometry(const MapData& map) {
                     triangles.insert(triangles.end(), {a, mirrored ? c : b, mirrored ? b : c});
                 }
             }
-            walkable.AddMesh(Mat4(1.0f), points, triangles);
+            walkable.AddMesh(Mat4(1.0f), points, triangles,
+                             FrontFacesOnly(map, source) ? engine::NavMeshGeometry::FloorSides::Front
+                                                         : engine::NavMeshGeometry::FloorSides::Both);
         } else if (node.collider == MapCollider::Box) {
             Vec3 position, scale, center, size;
             Quat rotation;
@@ -487,7 +496,8 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
         const engine::NavMeshBuildResult& nav = *prepared;
         MapNavPoints derived;
         if (nav.mesh) {
-            derived = MapNavPoints::Spread(*nav.mesh, kDerivedWalkPoints);
+            derived = MapNavPoints::Spread(*nav.mesh, kDerivedWalkPoints,
+                                           map.spawn ? std::optional(map.spawn->position) : std::nullopt);
         }
         if (derived.walkPoints.empty()) {
             // Nothing walkable: stand over the middle of the map and let the fall guard help.

@@ -43,6 +43,9 @@ public:
     // The map's static colliders as triangles, in the world: what its nav mesh is built from.
     // Reads only `map`, so it may run on any thread.
     static engine::NavMeshGeometry WalkableGeometry(const MapData& map);
+    // Whether only the fronts of `mesh`'s faces are floor: none of its materials is double-sided
+    // (a face of a single-sided one is seen, and stood on, from its front alone).
+    static bool FrontFacesOnly(const MapData& map, const MapMesh& mesh);
     // True when the map marks no walk points or no spawn: its scene needs the nav mesh as it is made.
     static bool NeedsNavMesh(const MapData& map);
     // A builder that reads `file` each time the scene is built; a file that fails is logged and

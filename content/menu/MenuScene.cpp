@@ -11,6 +11,7 @@
 #include "content/kit/SceneKit.h"
 #include "content/kit/UiKit.h"
 #include "content/maps/BuiltInMaps.h"
+#include "content/menu/MapPicker.h"
 #include "content/menu/MapPicture.h"
 #include "content/menu/MenuQuit.h"
 #include "content/menu/MenuSounds.h"
@@ -48,13 +49,6 @@ constexpr Vec4 kShopButton{0.16f, 0.36f, 0.7f, 0.96f};
 // Dark enough for white text at 4.5:1.
 constexpr Vec4 kVideoButton{0.58f, 0.26f, 0.02f, 0.96f}; // gold prices on it at 4.5:1 too
 constexpr Vec4 kStartButton{0.12f, 0.47f, 0.2f, 0.97f};
-constexpr Vec4 kCardIdle{0.12f, 0.14f, 0.2f, 0.92f};
-constexpr Vec4 kCardChosen{0.95f, 0.72f, 0.15f, 1.0f};
-// The cards' captions: light on an idle card, dark on the chosen (yellow) one.
-constexpr Vec4 kCardTitle{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Vec4 kCardKind{0.8f, 0.85f, 0.95f, 1.0f};
-constexpr Vec4 kChosenTitle{0.08f, 0.07f, 0.05f, 1.0f};
-constexpr Vec4 kChosenKind{0.2f, 0.16f, 0.08f, 1.0f};
 
 // Buttons reach the menu through a weak reference: a click for a menu that has gone does nothing.
 template <class Op> void Bind(engine::Button& button, MenuManager& menu, Op op) {
@@ -181,11 +175,12 @@ struct MapChoice {
     const char* kind;
 };
 
-constexpr std::array<MapChoice, 3> kMapChoices{{
+// The built-in maps' cards, in the picker's order; the player's own maps follow them.
+constexpr MapChoice kMapChoices[] = {
     {"sandbox", "menu.map.sandbox", "menu.kind.sandbox"},
     {"yellow_rooms", "menu.map.yellow_rooms", "menu.kind.chase"},
     {"yard", "menu.map.yard", "menu.kind.chase"},
-}};
+};
 
 const BuiltInMap* FindBuiltIn(std::string_view scene) {
     if (SandboxMap().name == scene) {
@@ -199,77 +194,19 @@ const BuiltInMap* FindBuiltIn(std::string_view scene) {
     return nullptr;
 }
 
-// Frames the chosen map's card in gold.
-class MapCards final : public engine::Component {
-public:
-    engine::Ref<MenuManager> menu;
-    struct Card {
-        engine::Ref<engine::Image> face;
-        int buildIndex = -1;
-        engine::Ref<engine::Text> title, kind;
-    };
-    std::vector<Card> cards;
-
-protected:
-    void OnAfterFrame() override {
-        if (!menu) {
-            return;
-        }
-        for (Card& card : cards) {
-            const bool chosen = card.buildIndex == menu->CurrMap;
-            if (card.face) {
-                card.face->color = chosen ? kCardChosen : kCardIdle;
-            }
-            if (card.title) {
-                card.title->color = chosen ? kChosenTitle : kCardTitle;
-            }
-            if (card.kind) {
-                card.kind->color = chosen ? kChosenKind : kCardKind;
-            }
-        }
-    }
-};
-
-void BuildMaps(engine::Engine& engine, engine::Transform& canvas, MenuManager& menu) {
-    auto& panel = Shaded(engine, "Maps", canvas, {1.0f, 0.0f}, {-20.0f, 124.0f}, {830.0f, 236.0f});
-    engine::Transform& at = panel.GetTransform();
-    Label(engine, "Title", at, {0.0f, 1.0f}, {20.0f, -12.0f}, {500.0f, 44.0f}, "menu.chooseMap", 30.0f);
-    auto& cards = panel.GetGameObject().AddComponent<MapCards>();
-    cards.menu = &menu;
+MapPicker& BuildMaps(engine::Engine& engine, engine::Transform& canvas, MenuManager& menu) {
     const engine::SceneManager& scenes = engine.GetScenes();
-    float x = -265.0f;
+    std::vector<MapPicker::BuiltIn> builtIn;
     for (const MapChoice& choice : kMapChoices) {
         const int buildIndex = scenes.GetBuildIndex(choice.scene);
-        const BuiltInMap* builtIn = FindBuiltIn(choice.scene);
-        if (buildIndex < 0 || !builtIn) {
+        const BuiltInMap* map = FindBuiltIn(choice.scene);
+        if (buildIndex < 0 || !map) {
             continue;
         }
-        auto& face =
-            UiElement<engine::Image>(engine, choice.scene, at, {0.5f, 0.5f}, {x, -26.0f}, {252.0f, 170.0f});
-        face.color = kCardIdle;
-        std::shared_ptr<engine::Texture> picture = MapPicture(*builtIn);
-        auto& image = UiElement<engine::Image>(engine, "Picture", face.GetTransform(), {0.5f, 1.0f},
-                                               {0.0f, -6.0f}, {192.0f, 108.0f});
-        image.sprite = picture;
-        image.raycastTarget = false;
-        auto& title = Label(engine, "Title", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 28.0f},
-                            {240.0f, 30.0f}, choice.title, 22.0f, engine::Text::Align::MiddleCenter);
-        auto& kind = Label(engine, "Kind", face.GetTransform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {240.0f, 22.0f},
-                           choice.kind, 16.0f, engine::Text::Align::MiddleCenter);
-        kind.color = kCardKind;
-        // Map buttons pass 0, 1, ...: the build index less the menu's 0.
-        const int mapButton = buildIndex - 1;
-        Bind(face.GetGameObject().AddComponent<engine::Button>(), menu,
-             [mapButton, picture](MenuManager& live) {
-                 live.SetMap(mapButton);
-                 live.SetMapImg(picture);
-             });
-        cards.cards.push_back({&face, buildIndex, &title, &kind});
-        if (buildIndex == menu.CurrMap) {
-            menu.CurrMapImg = picture; // the default map's picture on the loading screen
-        }
-        x += 265.0f;
+        builtIn.push_back(
+            {std::string(choice.scene), choice.title, choice.kind, MapPicture(*map), buildIndex});
     }
+    return AddMapPicker(engine, canvas, menu, std::move(builtIn));
 }
 
 void BuildLoadingScreen(engine::Engine& engine, engine::Transform& canvas, MenuManager& menu) {
@@ -407,7 +344,7 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
     Bind(ShopButton(engine, "Watch Video", shopAt, -378.0f, kVideoButton, "menu.watchVideo", "+100"), menu,
          [](MenuManager& live) { live.BuyMoney(); });
 
-    BuildMaps(engine, at, menu);
+    MapPicker& picker = BuildMaps(engine, at, menu);
 
     Bind(Localized(UiButton(engine, "Start", at, {1.0f, 0.0f}, {-20.0f, 20.0f}, {380.0f, 90.0f}, kStartButton,
                             "", 40.0f),
@@ -432,7 +369,7 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
             open->SetActive(true);
         }
     });
-    AddSkinDropTarget(engine, at);
+    AddSkinDropTarget(engine, at).takesMaps = true;
 
     // Above everything else while it is open.
     const engine::Ref<engine::GameObject> settingsScreen = &AddSettingsScreen(engine, root);
@@ -441,10 +378,12 @@ void BuildCanvas(engine::Engine& engine, MenuManager& menu) {
             ShowSettingsScreen(*settingsScreen);
         }
     });
+    const engine::Ref<engine::GameObject> removeQuestion = &AddMapRemoveQuestion(engine, at, picker);
     // Last of all: while a map loads, nothing of the menu shows through.
     BuildLoadingScreen(engine, at, menu);
-    BuildQuit(engine, root, quitButton,
-              {menu.NoMoneyPanl, menu.BuyScuPanl, skinsScreen, settingsScreen, menu.loadingScreen});
+    BuildQuit(
+        engine, root, quitButton,
+        {menu.NoMoneyPanl, menu.BuyScuPanl, skinsScreen, settingsScreen, removeQuestion, menu.loadingScreen});
     // Last: the click goes on every button made above.
     AddMenuSounds(root, menu.BuyScuPanl.Get(), menu.NoMoneyPanl.Get(), menu.MoneyText.Get());
 }

@@ -60,31 +60,109 @@ void SetLayerRecursively(engine::GameObject& object, int layer) {
     }
 }
 
+engine::Mat4 At(engine::Vec3 position, engine::Vec3 eulerDegrees = engine::Vec3(0.0f),
+                engine::Vec3 scale = engine::Vec3(1.0f)) {
+    return glm::translate(engine::Mat4(1.0f), position) *
+           glm::mat4_cast(engine::Quat(glm::radians(eulerDegrees))) * glm::scale(engine::Mat4(1.0f), scale);
+}
+
+// The knife's three shapes in the knife's axes (blade along +Z, its edge down), each one mesh in
+// its own colours (vertex colours): the knife itself, the fist round its handle, and the sleeve.
+struct KnifeMeshes {
+    std::shared_ptr<engine::Mesh> knife, fist, sleeve;
+};
+
+const KnifeMeshes& SharedKnifeMeshes() {
+    static const KnifeMeshes meshes = [] {
+        constexpr engine::Vec3 kSkin{0.86f, 0.66f, 0.52f};
+        constexpr engine::Vec3 kSleeve{0.6f, 0.53f, 0.37f};
+        constexpr engine::Vec3 kSteel{0.78f, 0.8f, 0.84f};
+        constexpr engine::Vec3 kFittings{0.3f, 0.3f, 0.32f};
+        KnifeMeshes made;
+        made.knife = std::make_shared<engine::Mesh>();
+        engine::Mesh& knife = *made.knife;
+        // The blade: a flat bar thinning to the edge below, its tip a clipped point, the edge
+        // ground brighter along it.
+        knife.Append(*engine::Mesh::RoundedBox({0.008f, 0.03f, 0.13f}, 0.003f), At({0.0f, 0.002f, 0.115f}),
+                     engine::Vec4(kSteel, 1.0f));
+        knife.Append(*engine::Mesh::RoundedBox({0.008f, 0.022f, 0.05f}, 0.003f),
+                     At({0.0f, 0.004f, 0.19f}, {-24.0f, 0.0f, 0.0f}), engine::Vec4(kSteel, 1.0f));
+        knife.Append(*engine::Mesh::RoundedBox({0.004f, 0.008f, 0.15f}, 0.0015f), At({0.0f, -0.016f, 0.125f}),
+                     engine::Vec4(0.95f, 0.96f, 0.98f, 1.0f));
+        // A fuller down the flat, darker.
+        for (const float side : {-1.0f, 1.0f}) {
+            knife.Append(*engine::Mesh::RoundedBox({0.002f, 0.005f, 0.09f}, 0.0008f, 1),
+                         At({side * 0.004f, 0.008f, 0.11f}), engine::Vec4(kSteel * 0.65f, 1.0f));
+        }
+        knife.Append(*engine::Mesh::RoundedBox({0.02f, 0.06f, 0.012f}, 0.004f), At({0.0f, 0.0f, 0.045f}),
+                     engine::Vec4(kFittings, 1.0f));
+        // The handle in rings, dark, and the pommel.
+        knife.Append(*engine::Mesh::RoundedBox({0.022f, 0.03f, 0.085f}, 0.008f), At({0.0f, -0.002f, 0.0f}),
+                     engine::Vec4(0.12f, 0.1f, 0.09f, 1.0f));
+        for (int i = 0; i < 4; ++i) {
+            knife.Append(*engine::Mesh::RoundedBox({0.024f, 0.032f, 0.005f}, 0.002f, 1),
+                         At({0.0f, -0.002f, -0.03f + 0.02f * static_cast<float>(i)}),
+                         engine::Vec4(0.07f, 0.06f, 0.055f, 1.0f));
+        }
+        knife.Append(*engine::Mesh::RoundedBox({0.026f, 0.034f, 0.012f}, 0.005f),
+                     At({0.0f, -0.002f, -0.047f}), engine::Vec4(kFittings, 1.0f));
+        // The fist round the handle: four curled fingers below, the thumb over them.
+        made.fist = std::make_shared<engine::Mesh>();
+        engine::Mesh& fist = *made.fist;
+        const engine::Vec4 skin(kSkin, 1.0f);
+        fist.Append(*engine::Mesh::RoundedBox({0.05f, 0.046f, 0.07f}, 0.017f), At({0.004f, -0.008f, -0.002f}),
+                    skin);
+        const auto knuckle = engine::Mesh::Sphere(0.5f, 8, 5);
+        for (int i = 0; i < 4; ++i) {
+            fist.Append(*knuckle,
+                        At({0.026f, -0.006f, 0.026f - 0.0175f * static_cast<float>(i)}, engine::Vec3(0.0f),
+                           {0.016f, 0.04f, 0.018f}),
+                        skin * engine::Vec4(engine::Vec3(i % 2 == 0 ? 0.92f : 0.86f), 1.0f));
+        }
+        fist.Append(*engine::Mesh::Capsule(0.012f, 0.05f, 10),
+                    At({-0.006f, 0.018f, 0.024f}, {90.0f, 0.0f, 0.0f}),
+                    skin * engine::Vec4(engine::Vec3(0.96f), 1.0f));
+        // The wrist, the jacket's sleeve and its cuff: the forearm runs out of the picture.
+        made.sleeve = std::make_shared<engine::Mesh>();
+        made.sleeve->Append(
+            *engine::Mesh::Lathe({{0.0f, -0.025f}, {0.022f, -0.025f}, {0.023f, 0.02f}, {0.0f, 0.03f}}, 12),
+            At({0.004f, -0.01f, -0.06f}, {90.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.9f}),
+            skin * engine::Vec4(engine::Vec3(0.94f), 1.0f));
+        made.sleeve->Append(
+            *engine::Mesh::Lathe({{0.0f, -0.12f}, {0.038f, -0.12f}, {0.038f, 0.1f}, {0.0f, 0.1f}}, 14),
+            At({0.004f, -0.015f, -0.2f}, {90.0f, 0.0f, 0.0f}), engine::Vec4(kSleeve, 1.0f));
+        made.sleeve->Append(
+            *engine::Mesh::Lathe({{0.0f, 0.09f}, {0.041f, 0.09f}, {0.042f, 0.115f}, {0.0f, 0.115f}}, 14),
+            At({0.004f, -0.015f, -0.2f}, {90.0f, 0.0f, 0.0f}), engine::Vec4(kSleeve * 0.75f, 1.0f));
+        return made;
+    }();
+    return meshes;
+}
+
 // The knife in the left hand: a fist round the handle and the sleeve of the forearm behind it,
 // held low at the left with the blade pointing up and in, all of it inside the view.
 engine::GameObject& BuildKnife(engine::Engine& engine, engine::Transform& arms) {
     engine::GameObject& knife = engine.CreateObject("Knife", &arms);
     knife.GetTransform().SetLocalPosition({-0.19f, -0.13f, 0.48f});
     knife.GetTransform().SetLocalEulerAngles({-35.0f, 18.0f, -12.0f});
-    auto addPart = [&](const char* name, engine::Vec3 position, engine::Vec3 size, engine::Vec3 rgb) {
+    const KnifeMeshes& meshes = SharedKnifeMeshes();
+    // The parts whose shapes a merged mesh draws keep a renderer without one, so that the
+    // knife's objects (and every later object's id, which traces show) stay as they were.
+    auto addPart = [&](const char* name, std::shared_ptr<engine::Mesh> mesh) {
         engine::GameObject& part = engine.CreateObject(name, &knife.GetTransform());
-        part.GetTransform().SetLocalPosition(position);
-        part.GetTransform().SetLocalScale(size);
         auto& renderer = part.AddComponent<engine::MeshRenderer>();
-        renderer.mesh = engine::Mesh::Box();
-        renderer.material = SolidMaterial(rgb);
+        renderer.mesh = std::move(mesh);
+        renderer.material = SolidMaterial(engine::Vec3(1.0f));
     };
-    constexpr engine::Vec3 kSkin{0.86f, 0.66f, 0.52f};
-    constexpr engine::Vec3 kSleeve{0.6f, 0.53f, 0.37f};
-    addPart("Blade", {0.0f, 0.0f, 0.13f}, {0.01f, 0.032f, 0.16f}, {0.78f, 0.8f, 0.84f});
-    addPart("Edge", {0.0f, -0.017f, 0.13f}, {0.006f, 0.006f, 0.15f}, {0.93f, 0.94f, 0.96f});
-    addPart("Guard", {0.0f, 0.0f, 0.045f}, {0.02f, 0.06f, 0.012f}, {0.3f, 0.3f, 0.32f});
-    addPart("Handle", {0.0f, -0.002f, 0.0f}, {0.022f, 0.03f, 0.085f}, {0.12f, 0.1f, 0.09f});
-    addPart("Pommel", {0.0f, -0.002f, -0.047f}, {0.026f, 0.034f, 0.012f}, {0.3f, 0.3f, 0.32f});
-    addPart("Fist", {0.004f, -0.006f, -0.002f}, {0.05f, 0.05f, 0.07f}, kSkin);
-    addPart("Thumb", {0.0f, 0.018f, 0.024f}, {0.026f, 0.02f, 0.03f}, kSkin * 0.96f);
-    addPart("Wrist", {0.004f, -0.01f, -0.06f}, {0.045f, 0.045f, 0.05f}, kSkin * 0.94f);
-    addPart("Sleeve", {0.004f, -0.015f, -0.2f}, {0.075f, 0.075f, 0.24f}, kSleeve);
+    addPart("Blade", meshes.knife);
+    addPart("Edge", nullptr);
+    addPart("Guard", nullptr);
+    addPart("Handle", nullptr);
+    addPart("Pommel", nullptr);
+    addPart("Fist", meshes.fist);
+    addPart("Thumb", nullptr);
+    addPart("Wrist", nullptr);
+    addPart("Sleeve", meshes.sleeve);
     return knife;
 }
 

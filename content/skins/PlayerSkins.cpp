@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/kit/UiKit.h"
+#include "content/maps/OwnMapLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/WindowEvents.h"
@@ -17,8 +19,17 @@ void SkinDropTarget::OnCreate() {
     // the skin (or why it was refused) comes in at the start of a later frame, and the screens
     // pick it up in their own frame.
     SkinLibrary* library = &SkinLibrary::Get(GetEngine());
-    token_ = GetEngine().GetWindowEvents().AddDrop(
-        [library](const std::string& path) { library->ImportLater(std::filesystem::path(path)); });
+    OwnMapLibrary* maps = &OwnMapLibrary::Get(GetEngine());
+    const engine::Ref<SkinDropTarget> self(this);
+    token_ = GetEngine().GetWindowEvents().AddDrop([library, maps, self](const std::string& path) {
+        const std::filesystem::path dropped(path);
+        const SkinDropTarget* live = self.Get();
+        if (live && live->takesMaps && OwnMapLibrary::IsMapFile(dropped)) {
+            maps->ImportLater(dropped);
+            return;
+        }
+        library->ImportLater(dropped);
+    });
 }
 
 void SkinDropTarget::OnDestroy() {
@@ -29,20 +40,35 @@ void SkinDropTarget::OnFrame() {
     SkinLibrary& library = SkinLibrary::Get(GetEngine());
     const double now = GetEngine().GetTime().UnscaledTime();
     engine::Text* text = notice.Get();
-    if (library.NoticeCount() > library.NoticesShown() && text) {
-        const uint64_t fresh = std::min<uint64_t>(library.NoticeCount() - library.NoticesShown(), 3);
-        const auto& notices = library.Notices();
-        std::string lines;
-        for (size_t i = notices.size() - std::min<size_t>(notices.size(), fresh); i < notices.size(); ++i) {
-            lines += (lines.empty() ? "" : "\n") + notices[i];
+    OwnMapLibrary& maps = OwnMapLibrary::Get(GetEngine());
+    const uint64_t freshSkins = library.NoticeCount() - library.NoticesShown();
+    const uint64_t freshMaps = takesMaps ? maps.NoticeCount() - maps.NoticesShown() : 0;
+    if ((freshSkins > 0 || freshMaps > 0) && text) {
+        // The latest three, maps' after skins' (a drop of several files brings both at most
+        // once a frame).
+        std::vector<std::string> lines;
+        const auto take = [&lines](const std::vector<std::string>& notices, uint64_t fresh) {
+            for (size_t i = notices.size() - std::min<size_t>(notices.size(), fresh); i < notices.size();
+                 ++i) {
+                lines.push_back(notices[i]);
+            }
+        };
+        take(library.Notices(), freshSkins);
+        take(maps.Notices(), freshMaps);
+        std::string joined;
+        for (size_t i = lines.size() - std::min<size_t>(lines.size(), 3); i < lines.size(); ++i) {
+            joined += (joined.empty() ? "" : "\n") + lines[i];
         }
-        text->text = lines;
+        text->text = joined;
         if (engine::GameObject* shown = panel.Get()) {
             shown->SetActive(true);
         }
         hideAt_ = now + kShowSeconds;
     }
     library.MarkNoticesShown();
+    if (takesMaps) {
+        maps.MarkNoticesShown();
+    }
     if (hideAt_ >= 0.0 && now >= hideAt_) {
         if (engine::GameObject* shown = panel.Get()) {
             shown->SetActive(false);

@@ -30,6 +30,9 @@ public:
     static constexpr double kShowSeconds = 6.0; // unscaled: a paused round still shows it
     engine::Ref<engine::Text> notice;
     engine::Ref<engine::GameObject> panel; // shown while the notice is
+    // Also takes map files (.glb) into the player's own maps, and shows that library's notices
+    // too: the menu, where the map picker lists them.
+    bool takesMaps = false;
 
 protected:
     void OnCreate() override;

@@ -178,9 +178,9 @@ std::string CheckShape(const ScriptEvent& e) {
             const char* kind;
             size_t words, firstNumber; // all words from firstNumber on are numbers
         };
-        static constexpr Shape kShapes[] = {{"key", 3, 3},    {"motion", 5, 1}, {"button", 6, 2},
-                                            {"wheel", 4, 1},  {"finger", 8, 2}, {"focus", 2, 2},
-                                            {"resized", 3, 1}};
+        static constexpr Shape kShapes[] = {{"key", 3, 3},     {"motion", 5, 1}, {"button", 6, 2},
+                                            {"wheel", 4, 1},   {"finger", 8, 2}, {"focus", 2, 2},
+                                            {"resized", 3, 1}, {"drop", 2, 2}};
         const Shape* shape = nullptr;
         for (const Shape& candidate : kShapes) {
             if (!a.empty() && a[0] == candidate.kind) {
@@ -191,7 +191,7 @@ std::string CheckShape(const ScriptEvent& e) {
             !numbers(shape->firstNumber, shape->words - shape->firstNumber)) {
             return "expected: window key down|up KEY, window motion X Y DX DY, window button down|up B X Y "
                    "CLICKS, window wheel X Y DIRECTION, window finger down|move|up TOUCH FINGER X Y DX DY, "
-                   "window focus gained|lost or window resized W H";
+                   "window focus gained|lost, window resized W H or window drop PATH";
         }
     } else {
         return fmt::format(

@@ -228,7 +228,9 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
                                 cfg.bmax[1] - cfg.bmin[1], RC_SPAN_MAX_HEIGHT, cfg.ch));
     }
 
-    // Floors by slope, whichever way a triangle is wound: hand-made and generated meshes mix both.
+    // Floors by slope: of either face, or of the front alone where the geometry says its winding
+    // means something. Recast's own test (cross(b - a, c - a) looking up) is the front one.
+    const std::vector<NavMeshGeometry::FloorSides>& sides = geometry.Sides();
     std::vector<unsigned char> areas(static_cast<size_t>(triCount), RC_NULL_AREA);
     const float minUp = std::cos(glm::radians(cfg.walkableSlopeAngle));
     for (size_t t = 0; t < areas.size(); ++t) {
@@ -238,7 +240,8 @@ NavMeshBuildResult BuildTimed(const NavMeshGeometry& geometry, const NavMeshBuil
         };
         const Vec3 normal = glm::cross(at(1) - at(0), at(2) - at(0));
         const float length = glm::length(normal);
-        if (length > 0.0f && std::abs(normal.y) / length > minUp) {
+        const bool frontOnly = sides[t] == NavMeshGeometry::FloorSides::Front;
+        if (length > 0.0f && (frontOnly ? normal.y : std::abs(normal.y)) / length > minUp) {
             areas[t] = RC_WALKABLE_AREA;
         }
     }

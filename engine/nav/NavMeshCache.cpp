@@ -233,6 +233,9 @@ uint64_t NavMeshCache::KeyOf(const NavMeshGeometry& geometry, const NavMeshBuild
     hash = Fnv(counts, sizeof counts, hash);
     hash = Fnv(vertices.data(), vertices.size() * sizeof(float), hash);
     hash = Fnv(triangles.data(), triangles.size() * sizeof(int), hash);
+    // Which faces are floor: the same triangles make another mesh when only their fronts count.
+    const std::vector<NavMeshGeometry::FloorSides>& sides = geometry.Sides();
+    hash = Fnv(sides.data(), sides.size() * sizeof(NavMeshGeometry::FloorSides), hash);
     // Field by field: padding bytes would make equal settings hash apart.
     const float values[] = {s.agentRadius, s.agentHeight, s.maxSlope,     s.maxClimb,
                             s.cellSize,    s.cellHeight,  s.minRegionArea};

@@ -10,11 +10,12 @@ int NavMeshGeometry::AddVertex(Vec3 p) {
     return index;
 }
 
-void NavMeshGeometry::AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
+void NavMeshGeometry::AddTriangle(Vec3 a, Vec3 b, Vec3 c, FloorSides sides) {
     const int ia = AddVertex(a);
     const int ib = AddVertex(b);
     const int ic = AddVertex(c);
     triangles_.insert(triangles_.end(), {ia, ib, ic});
+    sides_.push_back(sides);
 }
 
 void NavMeshGeometry::AddBox(const Mat4& toWorld, Vec3 center, Vec3 size) {
@@ -30,11 +31,12 @@ void NavMeshGeometry::AddBox(const Mat4& toWorld, Vec3 center, Vec3 size) {
     for (const auto& face : kFaces) {
         const auto at = [&](int k) { return corner[static_cast<size_t>(face[k])]; };
         triangles_.insert(triangles_.end(), {at(0), at(1), at(2), at(0), at(2), at(3)});
+        sides_.insert(sides_.end(), 2, FloorSides::Both);
     }
 }
 
 size_t NavMeshGeometry::AddMesh(const Mat4& toWorld, const std::vector<Vec3>& points,
-                                const std::vector<int>& indices) {
+                                const std::vector<int>& indices, FloorSides sides) {
     const int base = static_cast<int>(vertices_.size() / 3);
     for (const Vec3& p : points) {
         AddVertex(Vec3(toWorld * Vec4(p, 1.0f)));
@@ -48,6 +50,7 @@ size_t NavMeshGeometry::AddMesh(const Mat4& toWorld, const std::vector<Vec3>& po
             continue;
         }
         triangles_.insert(triangles_.end(), {base + a, base + b, base + c});
+        sides_.push_back(sides);
     }
     return skipped + (indices.size() % 3 != 0 ? 1 : 0);
 }
@@ -55,6 +58,7 @@ size_t NavMeshGeometry::AddMesh(const Mat4& toWorld, const std::vector<Vec3>& po
 void NavMeshGeometry::Clear() {
     vertices_.clear();
     triangles_.clear();
+    sides_.clear();
 }
 
 } // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -90,13 +91,19 @@ void NavigationSystem::GatherSceneGeometry(NavMeshGeometry& geometry) const {
     if (const auto* physics = engine_.GetSystem<PhysicsWorld>()) {
         std::vector<Vec3> points;
         physics->ForEachStaticCollider([&](const Collider& collider) {
-            if (!collider.IsTrigger()) {
-                collider.AppendWorldTriangles(points);
+            if (collider.IsTrigger()) {
+                return;
+            }
+            points.clear();
+            collider.AppendWorldTriangles(points);
+            const bool frontOnly = collider.GetShape() == Collider::Shape::Mesh &&
+                                   static_cast<const MeshCollider&>(collider).GetFrontFacesOnly();
+            const auto sides =
+                frontOnly ? NavMeshGeometry::FloorSides::Front : NavMeshGeometry::FloorSides::Both;
+            for (size_t i = 0; i + 2 < points.size(); i += 3) {
+                geometry.AddTriangle(points[i], points[i + 1], points[i + 2], sides);
             }
         });
-        for (size_t i = 0; i + 2 < points.size(); i += 3) {
-            geometry.AddTriangle(points[i], points[i + 1], points[i + 2]);
-        }
     }
 }
 

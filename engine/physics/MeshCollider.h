@@ -20,12 +20,20 @@ public:
 
     void AppendWorldTriangles(std::vector<Vec3>& out) const override;
 
+    // Whether its triangles' winding means something: then navigation takes a triangle as floor
+    // only where its front (the side cross(b - a, c - a) points to) looks up, so that the
+    // underside of a single-sided ceiling is no floor. Off by default: hand-made meshes mix both
+    // windings. Read when the nav mesh is built.
+    bool GetFrontFacesOnly() const { return frontFacesOnly_; }
+    void SetFrontFacesOnly(bool frontOnly) { frontFacesOnly_ = frontOnly; }
+
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(Vec3 scale) const override;
 
 private:
     std::vector<Vec3> vertices_;
     std::vector<uint32_t> indices_;
+    bool frontFacesOnly_ = false;
 };
 
 } // namespace engine

@@ -52,6 +52,24 @@ struct Ring {
     float radius, y, normalY;
 };
 
+// Triangles of no area (at a turned shape's point, on a ring repeated for a sharp rim, on a
+// rounding of radius 0) cost the GPU and shade nothing; the vertices stay, unreferenced.
+void DropFlatTriangles(Mesh& mesh) {
+    size_t kept = 0;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.vertices[mesh.indices[i]].position;
+        const Vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
+        const Vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
+        if (glm::dot(glm::cross(b - a, c - a), glm::cross(b - a, c - a)) <= 1e-20f) {
+            continue;
+        }
+        std::copy_n(mesh.indices.begin() + static_cast<ptrdiff_t>(i), 3,
+                    mesh.indices.begin() + static_cast<ptrdiff_t>(kept));
+        kept += 3;
+    }
+    mesh.indices.resize(kept);
+}
+
 } // namespace
 
 std::shared_ptr<Mesh> Mesh::Box(Vec3 size) {
@@ -154,6 +172,93 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
     return mesh;
 }
 
+std::shared_ptr<Mesh> Mesh::RoundedBox(Vec3 size, float radius, int segments) {
+    auto mesh = std::make_shared<Mesh>();
+    const Vec3 half = glm::abs(size) * 0.5f;
+    radius = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
+    segments = std::clamp(segments, 1, 16);
+    const Vec3 inner = half - Vec3(radius);
+    // Each face is a grid over the outer box; a grid point is pulled onto the rounded surface by
+    // clamping it to the inner box and stepping `radius` out along the way it was clamped. The
+    // rounded strips take `segments` even steps of angle up to the 45 degrees where the
+    // neighbouring face takes over, so points on a shared edge come out the same from both faces.
+    const auto coordinates = [&](float outerHalf, float innerHalf) {
+        std::vector<float> list;
+        for (int k = segments; k >= 0; --k) {
+            list.push_back(-innerHalf -
+                           (outerHalf - innerHalf) * std::tan(glm::quarter_pi<float>() * k / segments));
+        }
+        for (int k = 0; k <= segments; ++k) {
+            list.push_back(innerHalf +
+                           (outerHalf - innerHalf) * std::tan(glm::quarter_pi<float>() * k / segments));
+        }
+        return list;
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {-1.0f, 1.0f}) {
+            // u x v points out of the face, so the grid's quads wind counter-clockwise seen from outside.
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            if (side < 0.0f) {
+                std::swap(u, v);
+            }
+            const std::vector<float> us = coordinates(half[u], inner[u]);
+            const std::vector<float> vs = coordinates(half[v], inner[v]);
+            const auto base = static_cast<uint32_t>(mesh->vertices.size());
+            for (const float b : vs) {
+                for (const float a : us) {
+                    Vec3 outer(0.0f);
+                    outer[axis] = side * half[axis];
+                    outer[u] = a;
+                    outer[v] = b;
+                    const Vec3 clamped = glm::clamp(outer, -inner, inner);
+                    const Vec3 away = outer - clamped;
+                    const float length = glm::length(away);
+                    Vec3 normal(0.0f);
+                    normal[axis] = side;
+                    if (length > 1e-9f) {
+                        normal = away / length;
+                    }
+                    const Vec2 uv(size[u] != 0.0f ? a / size[u] + 0.5f : 0.5f,
+                                  size[v] != 0.0f ? b / size[v] + 0.5f : 0.5f);
+                    mesh->vertices.push_back({clamped + normal * radius, normal, uv});
+                }
+            }
+            const auto columns = static_cast<uint32_t>(us.size());
+            for (uint32_t row = 0; row + 1 < vs.size(); ++row) {
+                for (uint32_t column = 0; column + 1 < columns; ++column) {
+                    const uint32_t a = base + row * columns + column;
+                    const uint32_t d = a + columns;
+                    mesh->indices.insert(mesh->indices.end(), {a, a + 1, d + 1, a, d + 1, d});
+                }
+            }
+        }
+    }
+    DropFlatTriangles(*mesh);
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Lathe(const std::vector<Vec2>& profile, int segments) {
+    auto mesh = std::make_shared<Mesh>();
+    if (profile.size() < 2) {
+        EngineLog::Warning("Mesh: a turned profile needs two points or more, not {}", profile.size());
+        return mesh;
+    }
+    const int rings = static_cast<int>(profile.size()) - 1;
+    AddLathe(*mesh, segments, rings, [&](float t) {
+        const auto i = static_cast<size_t>(std::lround(t * static_cast<float>(rings)));
+        // The slope through the neighbours (one-sided at the ends) gives the normal: outward
+        // across the profile, (dy, -dr) for a step (dr, dy) up it.
+        const Vec2 from = profile[i == 0 ? 0 : i - 1];
+        const Vec2 to = profile[std::min(i + 1, profile.size() - 1)];
+        Vec2 across(to.y - from.y, -(to.x - from.x));
+        const float length = glm::length(across);
+        across = length > 1e-9f ? across / length : Vec2(1.0f, 0.0f);
+        return Ring{std::max(profile[i].x, 0.0f), profile[i].y, across.y};
+    });
+    DropFlatTriangles(*mesh);
+    return mesh;
+}
+
 std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vec3>& positions) {
     auto mesh = std::make_shared<Mesh>();
     const size_t usable = positions.size() - positions.size() % 3;
@@ -209,7 +314,7 @@ SubMesh Mesh::GetSubMesh(size_t index) const {
     return {first, std::min(subMeshes[index].indexCount, total - first)};
 }
 
-void Mesh::Append(const Mesh& part, const Mat4& transform) {
+void Mesh::Append(const Mesh& part, const Mat4& transform, Vec4 tint) {
     const auto base = static_cast<uint32_t>(vertices.size());
     // Normals by the inverse transpose, so a squashed part still shades the right way.
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
@@ -217,7 +322,8 @@ void Mesh::Append(const Mesh& part, const Mat4& transform) {
         const Vec3 normal = normalMatrix * vertex.normal;
         const float length = glm::length(normal);
         vertices.push_back({Vec3(transform * Vec4(vertex.position, 1.0f)),
-                            length > 1e-12f ? normal / length : vertex.normal, vertex.uv, vertex.color});
+                            length > 1e-12f ? normal / length : vertex.normal, vertex.uv,
+                            vertex.color * tint});
     }
     // A mirroring transform turns every triangle inside out; swap two corners to keep them facing out.
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;

@@ -46,6 +46,14 @@ public:
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     // Along Y; `height` includes both caps (at least 2 * radius).
     static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    // A box centred on the origin whose edges and corners are rounded to `radius` metres (kept
+    // within half the smallest side), `segments` steps round each edge. Normals follow the
+    // rounding, so the bevels catch the light the way a moulded or machined part does.
+    static std::shared_ptr<Mesh> RoundedBox(Vec3 size, float radius, int segments = 2);
+    // Turned about Y: `profile` is (radius, height) in metres from the bottom up, one ring per
+    // point; an end of radius 0 closes to a point there. Normals are smooth along the profile.
+    // Fewer than two points make an empty mesh (and log it).
+    static std::shared_ptr<Mesh> Lathe(const std::vector<Vec2>& profile, int segments = 16);
     // A quad 1 x 1 in the XY plane facing -Z (towards a camera looking +Z), for sprites.
     static std::shared_ptr<Mesh> Quad();
     // From a triangle list: every three positions make one triangle, normals are flat. A count
@@ -58,8 +66,9 @@ public:
     // the last sub-mesh.
     SubMesh GetSubMesh(size_t index) const;
 
-    // Appends `part`, placed by `transform`, to the last sub-mesh.
-    void Append(const Mesh& part, const Mat4& transform = Mat4(1.0f));
+    // Appends `part`, placed by `transform`, to the last sub-mesh; its vertex colours are
+    // multiplied by `tint`, so one material can draw parts of several colours.
+    void Append(const Mesh& part, const Mat4& transform = Mat4(1.0f), Vec4 tint = Vec4(1.0f));
     // What is appended from now on is a new sub-mesh, drawn with the next material slot.
     void BeginSubMesh();
     uint64_t GetVersion() const { return version_; }

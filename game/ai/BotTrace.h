@@ -27,6 +27,13 @@ public:
     void Track(AI& character);
     void Write(nlohmann::json& frame);
 
+    // Every tracked character still alive, in the order they were created (the network's
+    // snapshots are made from the same list).
+    const std::vector<engine::Ref<AI>>& Tracked() {
+        DropGone();
+        return bots_;
+    }
+
     // The number the trace gives an object (its id and its characters' `target`).
     static uint32_t IdOf(const engine::GameObject& object);
 

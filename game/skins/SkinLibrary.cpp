@@ -336,6 +336,10 @@ void SkinLibrary::Job::Run() {
                 return;
             }
             sound = dropped;
+        } else if (ext == ".glb") {
+            // The menu takes maps; anywhere else a map is dropped by mistake.
+            reason = "a map: drop it on the menu to play it";
+            return;
         } else {
             reason = "not a picture (PNG, JPG or WebP) or a sound (WAV, OGG or FLAC)";
             return;
@@ -468,7 +472,7 @@ void SkinLibrary::TakeFinished(double budgetSeconds) {
     }
 }
 
-std::string SkinLibrary::SafeName(const std::string& stem) {
+std::string SkinLibrary::SafeName(const std::string& stem, std::string_view fallback) {
     std::string name;
     bool replaced = false;
     for (const char c : stem) {
@@ -490,7 +494,7 @@ std::string SkinLibrary::SafeName(const std::string& stem) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '_')) {
         name.pop_back();
     }
-    return name.empty() ? "skin" : name;
+    return name.empty() ? std::string(fallback) : name;
 }
 
 const CustomSkin* SkinLibrary::Find(const std::string& name) const {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -111,8 +112,8 @@ public:
 
     // Turns a file's stem into a skin name that is safe as a file name: any byte other than an
     // ASCII letter, digit, space, '-' or '_' becomes '_', runs of them one; trimmed, cut to
-    // kMaxNameLength; "skin" when nothing is left.
-    static std::string SafeName(const std::string& stem);
+    // kMaxNameLength; `fallback` when nothing is left.
+    static std::string SafeName(const std::string& stem, std::string_view fallback = "skin");
 
 private:
     struct Job;

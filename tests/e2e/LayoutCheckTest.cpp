@@ -8,14 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
 #include "content/level/ChaseLevel.h"
+#include "content/maps/OwnMapLibrary.h"
+#include "content/menu/MapPicker.h"
 #include "content/menu/MenuScene.h"
 #include "content/sandbox/SandboxScene.h"
 #include "content/settings/SettingsScreen.h"
@@ -34,6 +40,7 @@
 #include "game/core/Bootstraper.h"
 #include "game/modes/PauseMenu.h"
 #include "game/modes/SandboxLevel.h"
+#include "tests/game/maps/MapFiles.h"
 
 namespace {
 
@@ -292,6 +299,34 @@ void Press(Game& game, const std::string& path) {
     game.Frames(2);
 }
 
+// Own maps enough for three pages of the picker (a refused one among them, with its reason),
+// read into the menu that is up.
+void AddOwnMaps(Game& game) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("paperchase-layout-maps-" + std::to_string(::getpid()));
+    if (!fs::exists(folder)) {
+        fs::create_directories(folder);
+        for (int i = 1; i <= 4; ++i) {
+            maptest::Glb glb = maptest::WalledFloor();
+            // The longest title a file may give, in wide letters.
+            glb.doc["scenes"][0]["extras"] = {
+                {"title", i == 1 ? std::string(40, 'W') : "Room " + std::to_string(i)}};
+            std::ofstream(folder / ("room " + std::to_string(i) + ".glb"), std::ios::binary) << glb.Bytes();
+        }
+        std::ofstream(folder / "room 5 cut.glb", std::ios::binary)
+            << maptest::WalledFloor().Bytes().substr(0, 80);
+    }
+    content::OwnMapLibrary& library = content::OwnMapLibrary::Get(game.engine);
+    library.SetFolder(folder);
+    library.WaitUntilIdle();
+    game.Frames(2);
+}
+
+content::MapPicker& Picker(Game& game) {
+    return *game.engine.FindFirstActive<content::MapPicker>();
+}
+
 TEST(LayoutCheck, TheMenuScreens) {
     const std::string menu(content::kMenuCanvasName);
     CheckScreens({
@@ -299,6 +334,24 @@ TEST(LayoutCheck, TheMenuScreens) {
         {"the menu, not enough coins", "menu", [menu](Game& game) { Show(game, menu + "/NoMoneyPanl"); }},
         {"the menu, bought", "menu", [menu](Game& game) { Show(game, menu + "/BuyScuPanl"); }},
         {"the skins screen", "menu", [menu](Game& game) { Press(game, menu + "/Skins"); }},
+        {"the map picker's second page, an own map chosen", "menu",
+         [menu](Game& game) {
+             AddOwnMaps(game);
+             Picker(game).ShowPage(1);
+             Press(game, menu + "/" + content::kMapPickerName + "/Own room 2");
+         }},
+        {"the map picker's last page, a refused map", "menu",
+         [](Game& game) {
+             AddOwnMaps(game);
+             Picker(game).ShowPage(Picker(game).PageCount() - 1);
+         }},
+        {"the map picker's remove question", "menu",
+         [menu](Game& game) {
+             AddOwnMaps(game);
+             Picker(game).ShowPage(1);
+             Press(game, menu + "/" + content::kMapPickerName + "/Own room 2");
+             Press(game, menu + "/" + content::kMapPickerName + "/Own room 2/Remove");
+         }},
         {"the settings screen", "menu", [menu](Game& game) { Press(game, menu + "/Settings"); }, false},
         {"the settings' controls page", "menu",
          [menu](Game& game) {
@@ -307,6 +360,10 @@ TEST(LayoutCheck, TheMenuScreens) {
          },
          false},
     });
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                    ("paperchase-layout-maps-" + std::to_string(::getpid())),
+                                ignored);
 }
 
 } // namespace

@@ -119,6 +119,22 @@ TEST(MapCheck, NamesTheMarkerAtFault) {
     }
 }
 
+// What gltf-transform writes of a map of ours (tests/game/maps/files) passes and plays: compressed
+// with meshopt or Draco, and through `optimize` with its default settings, which also drops the
+// markers (the points then come from the floor).
+TEST(MapCheck, FilesAToolCompressedPassAndPlay) {
+    for (const char* name :
+         {"room_meshopt.glb", "room_draco.glb", "room_quantized_draco.glb", "room_optimized.glb"}) {
+        SCOPED_TRACE(name);
+        const auto file = paperchase::test::SourceDir() / "tests/game/maps/files" / name;
+        const auto check = Check(file);
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        EXPECT_NE(check.out.find("verdict: playable\n"), std::string::npos) << check.out;
+        const auto play = e2e::RunGame("--headless --map " + file.string() + " --frames 600");
+        EXPECT_EQ(play.exitCode, 0) << play.err;
+    }
+}
+
 TEST(MapCheck, ARefusedMapExitsTwoWithTheLoadersReason) {
     const auto dir = e2e::TempDir("map-check-refused");
     std::string bytes = FloorWithPoints().Bytes();

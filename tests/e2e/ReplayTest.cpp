@@ -125,6 +125,27 @@ TEST(Replay, ARecordedResizeLaysTheCanvasOutHeadless) {
     EXPECT_TRUE(LastFrame(dir / "t.jsonl")["menu"]["loading"].get<bool>()) << "Start was pressed";
 }
 
+TEST(Replay, ARecordedDropPlaysBack) {
+    const e2e::ScopedTempDir temp("replay-drop");
+    const auto& dir = temp.path();
+    // The smallest file the maps folder refuses, and a name a script line must quote.
+    std::ofstream(dir / "my map.glb", std::ios::binary) << "glTF";
+    std::ofstream(dir / "drop.txt") << "0.2 window drop \"" << (dir / "my map.glb").string() << "\"\n";
+    const auto first =
+        e2e::RunGame("--headless --seed 5 --seconds 1 --record " + (dir / "session.txt").string() +
+                     Flags(dir, "drop.txt", "first.jsonl", "d"));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string session = Read(dir / "session.txt");
+    EXPECT_NE(session.find(" window drop \"" + (dir / "my map.glb").string() + "\"\n"), std::string::npos)
+        << session;
+    const auto second =
+        e2e::RunGame("--headless --seconds 1" + Flags(dir, "session.txt", "second.jsonl", "d"));
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const std::string trace = Read(dir / "first.jsonl");
+    EXPECT_NE(trace.find("my map.glb: "), std::string::npos) << "the drop was taken and refused";
+    EXPECT_EQ(Read(dir / "second.jsonl"), trace);
+}
+
 TEST(Replay, BadSessionLinesAreRefusedWithTheirLine) {
     const e2e::ScopedTempDir temp("replay-bad");
     const struct {

@@ -249,6 +249,9 @@ TEST_P(CommittedMapTest, LoadsAsGltfWithEverythingInsideTheFile) {
     for (const tinygltf::Material& material : model.materials) {
         const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
         EXPECT_LT(texture, static_cast<int>(model.textures.size())) << material.name;
+        // glTF's validator warns of an unlit material with any other material extension.
+        EXPECT_TRUE(material.extensions.count("KHR_materials_unlit") == 0 || material.extensions.size() == 1)
+            << material.name;
     }
 }
 

@@ -191,7 +191,8 @@ std::vector<uint8_t> WriteGlb(const Map& map) {
             pbr["baseColorTexture"] = {{"index", def.texture}};
         }
         json material = {{"name", def.name}, {"pbrMetallicRoughness", pbr}};
-        if (def.emissive != std::array<double, 3>{0, 0, 0}) {
+        const bool glows = def.emissive != std::array<double, 3>{0, 0, 0};
+        if (glows) {
             material["emissiveFactor"] = Rounded(def.emissive);
             if (def.emissiveStrength != 1.0) {
                 material["extensions"]["KHR_materials_emissive_strength"] = {
@@ -199,7 +200,9 @@ std::vector<uint8_t> WriteGlb(const Map& map) {
                 strengthUsed = true;
             }
         }
-        if (def.unlit) {
+        // A glowing surface is drawn unlit by the game already, and glTF's validator warns of
+        // KHR_materials_unlit beside another material extension: it is left out there.
+        if (def.unlit && !glows) {
             material["extensions"]["KHR_materials_unlit"] = json::object();
             unlitUsed = true;
         }

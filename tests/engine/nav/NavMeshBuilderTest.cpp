@@ -41,6 +41,39 @@ TEST(NavMeshBuilder, FloorBecomesWalkableAndEdgesKeepTheAgentRadius) {
     EXPECT_FALSE(result.mesh->FindNearestPoint(Vec3(40.0f, 0.0f, 0.0f), 5.0f, nearest));
 }
 
+// A floor under a flat slab 3 m up, the slab's one face wound to look up or down: with only its
+// front as floor, a face looking down (a ceiling's underside) is no floor on its other side.
+TEST(NavMeshBuilder, AFaceCountsAsFloorFromTheSidesItWasAddedWith) {
+    using Sides = NavMeshGeometry::FloorSides;
+    const struct {
+        const char* what;
+        bool looksUp; // cross(b - a, c - a) points up
+        Sides sides;
+        bool slabIsFloor;
+    } cases[] = {
+        {"a face looking down, either side floor", false, Sides::Both, true},
+        {"a face looking up, either side floor", true, Sides::Both, true},
+        {"a face looking up, its front floor", true, Sides::Front, true},
+        {"a face looking down, its front floor", false, Sides::Front, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshGeometry geometry = Floor();
+        // (-x, -z), (-x, +z), (+x, +z): cross points up.
+        const std::vector<int> up = {0, 3, 2, 0, 2, 1}, down = {0, 1, 2, 0, 2, 3};
+        geometry.AddMesh(Mat4(1.0f), {{-6, 3, -6}, {6, 3, -6}, {6, 3, 6}, {-6, 3, 6}}, c.looksUp ? up : down,
+                         c.sides);
+        const auto result = NavMeshBuilder::Build(geometry, NavMeshBuildSettings{});
+        ASSERT_TRUE(result.mesh) << result.error;
+        Vec3 nearest;
+        EXPECT_EQ(result.mesh->FindNearestPoint(Vec3(0.0f, 3.5f, 0.0f), 1.0f, nearest) && nearest.y > 2.5f,
+                  c.slabIsFloor);
+        ASSERT_TRUE(result.mesh->FindNearestPoint(Vec3(9.0f, 0.0f, 0.0f), 1.0f, nearest))
+            << "the floor outside the slab's shadow stays";
+        EXPECT_NEAR(nearest.y, 0.0f, 0.2f);
+    }
+}
+
 TEST(NavMeshBuilder, PathGoesAroundAWallAndStopsShortOfAnUnreachableGoal) {
     NavMeshGeometry geometry = Floor();
     geometry.AddBox(Mat4(1.0f), Vec3(0.0f, 1.0f, 0.0f), Vec3(12.0f, 2.0f, 0.5f));

@@ -103,6 +103,13 @@ TEST_F(NavCache, AStoredMeshComesBackAsBuiltUnderItsInputsKey) {
     EXPECT_NE(NavMeshCache::KeyOf(geometry, wider), key);
     EXPECT_NE(NavMeshCache::KeyOf(WalledFloor(0.01f), settings), key);
     EXPECT_EQ(NavMeshCache::KeyOf(WalledFloor(), NavMeshBuildSettings{}), key);
+    // The same triangles with only their fronts as floor make another mesh.
+    const auto quad = [](NavMeshGeometry::FloorSides sides) {
+        NavMeshGeometry roof;
+        roof.AddMesh(Mat4(1.0f), {{-5, 3, -5}, {5, 3, -5}, {5, 3, 5}, {-5, 3, 5}}, {0, 1, 2, 0, 2, 3}, sides);
+        return NavMeshCache::KeyOf(roof, NavMeshBuildSettings{});
+    };
+    EXPECT_NE(quad(NavMeshGeometry::FloorSides::Front), quad(NavMeshGeometry::FloorSides::Both));
 }
 
 TEST_F(NavCache, DamagedTruncatedAndForeignEntriesAreRefusedWithAReason) {

@@ -583,10 +583,16 @@ TEST(MeshTest, ProceduralMeshesAreClosedOutwardAndUnit) {
     const struct {
         const char* name;
         std::shared_ptr<Mesh> mesh;
-    } cases[] = {{"box", Mesh::Box({1, 2, 3})},
-                 {"cylinder", Mesh::Cylinder(0.5f, 2.0f, 12)},
-                 {"sphere", Mesh::Sphere(1.0f, 12, 8)},
-                 {"capsule", Mesh::Capsule(0.5f, 2.0f, 12)}};
+    } cases[] = {
+        {"box", Mesh::Box({1, 2, 3})},
+        {"cylinder", Mesh::Cylinder(0.5f, 2.0f, 12)},
+        {"sphere", Mesh::Sphere(1.0f, 12, 8)},
+        {"capsule", Mesh::Capsule(0.5f, 2.0f, 12)},
+        {"rounded box", Mesh::RoundedBox({1, 2, 3}, 0.2f, 3)},
+        {"rounded box past round", Mesh::RoundedBox({0.5f, 0.5f, 0.5f}, 5.0f)},
+        {"rounded box, no rounding", Mesh::RoundedBox({1, 1, 2}, 0.0f)},
+        {"turned egg", Mesh::Lathe({{0, -1}, {0.6f, -0.7f}, {0.8f, 0.1f}, {0.5f, 0.8f}, {0, 1}}, 10)},
+        {"turned, sharp rims", Mesh::Lathe({{0, -1}, {1, -1}, {1, -1}, {1, 1}, {1, 1}, {0, 1}}, 10)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_GT(c.mesh->TriangleCount(), 4u);
@@ -645,6 +651,70 @@ TEST(MeshTest, AppendedPartsAreMovedAndSplitIntoSubMeshes) {
     EXPECT_EQ(mesh.GetSubMesh(1).indexCount, unit->indices.size());
     EXPECT_EQ(mesh.GetSubMesh(2).indexCount, 0u);
     EXPECT_EQ(Mesh::Box()->GetSubMesh(1).indexCount, 0u);
+}
+
+// Rounded boxes keep the size asked for, flat faces face straight out, and the rounded edges turn
+// from one face's normal to the other's; a repeated profile point turns a sharp rim.
+TEST(MeshTest, RoundedAndTurnedShapesKeepTheirSizeAndEdges) {
+    const struct {
+        Vec3 size;
+        float radius;
+    } boxes[] = {{{1, 2, 3}, 0.2f}, {{0.1f, 0.4f, 0.02f}, 0.05f}, {{1, 1, 1}, 0.0f}, {{-2, 1, 1}, 0.3f}};
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size.x << "x" << c.size.y << "x" << c.size.z << " r " << c.radius);
+        const auto mesh = Mesh::RoundedBox(c.size, c.radius);
+        Vec3 low(1e9f), high(-1e9f);
+        for (const MeshVertex& v : mesh->vertices) {
+            ASSERT_TRUE(std::isfinite(v.position.x + v.position.y + v.position.z));
+            low = glm::min(low, v.position);
+            high = glm::max(high, v.position);
+            // Wherever a vertex lies on a face's plane, its normal is that face's.
+            for (int axis = 0; axis < 3; ++axis) {
+                if (std::abs(std::abs(v.position[axis]) - std::abs(c.size[axis]) * 0.5f) < 1e-5f &&
+                    std::abs(v.normal[axis]) < 0.999f) {
+                    const Vec3 others = v.position - Vec3(axis == 0, axis == 1, axis == 2) * v.position;
+                    const Vec3 innerHalf = glm::abs(c.size) * 0.5f - Vec3(c.radius);
+                    // Only on the rounded strip may the normal lean off the face's.
+                    EXPECT_TRUE(glm::any(glm::greaterThan(glm::abs(others) + Vec3(1e-5f), innerHalf)));
+                }
+            }
+        }
+        EXPECT_NEAR(glm::length(high - glm::abs(c.size) * 0.5f), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(low + glm::abs(c.size) * 0.5f), 0.0f, 1e-5f);
+    }
+    const auto rim = Mesh::Lathe({{0, 0}, {1, 0}, {1, 0}, {1, 2}}, 8);
+    size_t down = 0, out = 0;
+    for (const MeshVertex& v : rim->vertices) {
+        if (std::abs(v.position.y) < 1e-6f && glm::length(Vec2(v.position.x, v.position.z)) > 0.99f) {
+            down += v.normal.y < -0.999f;
+            out += std::abs(v.normal.y) < 1e-4f;
+        }
+    }
+    EXPECT_EQ(down, out) << "the rim's ring is there twice, once facing down and once out";
+    EXPECT_GT(down, 0u);
+    LogCapture log;
+    EXPECT_EQ(Mesh::Lathe({{1, 0}})->TriangleCount(), 0u);
+    EXPECT_TRUE(log.Contains("two points"));
+}
+
+TEST(MeshTest, AppendedPartsKeepTheirTintAndSubMeshAndTheBoundsHoldThemAll) {
+    Mesh figure;
+    const auto head = Mesh::Sphere(0.1f, 8, 6);
+    figure.Append(*Mesh::RoundedBox({0.4f, 0.6f, 0.2f}, 0.05f), Mat4(1.0f), Vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    const size_t bodyVertices = figure.vertices.size();
+    figure.BeginSubMesh();
+    figure.Append(*head, glm::translate(Mat4(1.0f), Vec3(0, 0.5f, 0)), Vec4(0.2f));
+    ASSERT_EQ(figure.SubMeshCount(), 2u);
+    EXPECT_EQ(figure.GetSubMesh(1).indexCount, head->indices.size());
+    EXPECT_EQ(figure.vertices[0].color, Vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(figure.vertices[bodyVertices].color, Vec4(0.2f));
+    // The bounds, which culling trusts, hold the head as well as the body.
+    const Mesh::Bounds& bounds = figure.GetBounds();
+    EXPECT_NEAR(bounds.centre.y, (0.6f - 0.3f) * 0.5f, 1e-5f);
+    for (const MeshVertex& v : figure.vertices) {
+        EXPECT_LE(glm::length(v.position - bounds.centre), bounds.radius + 1e-5f);
+    }
 }
 
 TEST(MeshTest, TrianglesFromPositionsDropAnIncompleteTail) {

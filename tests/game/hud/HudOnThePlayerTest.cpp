@@ -19,6 +19,7 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -192,8 +193,9 @@ TEST_F(HudOnThePlayer, WeaponPicturesKeepTheirShapeOnAnOpaqueBox) {
     EXPECT_GE(box->GetGameObject().GetComponent<engine::Image>()->color.a, 0.9f);
 }
 
-// The knife comes into the weapon camera's view from the lower left, held in a hand: every part
-// of it inside a 16:9 picture, none past its edges.
+// The knife comes into the weapon camera's view from the lower left, held in a hand: every vertex
+// of the knife and the fist inside the picture at each screen shape the game is played on (a
+// desktop's 4:3 and 16:9, a phone's 20:9), none past its edges.
 TEST_F(HudOnThePlayer, TheKnifeIsHeldInAHandInsideTheView) {
     const std::function<engine::Transform*(engine::Transform&)> find = [&](engine::Transform& at) {
         if (at.GetGameObject().GetName() == "Knife") {
@@ -208,24 +210,29 @@ TEST_F(HudOnThePlayer, TheKnifeIsHeldInAHandInsideTheView) {
     };
     engine::Transform* knife = find(player->GetTransform());
     ASSERT_NE(knife, nullptr);
-    EXPECT_NE(knife->Find("Fist"), nullptr) << "a hand holds it";
+    ASSERT_NE(knife->Find("Fist"), nullptr) << "a hand holds it";
     const engine::Camera* camera = Character().GetCameraDepth().Get();
     ASSERT_NE(camera, nullptr);
-    const engine::Mat4 clip = camera->ProjectionMatrix(16.0f / 9.0f) * camera->ViewMatrix();
-    for (engine::Transform* part : knife->GetChildren()) {
-        const std::string& name = part->GetGameObject().GetName();
-        if (name == "Sleeve" || name == "Wrist") {
-            continue; // the forearm runs out of the picture, as arms do
+    for (const float aspect : {4.0f / 3.0f, 16.0f / 9.0f, 20.0f / 9.0f}) {
+        SCOPED_TRACE(aspect);
+        const engine::Mat4 clip = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+        size_t drawn = 0;
+        for (engine::Transform* part : knife->GetChildren()) {
+            const std::string& name = part->GetGameObject().GetName();
+            const auto* renderer = part->GetGameObject().GetComponent<engine::MeshRenderer>();
+            if (name == "Sleeve" || !renderer || !renderer->mesh) {
+                continue; // the forearm runs out of the picture, as arms do
+            }
+            SCOPED_TRACE(name);
+            ++drawn;
+            for (const engine::MeshVertex& vertex : renderer->mesh->vertices) {
+                const engine::Vec4 at = clip * engine::Vec4(part->TransformPoint(vertex.position), 1.0f);
+                ASSERT_GT(at.w, 0.0f) << "in front of the eye";
+                ASSERT_LE(std::abs(at.x / at.w), 1.0f);
+                ASSERT_LE(std::abs(at.y / at.w), 1.0f);
+            }
         }
-        SCOPED_TRACE(name);
-        for (int corner = 0; corner < 8; ++corner) {
-            const engine::Vec3 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
-                                     (corner & 4) ? 0.5f : -0.5f);
-            const engine::Vec4 at = clip * engine::Vec4(part->TransformPoint(local), 1.0f);
-            ASSERT_GT(at.w, 0.0f) << "in front of the eye";
-            EXPECT_LE(std::abs(at.x / at.w), 1.0f);
-            EXPECT_LE(std::abs(at.y / at.w), 1.0f);
-        }
+        EXPECT_GE(drawn, 2u) << "the knife and the fist";
     }
 }
 

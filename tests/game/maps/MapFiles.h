@@ -78,6 +78,20 @@ struct Glb {
         doc["meshes"].push_back({{"primitives", json::array({primitive})}});
         return static_cast<int>(doc["meshes"].size() - 1);
     }
+    // One flat face `size` metres square at `height`, wound to look down as a ceiling's does
+    // (glTF's front winds counter-clockwise); returns the mesh index.
+    int CeilingMesh(float size, float height, int material = -1) {
+        const float h = size / 2;
+        json primitive = {
+            {"attributes",
+             {{"POSITION", Floats({-h, height, -h, h, height, -h, h, height, h, -h, height, h}, "VEC3", 3)}}},
+            {"indices", Indices({0, 1, 2, 0, 2, 3})}};
+        if (material >= 0) {
+            primitive["material"] = material;
+        }
+        doc["meshes"].push_back({{"primitives", json::array({primitive})}});
+        return static_cast<int>(doc["meshes"].size() - 1);
+    }
     int Node(json node) {
         doc["nodes"].push_back(std::move(node));
         const int index = static_cast<int>(doc["nodes"].size() - 1);
@@ -91,6 +105,25 @@ struct Glb {
     void DropFromScene(int node) {
         auto& roots = doc["scenes"][0]["nodes"];
         roots.erase(std::remove(roots.begin(), roots.end(), json(node)), roots.end());
+    }
+
+    // A .glb's JSON and binary part, for editing a file a tool wrote (the bytes are trusted: a
+    // test's own fixture).
+    static Glb Parse(const std::string& bytes) {
+        const auto u32 = [&bytes](size_t at) {
+            uint32_t v = 0;
+            std::memcpy(&v, bytes.data() + at, 4);
+            return v;
+        };
+        Glb glb;
+        const size_t jsonLength = u32(12);
+        glb.doc = json::parse(bytes.substr(20, jsonLength));
+        if (20 + jsonLength < bytes.size()) {
+            const size_t binLength = u32(20 + jsonLength);
+            glb.bin.assign(bytes.begin() + static_cast<std::ptrdiff_t>(28 + jsonLength),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(28 + jsonLength + binLength));
+        }
+        return glb;
     }
 
     std::string Bytes() const {

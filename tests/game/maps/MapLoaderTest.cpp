@@ -350,21 +350,23 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
              });
          },
          "broken.glb: needs KHR_texture_basisu, which this game does not read (it reads "
-         "EXT_texture_webp, KHR_materials_emissive_strength, KHR_materials_unlit, KHR_mesh_quantization)"},
-        // A compressed file's fallback buffer has no bytes: the glTF library would refuse that
-        // with a reason of its own.
-        {"compressed geometry required",
+         "EXT_meshopt_compression, EXT_texture_webp, KHR_draco_mesh_compression, "
+         "KHR_materials_emissive_strength, KHR_materials_unlit, KHR_mesh_quantization)"},
+        // Named once each, in the file's order, among the compression the game does read; the
+        // fallback buffer (a megabyte with no bytes behind it) is never read.
+        {"unread extensions required next to compression",
          [] {
              return Edited([](Glb& glb) {
-                 glb.doc["extensionsRequired"] = {"EXT_meshopt_compression", "KHR_materials_unlit", 7,
-                                                  "KHR_draco_mesh_compression", "EXT_meshopt_compression"};
+                 glb.doc["extensionsRequired"] = {
+                     "EXT_meshopt_compression",    "KHR_texture_basisu",      7,
+                     "KHR_draco_mesh_compression", "EXT_mesh_gpu_instancing", "KHR_texture_basisu"};
                  glb.doc["buffers"] =
                      json::array({json{{"byteLength", glb.bin.size()}},
                                   json{{"byteLength", 1 << 20},
                                        {"extensions", {{"EXT_meshopt_compression", {{"fallback", true}}}}}}});
              });
          },
-         ": needs EXT_meshopt_compression and KHR_draco_mesh_compression, which this game does not read"},
+         ": needs KHR_texture_basisu and EXT_mesh_gpu_instancing, which this game does not read"},
         {"a name that would mess up the log",
          [] {
              return Edited([](Glb& glb) {

@@ -105,6 +105,20 @@ TEST_F(MapScene, MarkersBecomeThePlacesOfTheLevel) {
     ASSERT_NE(engine.FindObject("Light.002"), nullptr);
 }
 
+// A map that marks its points has its nav mesh built from the round's colliders: a single-sided
+// ceiling there is no floor either (nothing walks on the yard's invisible ceiling).
+TEST_F(MapScene, TheRoundsNavMeshHasNoFloorOnASingleSidedCeiling) {
+    maptest::Glb glb = maptest::MarkedMap();
+    glb.Node({{"name", "Ceiling"}, {"mesh", glb.CeilingMesh(40.0f, 24.0f)}});
+    Load(glb);
+    Frames(2);
+    const engine::NavMesh* nav = engine::NavigationSystem::Get(engine).GetNavMesh();
+    ASSERT_NE(nav, nullptr);
+    Vec3 nearest;
+    EXPECT_TRUE(nav->FindNearestPoint(Vec3(-8.0f, 0.0f, 3.0f), 0.5f, nearest)) << "the floor is";
+    EXPECT_FALSE(nav->FindNearestPoint(Vec3(0.0f, 24.0f, 0.0f), 2.0f, nearest)) << "the ceiling's top is not";
+}
+
 // The map's solid surfaces draw as one mesh per picture and switches, each keeping its own
 // tint in its vertices; glass stays with its node.
 TEST_F(MapScene, SolidSurfacesMergeByLookAndKeepTheirTints) {

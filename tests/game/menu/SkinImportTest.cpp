@@ -138,6 +138,7 @@ TEST_F(SkinImport, BadFilesAreRefusedWithTheirReasonAndNothingImportedIsLost) {
         {"empty.png", "", "empty"},
         {"lonely.wav", Wav(100), "a sound without a picture"},
         {"notes.txt", "hello", "not a picture"},
+        {"hall.glb", "glTF", "a map: drop it on the menu"}, // dropped where skins are taken, not maps
         {"cut.webp", std::string(reinterpret_cast<const char*>(kWebp), 24), "cut short"},
     };
     for (const Case& c : cases) {
