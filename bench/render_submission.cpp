@@ -3,6 +3,12 @@
 // BM_ChaseMapView: each chase map as a round starts, from the player's eyes turned to eight
 // headings in turn (a frame built per heading): draw calls (median and most over the headings,
 // the canvas included), what the view volume left out, and the CPU time per frame built.
+// BM_ChaseMapPlay: eight seconds of each chase map in play, a frame built after every step: the
+// player turns, fires four shots a second, blows a barrel in front of him and kills a nextbot
+// where he looks every 100 frames; draw calls per frame over it (median, 95th percentile, most)
+// and the CPU time to build a frame.
+// BM_OcclusionBake: baking ambient occlusion into each chase map's surfaces, as a window's load
+// does off the frame thread: the time, and the triangles before and after the splitting.
 // BM_PeopleView: a crowd of ten humans (half of them armed), four allies and two ragdolls filling
 // the view from 7 m, and the same crowd seen from 40 m: the draw calls that people add. The humans
 // wear one look (as a chase round dresses them) or ten.
@@ -11,13 +17,17 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
 #include "content/bots/AllyMonitor.h"
 #include "content/bots/HumanBody.h"
 #include "content/bots/HumanRagdoll.h"
 #include "content/kit/SceneKit.h"
+#include "content/props/PropTemplates.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
 #include "engine/platform/PlatformServices.h"
@@ -26,8 +36,13 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OcclusionBaker.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ai/Nextbot.h"
+#include "game/character/Character.h"
+#include "game/roles/WeaponBehaviour.h"
+#include "game/weapons/legacy/ExplosiveBarrelScript.h"
 
 namespace {
 
@@ -130,11 +145,140 @@ void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
     state.counters["drawCalls_max"] = drawCalls.back();
     state.counters["culled_med"] = (culled[3] + culled[4]) / 2.0;
 }
+// Frame f of the play: what the player does at it.
+void PlayStep(Engine& engine, Transform& body, Vec3 start, int frame) {
+    constexpr float kStep = 1.0f / 60.0f;
+    auto* character = body.GetGameObject().GetComponent<Vantor::Tessark::Character>();
+    const Camera* eye = character ? character->GetCameraWorld().Get() : nullptr;
+    const float seconds = static_cast<float>(frame) * kStep;
+    // A slow sweep, so the shots strike walls, floors and props all round.
+    Vec3 angles = start + Vec3(0.0f, 25.0f * seconds, 0.0f);
+    if (frame % 100 == 40) {
+        // A nextbot brought in front of him and killed: its death where he looks.
+        const auto bots = engine.FindAll<Nextbot>();
+        if (!bots.empty()) {
+            Nextbot* bot = bots[static_cast<size_t>(frame / 100) % bots.size()];
+            const Vec3 ahead = body.Forward() * Vec3(1.0f, 0.0f, 1.0f);
+            const Vec3 at = body.GetPosition() +
+                            (glm::dot(ahead, ahead) > 1e-6f ? glm::normalize(ahead) : Vec3(0, 0, 1)) * 6.0f;
+            bot->GetTransform().SetPosition(at);
+            bot->Dead();
+        }
+    }
+    if (frame == 130 && eye) {
+        // A barrel five metres ahead, set off.
+        const Vec3 ahead = body.Forward() * Vec3(1.0f, 0.0f, 1.0f);
+        const Vec3 at = body.GetPosition() +
+                        (glm::dot(ahead, ahead) > 1e-6f ? glm::normalize(ahead) : Vec3(0, 0, 1)) * 5.0f;
+        GameObject& barrel = engine.Instantiate(content::ExplosiveBarrelTemplate(), at, math::kIdentity);
+        if (auto* script = barrel.GetComponent<Vantor::Tessark::Legacy::ExplosiveBarrelScript>()) {
+            script->explode = true;
+        }
+    }
+    body.SetLocalEulerAngles(angles);
+    if (frame % 15 == 0 && character && eye) {
+        if (auto weapon = character->GetEquippedWeapon(); weapon.Get()) {
+            Vantor::Tessark::WeaponBehaviour::Shooter shooter;
+            shooter.body = &body.GetGameObject();
+            shooter.hasEye = true;
+            shooter.eye = eye->GetTransform().GetPosition();
+            shooter.aim = eye->GetTransform().GetRotation();
+            weapon->Fire(shooter);
+        }
+    }
+}
+
+void BM_ChaseMapPlay(benchmark::State& state, const std::string& map) {
+    engine::EngineLog::SetConsoleLevel(engine::LogLevel::Exception);
+    Engine engine;
+    engine::Random::Seed(1);
+    Vantor::Tessark::Bootstraper::Initialize(engine);
+    engine::PlatformServices::Get(engine);
+    content::RegisterContent(engine);
+    engine.GetScenes().LoadScene(map);
+    engine.FlushSceneRequests();
+    for (int i = 0; i < 30; ++i) {
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    GameObject* player = engine.FindObject("Player");
+    if (!player) {
+        state.SkipWithError("no player in the map");
+        return;
+    }
+    RenderSystem& render = RenderSystem::Get(engine);
+    Transform& body = player->GetTransform();
+    const Vec3 start = body.GetLocalEulerAngles();
+    std::vector<uint32_t> drawCalls;
+    drawCalls.reserve(static_cast<size_t>(state.max_iterations));
+    double buildSeconds = 0.0;
+    int frame = 0;
+    for (auto _ : state) {
+        // Only the frame's build is timed; the play around it is the game's own work.
+        state.PauseTiming();
+        PlayStep(engine, body, start, frame++);
+        engine.RunFrame(1.0f / 60.0f);
+        state.ResumeTiming();
+        const auto began = std::chrono::steady_clock::now();
+        const RenderFrame& built = render.BuildFrame();
+        buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        drawCalls.push_back(built.stats.drawCalls);
+        benchmark::DoNotOptimize(&built);
+    }
+    std::sort(drawCalls.begin(), drawCalls.end());
+    const auto at = [&](double fraction) {
+        return drawCalls[std::min(drawCalls.size() - 1,
+                                  static_cast<size_t>(fraction * static_cast<double>(drawCalls.size())))];
+    };
+    state.counters["drawCalls_med"] = at(0.5);
+    state.counters["drawCalls_p95"] = at(0.95);
+    state.counters["drawCalls_max"] = drawCalls.back();
+    state.counters["build_us"] =
+        buildSeconds * 1e6 / static_cast<double>(std::max<size_t>(drawCalls.size(), 1));
+}
+
+void BM_OcclusionBake(benchmark::State& state, const std::string& map) {
+    engine::EngineLog::SetConsoleLevel(engine::LogLevel::Exception);
+    Engine engine;
+    Vantor::Tessark::Bootstraper::Initialize(engine);
+    engine::PlatformServices::Get(engine);
+    content::RegisterContent(engine);
+    engine.GetScenes().LoadScene(map);
+    engine.FlushSceneRequests();
+    engine.RunFrame(1.0f / 60.0f);
+    std::vector<const Mesh*> surfaces;
+    for (const MeshRenderer* renderer : engine.FindAll<MeshRenderer>()) {
+        if (renderer->GetGameObject().GetName().starts_with("Map Surface") && renderer->mesh) {
+            surfaces.push_back(renderer->mesh.get());
+        }
+    }
+    OcclusionBaker::Stats stats;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OcclusionBaker::Bake(surfaces, {}, nullptr, &stats));
+    }
+    state.counters["triangles_before"] = static_cast<double>(stats.trianglesBefore);
+    state.counters["triangles_after"] = static_cast<double>(stats.trianglesAfter);
+    state.counters["vertices_after"] = static_cast<double>(stats.vertices);
+}
+
 BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, car_park, std::string("car_park"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, subway, std::string("subway"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, mall, std::string("mall"))->Unit(benchmark::kMicrosecond);
+// 480 frames: eight seconds of play, the same each run.
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, yellow_rooms, std::string("yellow_rooms"))
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, yard, std::string("yard"))->Iterations(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OcclusionBake, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OcclusionBake, yard, std::string("yard"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, car_park, std::string("car_park"))
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, subway, std::string("subway"))
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, mall, std::string("mall"))->Iterations(480)->Unit(benchmark::kMicrosecond);
 
 void BM_PeopleView(benchmark::State& state) {
     const int looks = static_cast<int>(state.range(1));

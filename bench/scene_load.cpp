@@ -10,7 +10,9 @@
 // frame until it is playable is timed; the longest is the hitch a player sees. --window-start
 // first does what a window's start does before its first frame (the nextbot skins and sounds
 // made; a nav mesh not in the cache is built off the frame thread) and reports how long it took;
-// playable then means the mesh is in too.
+// playable then means the mesh is in too; the renderer has a GPU side (one that draws nothing),
+// so the map's occlusion bakes off the frame thread as in a window, and `occlusion` is when it
+// shows (the frames up to it are timed too, in longestFrame).
 //
 // Prints one line of key=value pairs (milliseconds); scripts/bench.sh runs it five times each
 // way and reports the medians.
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "content/Content.h"
 #include "content/maps/MapWarmUp.h"
@@ -28,6 +31,8 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/BakedOcclusion.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/Bootstraper.h"
 
 namespace {
@@ -37,6 +42,11 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// A window's GPU side that draws nothing: what makes the render system do a window's work.
+struct NoDrawing final : engine::RenderBackend {
+    void Draw(const engine::RenderFrame&, int, int, const engine::QualityLevel&) override {}
+};
 
 } // namespace
 
@@ -83,6 +93,15 @@ int main(int argc, char** argv) {
         content::MakeNextbotSkinsNow();
         warmUp = Since(phase);
         nav.buildOffThread = true;
+        engine::RenderSystem& render = engine::RenderSystem::Get(engine);
+        render.SetBackend(std::make_unique<NoDrawing>());
+        if (!cache.empty()) {
+            const std::filesystem::path folder(cache);
+            engine::OcclusionCache::Secret secret;
+            secret.fill(0x5a); // the bench's own
+            render.SetOcclusionCache(folder.parent_path() / (folder.filename().string() + "-occlusion"),
+                                     secret);
+        }
     }
     const double setup = Since(start);
     constexpr float kFrame = 1.0f / 60.0f;
@@ -121,7 +140,22 @@ int main(int argc, char** argv) {
     const Clock::time_point frame = Clock::now();
     engine.RunFrame(kFrame);
     longest = std::max(longest, Since(frame));
-    std::printf("map=%s mode=background warmUp=%.1f frames=%d longestFrame=%.1f playable=%.1f navMesh=%s\n",
-                map.c_str(), warmUp, frames + 1, longest, Since(phase), nav.GetNavMesh() ? "yes" : "no");
+    const double playable = Since(phase);
+    double occlusion = 0.0;
+    if (windowStart) {
+        // Played on (paced as a window would be) until the bake shows.
+        const auto* bake = engine.FindFirstActive<engine::BakedOcclusion>();
+        for (int i = 0; bake && !bake->IsShown() && i < 6000; ++i) {
+            const Clock::time_point next = Clock::now();
+            engine.RunFrame(kFrame);
+            longest = std::max(longest, Since(next));
+            std::this_thread::sleep_until(next + std::chrono::microseconds(16667));
+        }
+        occlusion = bake && bake->IsShown() ? Since(phase) : -1.0;
+    }
+    std::printf("map=%s mode=background warmUp=%.1f frames=%d longestFrame=%.1f playable=%.1f occlusion=%.1f "
+                "navMesh=%s\n",
+                map.c_str(), warmUp, frames + 1, longest, playable, occlusion,
+                nav.GetNavMesh() ? "yes" : "no");
     return operation->IsDone() && nav.GetNavMesh() ? 0 : 1;
 }

@@ -24,7 +24,7 @@ elif [ "${1:-}" = "--runs" ]; then
 fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_action_map fuzz_input_script fuzz_map_loader fuzz_map_scene fuzz_nav_cache
-    fuzz_picture fuzz_host_dispatch fuzz_settings fuzz_net_messages)
+    fuzz_occlusion_cache fuzz_picture fuzz_host_dispatch fuzz_settings fuzz_net_messages)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ is not installed; skipped"

@@ -38,7 +38,7 @@ gbench() { # name filter
 gbench bench_ai_chase 'BM_ChaseLevel'
 gbench bench_physics 'BM_StageAgainstBare'
 gbench bench_sandbox_fight '.'
-gbench bench_render_submission 'BM_ChaseMapView'
+gbench bench_render_submission 'BM_ChaseMapView|BM_ChaseMapPlay|BM_OcclusionBake'
 
 # A chase round played by the autoplay bot, headless: wall seconds and peak memory.
 for map in yellow_rooms yard car_park subway mall; do
@@ -122,9 +122,19 @@ for k, b in medians("bench_sandbox_fight").items():
 
 for k, b in medians("bench_render_submission").items():
     map_name = k.split("/")[1]
-    row(f"render submission, {map_name}: draw calls (median, most of 8 headings)",
-        f"{b['drawCalls_med']:.1f}, {b['drawCalls_max']:.0f}", "<= 30",
-        f"building a frame: {b['real_time']:.1f} {b['time_unit']} CPU; {b['culled_med']:.0f} renderers culled")
+    if k.startswith("BM_ChaseMapView"):
+        row(f"render submission, {map_name}: draw calls (median, most of 8 headings)",
+            f"{b['drawCalls_med']:.1f}, {b['drawCalls_max']:.0f}", "<= 30",
+            f"building a frame: {b['real_time']:.1f} {b['time_unit']} CPU; {b['culled_med']:.0f} renderers culled")
+    elif k.startswith("BM_ChaseMapPlay"):
+        row(f"render in play, {map_name}: draw calls a frame over 8 s of shots, a blast and deaths "
+            "(median, 95th percentile, most)",
+            f"{b['drawCalls_med']:.0f}, {b['drawCalls_p95']:.0f}, {b['drawCalls_max']:.0f}", "95th <= 30",
+            f"building a frame: {b['build_us']:.1f} us CPU")
+    elif k.startswith("BM_OcclusionBake"):
+        row(f"ambient occlusion bake, {map_name} (off the frame thread)",
+            f"{b['real_time']:.0f} {b['time_unit']}", "",
+            f"triangles {b['triangles_before']:.0f} before, {b['triangles_after']:.0f} after the splitting")
 
 for m in ("yellow_rooms", "yard", "car_park", "subway", "mall"):
     runs = []
@@ -151,6 +161,9 @@ for m in ("yellow_rooms", "yard", "car_park", "subway", "mall"):
         "<= 1000 ms",
         f"median of 5; the window's start made skins and sounds first, "
         f"{med([float(r['warmUp']) for r in background]):.0f} ms before its first frame")
+    row(f"start button to ambient occlusion shown, {m}, as a window loads it (baked / from the cache)",
+        f"{med([float(r['occlusion']) for r in fresh]):.0f} / {med([float(r['occlusion']) for r in background]):.0f} ms",
+        "", "median of 5; the map is playable before, its surfaces plain until then")
     row(f"longest frame while {m} loads in the background (nav mesh built / from the cache)",
         f"{max(float(r['longestFrame']) for r in fresh):.0f} / "
         f"{max(float(r['longestFrame']) for r in background):.0f} ms", "<= 100 ms",

@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/input/InputSystem.h"
+#include "engine/nav/NavMeshCacheSecret.h"
 #include "engine/render/Cursor.h"
 #include "engine/render/FrameLimiter.h"
 #include "engine/render/RenderSystem.h"
@@ -103,6 +104,17 @@ public:
             return false;
         }
         StartFrameLimiter(settings.vsync);
+        // Baked occlusion is kept beside the nav meshes and sealed with the same installation key
+        // (the state folder's), so a map's second start reads its bake instead of baking again.
+        if (!context.options.dataDir.empty() && !context.options.stateDir.empty()) {
+            std::string error;
+            if (const auto secret = engine::NavMeshCacheSecret::LoadOrCreate(
+                    context.options.stateDir / "navmesh-cache.key", error)) {
+                render.SetOcclusionCache(context.options.dataDir / "cache" / "occlusion", *secret);
+            } else {
+                engine::EngineLog::Warning("Baked occlusion is not kept between starts: {}", error);
+            }
+        }
         // What the renderer submitted, for window runs only: headless runs build no frame.
         traceToken_ = context.engine.GetTrace().Add([&render](nlohmann::json& frame) {
             const engine::RenderStats& stats = render.GetFrame().stats;

@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
 #include "game/modes/LootSpin.h"
 
 namespace content {
@@ -246,6 +247,22 @@ SpriteRef LootBadgeOf(int type) {
     return badges[slot];
 }
 
+namespace {
+
+// Every badge in one picture, so that the badges in view draw in one call whatever their kinds.
+const engine::TextureAtlas* LootBadgeAtlas() {
+    static const std::shared_ptr<engine::TextureAtlas> atlas = [] {
+        std::vector<std::shared_ptr<engine::Texture>> badges;
+        for (int type = 0; type <= kTypeCount; ++type) {
+            badges.push_back(LootBadgeOf(type < kTypeCount ? type : -1));
+        }
+        return engine::TextureAtlas::Pack(badges, "loot badges");
+    }();
+    return atlas.get();
+}
+
+} // namespace
+
 LootLookParts BuildLootLook(engine::GameObject& loot, int type) {
     engine::Engine& engine = loot.GetEngine();
     const Vec3 colour = LootColourOf(type);
@@ -283,7 +300,12 @@ LootLookParts BuildLootLook(engine::GameObject& loot, int type) {
     const size_t slot = type >= 0 && type < kTypeCount ? static_cast<size_t>(type) : kTypeCount;
     if (!materials[slot]) {
         materials[slot] = engine::Material::Make(engine::Vec4(1.0f), false);
-        materials[slot]->texture = LootBadgeOf(type);
+        if (const engine::TextureAtlas* atlas = LootBadgeAtlas()) {
+            materials[slot]->texture = atlas->GetTexture();
+            materials[slot]->atlasRect = atlas->Rect(slot);
+        } else {
+            materials[slot]->texture = LootBadgeOf(type);
+        }
         materials[slot]->alpha = engine::Material::Alpha::Test;
     }
     sprite.material = materials[slot];

@@ -22,6 +22,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/BakedOcclusion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Material.h"
@@ -147,13 +148,16 @@ struct MapSurfaces {
         surfaces.push_back({white});
         surfaces.back().mesh->Append(part);
     }
-    void AddTo(engine::Engine& engine, engine::Transform& parent) const {
+    std::vector<engine::MeshRenderer*> AddTo(engine::Engine& engine, engine::Transform& parent) const {
+        std::vector<engine::MeshRenderer*> renderers;
         for (size_t i = 0; i < surfaces.size(); ++i) {
             GameObject& object = engine.CreateObject("Map Surface " + std::to_string(i), &parent);
             auto& renderer = object.AddComponent<engine::MeshRenderer>();
             renderer.mesh = surfaces[i].mesh;
             renderer.material = surfaces[i].material;
+            renderers.push_back(&renderer);
         }
+        return renderers;
     }
 };
 
@@ -439,7 +443,10 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
     for (const MapMeshNode& node : map.meshNodes) {
         AddMeshNode(engine, map, node, geometry.GetTransform(), textures, surfaces);
     }
-    surfaces.AddTo(engine, geometry.GetTransform());
+    // The surfaces darken in their corners once their occlusion is baked (off the frame thread),
+    // at the quality levels that show it.
+    geometry.AddComponent<engine::BakedOcclusion>().SetSurfaces(
+        surfaces.AddTo(engine, geometry.GetTransform()));
     GameObject& lights = engine.CreateObject("Lights");
     for (const MapLight& fitting : map.lights) {
         AddLight(engine, fitting, lights.GetTransform());

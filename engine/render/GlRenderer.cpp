@@ -24,6 +24,7 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 aColor;
+layout(location = 9) in vec4 iUvRect;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 out vec3 vNormal;
@@ -34,7 +35,8 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vNormal = mat3(model) * aNormal;
-    vUv = vec2(aUv.x, 1.0 - aUv.y);
+    // The instance's part of its picture (all of it but for atlas pictures).
+    vUv = iUvRect.xy + vec2(aUv.x, 1.0 - aUv.y) * iUvRect.zw;
     vColor = iColor * aColor;
     vDistance = length(world.xyz - uEye);
     gl_Position = uViewProjection * world;
@@ -293,7 +295,7 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     glEnableVertexAttribArray(8);
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-    for (unsigned i = 3; i <= 7; ++i) {
+    for (unsigned i : {3u, 4u, 5u, 6u, 7u, 9u}) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -476,6 +478,8 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, int width, int height, cons
             }
             glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                                   reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  reinterpret_cast<void*>(base + offsetof(DrawInstance, uvRect)));
             glDrawElementsInstanced(
                 GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                 reinterpret_cast<void*>(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)),

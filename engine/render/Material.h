@@ -14,6 +14,10 @@ struct Material {
 
     Vec4 color{1.0f};                 // linear RGBA multiplier
     std::shared_ptr<Texture> texture; // none: white
+    // The part of `texture` shown, as a TextureAtlas::Rect gives it (offset, size; fractions of
+    // the texture, v down from its top row). Materials that show different parts of one atlas
+    // still batch together: the part rides in each instance.
+    Vec4 atlasRect{0.0f, 0.0f, 1.0f, 1.0f};
     Alpha alpha = Alpha::Opaque;
     float alphaCutoff = 0.5f; // Test: texels below this alpha are dropped
     bool lit = true;          // false: colour as is, no light or ambient

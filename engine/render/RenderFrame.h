@@ -18,6 +18,7 @@ class Texture;
 struct DrawInstance {
     Mat4 model;
     Vec4 color;
+    Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f}; // its material's atlasRect
 };
 
 // One draw call: `instanceCount` copies of one sub-mesh of a mesh with one look: `material` is the

@@ -264,23 +264,23 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
                             material,
                             std::min(static_cast<uint32_t>(slot), lastSubMesh),
                             distance,
-                            {model, renderer->color * material->color},
+                            {model, renderer->color * material->color, material->atlasRect},
                             static_cast<uint32_t>(list.size())});
         }
     }
     // One quad of `size` metres (already scaled) turned by `rotation`, its pivot on `position`.
-    const auto addQuad = [&](const Material& material, Vec3 position, Quat rotation, Vec2 size, Vec2 pivot,
-                             Vec4 color) {
-        const float distance = glm::dot(position - eye, forward);
+    const auto quadInstance = [](const Material& material, Vec3 position, Quat rotation, Vec2 size,
+                                 Vec2 pivot, Vec4 color) {
         const Mat4 model = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) *
                            glm::scale(Mat4(1.0f), Vec3(size, 1.0f)) *
                            glm::translate(Mat4(1.0f), Vec3(0.5f - pivot.x, 0.5f - pivot.y, 0.0f));
+        return DrawInstance{model, color * material.color, material.atlasRect};
+    };
+    const auto addQuad = [&](const Material& material, Vec3 position, Quat rotation, Vec2 size, Vec2 pivot,
+                             Vec4 color) {
         std::vector<Item>& list = listFor(material);
-        list.push_back({quad_.get(),
-                        &material,
-                        0,
-                        distance,
-                        {model, color * material.color},
+        list.push_back({quad_.get(), &material, 0, glm::dot(position - eye, forward),
+                        quadInstance(material, position, rotation, size, pivot, color),
                         static_cast<uint32_t>(list.size())});
     };
     for (const SpriteRenderer* sprite : sprites_) {
@@ -313,6 +313,8 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
                 Vec2(sprite->size.x * scale.x * (sprite->flipX ? -1.0f : 1.0f), sprite->size.y * scale.y),
                 sprite->pivot, sprite->color);
     }
+    squares_.clear();
+    squareGroups_.clear();
     for (const SpriteSetRenderer* set : spriteSets_) {
         if (!InMask(*set, camera.cullingMask)) {
             continue;
@@ -329,7 +331,45 @@ void RenderSystem::BuildPass(const Camera& camera, float aspect) {
                 ++frame_.stats.culled;
                 continue;
             }
-            addQuad(*material, square.position, cameraRotation, size, Vec2(0.5f), square.color);
+            if (material->alpha != Material::Alpha::Blend) {
+                addQuad(*material, square.position, cameraRotation, size, Vec2(0.5f), square.color);
+                continue;
+            }
+            // A frame has a handful of looks of sets: a scan finds the square's group.
+            uint32_t group = 0;
+            while (group < squareGroups_.size() && !SameLook(*squareGroups_[group].look, *material)) {
+                ++group;
+            }
+            if (group == squareGroups_.size()) {
+                squareGroups_.push_back({material, 0.0, 0});
+            }
+            const float distance = glm::dot(square.position - eye, forward);
+            squareGroups_[group].distanceSum += distance;
+            ++squareGroups_[group].count;
+            squares_.push_back(
+                {group, static_cast<uint32_t>(squares_.size()), distance,
+                 quadInstance(*material, square.position, cameraRotation, size, Vec2(0.5f), square.color)});
+        }
+    }
+    if (!squares_.empty()) {
+        // By group, farthest first inside one; the gathering order breaks ties.
+        std::sort(squares_.begin(), squares_.end(), [](const SetSquare& a, const SetSquare& b) {
+            if (a.group != b.group) {
+                return a.group < b.group;
+            }
+            return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+        });
+        uint32_t first = 0;
+        for (const SquareGroup& group : squareGroups_) {
+            blended_.push_back({quad_.get(),
+                                group.look,
+                                0,
+                                static_cast<float>(group.distanceSum / static_cast<double>(group.count)),
+                                {},
+                                static_cast<uint32_t>(blended_.size()),
+                                first,
+                                group.count});
+            first += group.count;
         }
     }
 
@@ -370,9 +410,16 @@ void RenderSystem::EmitBatches(std::vector<Item>& items, bool backToFront) {
             frame_.batches.push_back({item.mesh, item.material, item.subMesh,
                                       static_cast<uint32_t>(frame_.instances.size()), 0, item.distance});
         }
-        frame_.batches.back().instanceCount++;
-        frame_.instances.push_back(item.instance);
-        frame_.stats.triangles += item.mesh->GetSubMesh(item.subMesh).indexCount / 3;
+        const uint32_t count = item.runCount == 0 ? 1 : item.runCount;
+        frame_.batches.back().instanceCount += count;
+        if (item.runCount == 0) {
+            frame_.instances.push_back(item.instance);
+        } else {
+            for (uint32_t i = item.runFirst; i < item.runFirst + item.runCount; ++i) {
+                frame_.instances.push_back(squares_[i].instance);
+            }
+        }
+        frame_.stats.triangles += uint64_t{item.mesh->GetSubMesh(item.subMesh).indexCount / 3} * count;
     }
     if (!backToFront) {
         // Batches nearest first (by their nearest instance), so that near walls fill the depth

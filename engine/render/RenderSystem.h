@@ -1,13 +1,16 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/MathTypes.h"
 #include "engine/render/Cursor.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/OcclusionCache.h"
 #include "engine/render/QualityLevel.h"
 #include "engine/render/RenderFrame.h"
 
@@ -36,7 +39,10 @@ public:
 // cameras register themselves while active, so a frame walks only what can draw. What lies wholly
 // outside a camera's view volume (by its mesh's bounding sphere) is left out and counted in
 // `stats.culled`. Each pass draws its opaque batches nearest first, then the alpha-tested ones
-// nearest first, then the blended ones farthest first.
+// nearest first, then the blended ones farthest first. The blended squares of every sprite set
+// that share a look are one item of that sort (at their mean distance) and one draw call, their
+// instances farthest first inside it: bursts of particles in a few looks (one atlas, see
+// TextureAtlas) cost a few calls however many squares they throw.
 class RenderSystem final : public EngineSystem {
 public:
     explicit RenderSystem(Engine& engine);
@@ -62,6 +68,12 @@ public:
     void SetQualityLevel(int level);
     int GetQualityLevel() const { return qualityLevel_; }
     const QualityLevel& GetQuality() const { return kQualityLevels[static_cast<size_t>(qualityLevel_)]; }
+
+    // Where baked occlusion is kept between starts, sealed with `secret`; none set: not kept.
+    void SetOcclusionCache(std::filesystem::path directory, const OcclusionCache::Secret& secret) {
+        occlusionCache_.emplace(std::move(directory), secret);
+    }
+    const std::optional<OcclusionCache>& GetOcclusionCache() const { return occlusionCache_; }
 
     void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
     RenderBackend* GetBackend() const { return backend_.get(); }
@@ -97,6 +109,21 @@ private:
         float distance; // metres from the eye; blended items sort by it
         DrawInstance instance;
         uint32_t order = 0; // in its list, as gathered: equal distances keep it
+        // A sprite sets' look: squares_[runFirst, runFirst + runCount) instead of `instance`.
+        uint32_t runFirst = 0;
+        uint32_t runCount = 0;
+    };
+    // A blended square of a sprite set, gathered with the others of its look (`group`).
+    struct SetSquare {
+        uint32_t group;
+        uint32_t order;
+        float distance;
+        DrawInstance instance;
+    };
+    struct SquareGroup {
+        const Material* look;
+        double distanceSum;
+        uint32_t count;
     };
     void BuildPass(const Camera& camera, float aspect);
     void EmitBatches(std::vector<Item>& items, bool backToFront);
@@ -107,6 +134,7 @@ private:
     Vec2 pixelsPerPoint_{1.0f};
     int qualityLevel_ = 3;
     std::unique_ptr<RenderBackend> backend_;
+    std::optional<OcclusionCache> occlusionCache_;
     std::vector<std::pair<int, OverlayBuilder>> overlays_;
     int nextOverlay_ = 1;
     Cursor cursor_;
@@ -124,6 +152,8 @@ private:
     std::vector<Item> opaque_;
     std::vector<Item> cutout_; // alpha-tested
     std::vector<Item> blended_;
+    std::vector<SetSquare> squares_;
+    std::vector<SquareGroup> squareGroups_;
 };
 
 } // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SpriteSetRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
 
 namespace content {
 
@@ -33,9 +34,16 @@ std::shared_ptr<engine::Texture> SoftDot() {
                 static_cast<uint8_t>(a * a * (3.0f - 2.0f * a) * 255.0f);
         }
     }
-    auto texture = engine::Texture::FromPixels(kSize, kSize, std::move(pixels), "particle soft");
-    texture->repeat = false;
-    return texture;
+    return engine::Texture::FromPixels(kSize, kSize, std::move(pixels), "particle soft");
+}
+
+// Both looks' pictures in one texture, so every particle of a kind (glowing or not) draws in
+// one call whatever its look: the soft blob first, then plain white for the chips.
+const engine::TextureAtlas* ParticleAtlas() {
+    static const std::shared_ptr<engine::TextureAtlas> atlas = engine::TextureAtlas::Pack(
+        {SoftDot(), engine::Texture::FromPixels(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255), "particle chip")},
+        "particles");
+    return atlas.get();
 }
 
 Vec3 Hue(float h) {
@@ -51,9 +59,9 @@ std::shared_ptr<engine::Material> ParticleMaterial(BurstSettings::Look look, boo
         materials[static_cast<size_t>(look == BurstSettings::Look::Soft ? 0 : 2) + (glow ? 1 : 0)];
     if (!material) {
         material = engine::Material::Make(Vec4(1.0f), false);
-        if (look == BurstSettings::Look::Soft) {
-            static const auto dot = SoftDot();
-            material->texture = dot;
+        if (const engine::TextureAtlas* atlas = ParticleAtlas()) {
+            material->texture = atlas->GetTexture();
+            material->atlasRect = atlas->Rect(look == BurstSettings::Look::Soft ? 0 : 1);
         }
         // Everything fades, so everything blends; chips keep hard edges from their solid texture.
         material->alpha = engine::Material::Alpha::Blend;

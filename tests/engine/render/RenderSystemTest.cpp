@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -281,6 +282,59 @@ TEST_F(RenderFixture, ASpriteSetSquareDrawsAsAFacingSpriteWould) {
     }
 }
 
+// Bursts of particles whose two looks show parts of one atlas, their squares interleaved in
+// depth and spread over two sets, draw in one call per look as the renderer counts them (the
+// glowing look, unfogged, is the other call), each call's squares farthest first with each its
+// own part of the picture; a glass box between the bursts stays an item of its own.
+TEST_F(RenderFixture, BlendedSquaresOfOneLookDrawInOneCallFarthestFirst) {
+    AddCamera("Camera", {0, 0, -10});
+    const auto atlas = Texture::Solid(255, 255, 255);
+    const auto particle = [&](Vec4 rect, bool fog) {
+        auto material = Material::Make(Vec4(1.0f), false);
+        material->texture = atlas;
+        material->atlasRect = rect;
+        material->alpha = Material::Alpha::Blend;
+        material->fog = fog;
+        return material;
+    };
+    const Vec4 softRect(0.0f, 0.0f, 0.5f, 1.0f), chipRect(0.5f, 0.0f, 0.5f, 1.0f);
+    const auto soft = particle(softRect, true), chip = particle(chipRect, true),
+               spark = particle(chipRect, false);
+    auto glass = Material::Make(Vec4(1, 1, 1, 0.5f));
+    glass->alpha = Material::Alpha::Blend;
+    AddBox({0, 0, 40}, glass);
+    for (const float near : {0.0f, 1.0f}) {
+        auto& set = engine.CreateObject("Burst").AddComponent<SpriteSetRenderer>();
+        set.looks = {soft, chip, spark};
+        for (int i = 0; i < 12; ++i) {
+            const float z = near + static_cast<float>(i % 6) * 3.0f + (i < 6 ? 0.0f : 1.5f);
+            set.squares.push_back({{0.1f * i, 0, z}, 0.2f, Vec4(1.0f), static_cast<uint32_t>(i % 3)});
+        }
+    }
+    const RenderFrame& frame = render.BuildFrame();
+    // Glass, then the two particle looks (nearer on average), plus the batch count as reported.
+    ASSERT_EQ(frame.batches.size(), 3u);
+    EXPECT_EQ(frame.stats.drawCalls, 3u);
+    EXPECT_EQ(frame.batches[0].material, glass.get());
+    uint32_t particles = 0;
+    for (size_t b = 1; b < frame.batches.size(); ++b) {
+        const DrawBatch& batch = frame.batches[b];
+        const bool glowing = !batch.material->fog;
+        EXPECT_EQ(batch.instanceCount, glowing ? 8u : 16u) << b;
+        particles += batch.instanceCount;
+        for (uint32_t i = batch.firstInstance; i < batch.firstInstance + batch.instanceCount; ++i) {
+            const DrawInstance& instance = frame.instances[i];
+            if (i > batch.firstInstance) {
+                EXPECT_GE(frame.instances[i - 1].model[3].z, instance.model[3].z) << b << " " << i;
+            }
+            // Its look's part of the atlas, wherever the sort put it.
+            const int look = static_cast<int>(std::lround(instance.model[3].x * 10.0f)) % 3;
+            EXPECT_EQ(instance.uvRect, look == 0 ? softRect : chipRect) << i;
+        }
+    }
+    EXPECT_EQ(particles, 24u);
+}
+
 // Opaque looks draw nearest first, then alpha-tested ones nearest first, then glass.
 TEST_F(RenderFixture, OpaqueDrawsNearestFirstThenCutOutsThenGlass) {
     AddCamera("Camera", {0, 0, -10});
@@ -411,6 +465,16 @@ TEST_F(RenderFixture, BuildingTheFramesOfASteadySceneAllocatesNothing) {
         if (i % 10 == 0) {
             AddBox(at + Vec3(0, 4, 0), glass);
         }
+    }
+    // A burst's squares in two looks, which gather into runs of their own.
+    auto& burst = engine.CreateObject("Burst").AddComponent<SpriteSetRenderer>();
+    burst.looks = {glass, Material::Make(Vec4(1.0f), false)};
+    burst.looks[1]->alpha = Material::Alpha::Blend;
+    for (int i = 0; i < 60; ++i) {
+        burst.squares.push_back({{static_cast<float>(i % 9), 1.0f, static_cast<float>(i % 7)},
+                                 0.3f,
+                                 Vec4(1.0f),
+                                 static_cast<uint32_t>(i % 2)});
     }
     render.BuildFrame();
     allocation_count::allocations = 0;
