@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -367,10 +368,26 @@ TEST_P(CommittedMapTest, NoWayOutFromAnyWalkPoint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, CommittedMapTest, ::testing::Values("yellow_rooms.glb", "yard.glb"),
+// The chase maps the generator writes, each checked for what a round needs.
+constexpr std::array<const char*, 5> kChaseMaps{"yellow_rooms.glb", "yard.glb", "office.glb",
+                                                "supermarket.glb", "school.glb"};
+
+INSTANTIATE_TEST_SUITE_P(Maps, CommittedMapTest, ::testing::ValuesIn(kChaseMaps),
                          [](const ::testing::TestParamInfo<const char*>& param) {
-                             return std::string(param.param) == "yard.glb" ? std::string("Yard")
-                                                                           : std::string("YellowRooms");
+                             // "yellow_rooms.glb" -> "YellowRooms"
+                             std::string name;
+                             bool upper = true;
+                             for (const char* c = param.param; *c != '\0' && *c != '.'; ++c) {
+                                 if (*c == '_') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper
+                                             ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c)))
+                                             : *c;
+                                 upper = false;
+                             }
+                             return name;
                          });
 
 // A fresh run of the generator writes exactly the committed files.
@@ -385,7 +402,9 @@ TEST(MapGenerator, RegeneratesTheCommittedBytes) {
     } cleanup{dir};
     const std::string command = "'" + MapGenPath().string() + "' '" + dir.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const char* name : {"yellow_rooms.glb", "yard.glb"}) {
+    std::vector<const char*> written(kChaseMaps.begin(), kChaseMaps.end());
+    written.push_back("sandbox.glb");
+    for (const char* name : written) {
         const auto fresh = ReadBytes(dir / name);
         const auto committed = ReadBytes(CommittedMap(name));
         ASSERT_FALSE(fresh.empty()) << name;

@@ -39,5 +39,8 @@ void AddLight(Map& map, V3 position, std::array<double, 3> color, bool hum);
 Map BuildYellowRooms();
 Map BuildYard();
 Map BuildSandbox();
+Map BuildOffice();
+Map BuildSupermarket();
+Map BuildSchool();
 
 } // namespace mapgen
