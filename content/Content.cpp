@@ -61,16 +61,17 @@ void RegisterContent(engine::Engine& engine) {
     const BuiltInMap& sandbox = SandboxMap();
     scenes.AddToBuildList(std::string(sandbox.name),
                           MapSceneBuilder::SceneForBytes(sandbox.bytes, std::string(sandbox.file))); // 1
+    // 2 "yellow_rooms", 3 "yard", 4 "office", 5 "supermarket", 6 "school"
     for (const BuiltInMap& map : BuiltInMaps()) {
         scenes.AddToBuildList(std::string(map.name),
                               MapSceneBuilder::SceneForBytes(map.bytes, std::string(map.file)));
-    }                                                      // 2 "yellow_rooms", 3 "yard"
-    RegisterShowcaseScene(scenes);                         // 4 "showcase"
-    RegisterArenaScene(scenes);                            // 5 "arena"
-    scenes.AddToBuildList("botlooks", BuildBotLooksScene); // 6 "botlooks"
-    RegisterChaseTestScene(scenes);                        // 7 "chasetest"
-    RegisterFrameTestScenes(scenes);                       // 8 "frametest", 9 "frametest_next"
-    RegisterTestMapScene(scenes);                          // 10 "testmap"
+    }
+    RegisterShowcaseScene(scenes);                         // 7 "showcase"
+    RegisterArenaScene(scenes);                            // 8 "arena"
+    scenes.AddToBuildList("botlooks", BuildBotLooksScene); // 9 "botlooks"
+    RegisterChaseTestScene(scenes);                        // 10 "chasetest"
+    RegisterFrameTestScenes(scenes);                       // 11 "frametest", 12 "frametest_next"
+    RegisterTestMapScene(scenes);                          // 13 "testmap"
 }
 
 } // namespace content

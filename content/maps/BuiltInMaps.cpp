@@ -8,6 +8,12 @@ extern const unsigned char kYardMap[];
 extern const unsigned long long kYardMapSize;
 extern const unsigned char kSandboxMap[];
 extern const unsigned long long kSandboxMapSize;
+extern const unsigned char kOfficeMap[];
+extern const unsigned long long kOfficeMapSize;
+extern const unsigned char kSupermarketMap[];
+extern const unsigned long long kSupermarketMapSize;
+extern const unsigned char kSchoolMap[];
+extern const unsigned long long kSchoolMapSize;
 
 namespace content {
 
@@ -18,9 +24,12 @@ std::string_view Bytes(const unsigned char* data, unsigned long long size) {
 } // namespace
 
 std::span<const BuiltInMap> BuiltInMaps() {
-    static const std::array<BuiltInMap, 2> maps{{
+    static const std::array<BuiltInMap, 5> maps{{
         {"yellow_rooms", "assets/maps/yellow_rooms.glb", Bytes(kYellowRoomsMap, kYellowRoomsMapSize)},
         {"yard", "assets/maps/yard.glb", Bytes(kYardMap, kYardMapSize)},
+        {"office", "assets/maps/office.glb", Bytes(kOfficeMap, kOfficeMapSize)},
+        {"supermarket", "assets/maps/supermarket.glb", Bytes(kSupermarketMap, kSupermarketMapSize)},
+        {"school", "assets/maps/school.glb", Bytes(kSchoolMap, kSchoolMapSize)},
     }};
     return maps;
 }

@@ -14,7 +14,7 @@ struct BuiltInMap {
     std::string_view bytes; // the whole glTF binary
 };
 
-// The chase maps, in build-list order: "yellow_rooms", then "yard".
+// The chase maps, in build-list order: "yellow_rooms", "yard", "office", "supermarket", "school".
 std::span<const BuiltInMap> BuiltInMaps();
 // The sandbox's map ("sandbox").
 const BuiltInMap& SandboxMap();

@@ -181,10 +181,13 @@ struct MapChoice {
     const char* kind;
 };
 
-constexpr std::array<MapChoice, 3> kMapChoices{{
+constexpr std::array<MapChoice, 6> kMapChoices{{
     {"sandbox", "menu.map.sandbox", "menu.kind.sandbox"},
     {"yellow_rooms", "menu.map.yellow_rooms", "menu.kind.chase"},
     {"yard", "menu.map.yard", "menu.kind.chase"},
+    {"office", "menu.map.office", "menu.kind.chase"},
+    {"supermarket", "menu.map.supermarket", "menu.kind.chase"},
+    {"school", "menu.map.school", "menu.kind.chase"},
 }};
 
 const BuiltInMap* FindBuiltIn(std::string_view scene) {

@@ -50,8 +50,8 @@ TEST(CommandLine, SecondsCountUnscaledTimeAndScenesAreChosenByNameOrIndex) {
     const auto lines = byName.traceLines();
     EXPECT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0]["scene"]["name"], "frametest_next");
-    const auto byIndex = e2e::RunGame("--headless --frames 1 --scene 8 --trace - " + DataDir());
-    EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["index"], 8);
+    const auto byIndex = e2e::RunGame("--headless --frames 1 --scene 11 --trace - " + DataDir());
+    EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["index"], 11);
     EXPECT_EQ(byIndex.traceLines().at(0)["scene"]["name"], "frametest");
     const auto byDefault = e2e::RunGame("--headless --frames 1 --trace - " + DataDir());
     EXPECT_EQ(byDefault.traceLines().at(0)["scene"]["index"], 0);
