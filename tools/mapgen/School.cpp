@@ -37,8 +37,9 @@ enum Materials {
 };
 
 // A classroom north (side -1) or south (+1) of the corridor, centred on x = cx: a blackboard on
-// the outer wall, the teacher's desk before it, and two blocks of desks either side of an aisle
-// down the middle (where a walk point can stand).
+// the outer wall, the teacher's desk before it, and two rows of desks in two blocks near the
+// corridor, leaving the floor before the board open (walk points stand there: a nextbot waiting
+// in the aisle between desks is pushed aside by every one that passes).
 void Classroom(Builder& furniture, float cx, float side, float base) {
     const float outer = side * kHalfZ;
     furniture.Box(kBoard, {cx - 2.0f, base + 0.9f, std::min(outer, outer - side * 0.06f)},
@@ -49,7 +50,7 @@ void Classroom(Builder& furniture, float cx, float side, float base) {
                       kAllFaces & ~kNegY);
     };
     desk(cx + 1.5f, cx + 3.3f, 10.2f); // the teacher's, facing the class
-    for (float zNear : {3.4f, 5.2f, 7.0f}) {
+    for (float zNear : {3.4f, 5.2f}) {
         desk(cx - 3.0f, cx - 1.2f, zNear);
         desk(cx + 1.2f, cx + 3.0f, zNear);
     }
@@ -227,20 +228,20 @@ Map BuildSchool() {
         }
     }
 
-    const std::array<V3, 15> walkPoints{{{-26, 0, -7},
-                                         {-18, kUpper, -7},
+    const std::array<V3, 15> walkPoints{{{-26, 0, -8.2f},
+                                         {-18, kUpper, -8.2f},
                                          {21, 0, -6},
-                                         {-10, kUpper, 7},
-                                         {-2, 0, -7},
+                                         {-10, kUpper, 8.2f},
+                                         {-2, 0, -8.2f},
                                          {25, 0, 8},
                                          {-25, kUpper, 0},
-                                         {-18, 0, 7},
+                                         {-18, 0, 8.2f},
                                          {-10, 0, 0},
                                          {7, kUpper, 4},
-                                         {-2, kUpper, -7},
+                                         {-2, kUpper, -8.2f},
                                          {17, 0, 0},
                                          {-25, kUpper, 8},
-                                         {-10, kUpper, -7},
+                                         {-10, kUpper, -8.2f},
                                          {-26, 0, 0}}};
     for (const V3& p : walkPoints) {
         AddWalkPoint(map, p);
@@ -251,11 +252,11 @@ Map BuildSchool() {
     AddLoot(map, {21, 0, 6}, "Jump");
     AddLoot(map, {10.8f, kUpper, -10.8f}, "Jump"); // at the head of the hall's stairs
     AddLoot(map, {-14, kUpper, 0}, "Weapon_2");
-    AddLoot(map, {-10, 0, -7}, "Weapon_3");
+    AddLoot(map, {-10, 0, -8.2f}, "Weapon_3");
     AddLoot(map, {27, 0, -9}, "Weapon_4", true);
-    AddLoot(map, {-18, 0, -7}, "Weapon_5");
-    AddLoot(map, {-26, kUpper, -7}, "Weapon_6");
-    AddLoot(map, {-2, kUpper, 7}, "Weapon_10");
+    AddLoot(map, {-18, 0, -8.2f}, "Weapon_5");
+    AddLoot(map, {-26, kUpper, -8.2f}, "Weapon_6");
+    AddLoot(map, {-2, kUpper, 8.2f}, "Weapon_10");
 
     AddProp(map, {28.4f, 0, -10.6f}, "target", 3); // the gym's targets before the wall bars
     AddProp(map, {28.4f, 0, 10.6f}, "target", 3);

@@ -205,7 +205,7 @@ Map BuildSupermarket() {
 
     // Walk points: the first seven, where the nextbots start, in the aisles and the stock room,
     // all far from the entrance.
-    const std::array<V3, 14> walkPoints{{{-20.2f, 0, -6},
+    const std::array<V3, 14> walkPoints{{{-27, 0, -8},
                                          {-27, 0, 0},
                                          {-5.8f, 0, -1},
                                          {-25, 0, -17},
