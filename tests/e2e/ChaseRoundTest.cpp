@@ -1,7 +1,7 @@
 // A whole chase round on each built-in map, played by the autoplay bot: the countdown, the
 // 250 s clock, nextbots defeated, the game-over frame with the exact tally, the frozen time and
-// the advert call, and nothing that comes back (a revived nextbot, the respawned player) coming
-// back into a fight it cannot escape.
+// the advert call, nothing that comes back (a revived nextbot, the respawned player) coming
+// back into a fight it cannot escape, and every nextbot on the move and inside the map.
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,55 @@ using nlohmann::json;
 struct Round {
     const char* scene;
     const char* name;
+    // The map's inside: its walls' inner faces at x = +-halfX and z = +-halfZ, its ceiling at top.
+    double halfX, halfZ, top;
 };
 
 class ChaseRound : public ::testing::TestWithParam<Round> {};
+
+// Where nextbots went: the longest a chasing nextbot stayed within 1.5 m of one place (stuck on
+// a stair, in a doorway, against a shelf), and the farthest any stood outside the map's inside.
+struct NextbotRoaming {
+    static constexpr double kStill = 1.5; // metres
+    double longestStill = 0.0;            // seconds
+    std::array<double, 3> stillAt{};
+    double farthestOut = 0.0; // metres past a wall, the ceiling or below the floor
+    std::array<double, 3> outAt{};
+    std::map<int, std::pair<std::array<double, 3>, double>> anchors; // by bot id: where and since when
+
+    void Read(const json& frame, const Round& round) {
+        const double time = frame["time"].get<double>();
+        for (const json& bot : frame.value("bots", json::array())) {
+            if (bot["kind"] != "nextbot") {
+                continue;
+            }
+            const int id = bot["id"].get<int>();
+            const std::array<double, 3> pos{bot["pos"][0].get<double>(), bot["pos"][1].get<double>(),
+                                            bot["pos"][2].get<double>()};
+            // 0.1 m of slack for the capsule's feet on the floor and its radius at a wall.
+            const double out = std::max({std::abs(pos[0]) - round.halfX, std::abs(pos[2]) - round.halfZ,
+                                         pos[1] - round.top, -0.1 - pos[1]});
+            if (out > farthestOut) {
+                farthestOut = out;
+                outAt = pos;
+            }
+            // Waiting to wake, dead or stunned, a nextbot stands still by design.
+            const std::string state = bot["state"].get<std::string>();
+            const bool chasing = state == "Walk" || state == "Attack" || state == "Idle";
+            const auto anchor = anchors.find(id);
+            if (!chasing) {
+                anchors.erase(id);
+            } else if (anchor == anchors.end() ||
+                       std::hypot(pos[0] - anchor->second.first[0], pos[1] - anchor->second.first[1],
+                                  pos[2] - anchor->second.first[2]) > kStill) {
+                anchors[id] = {pos, time};
+            } else if (time - anchor->second.second > longestStill) {
+                longestStill = time - anchor->second.second;
+                stillAt = anchor->second.first;
+            }
+        }
+    }
+};
 
 // What a player and the nextbots meet when they come back: a revived nextbot stands where it
 // came back until it wakes, and a respawned player is not killed at once.
@@ -93,10 +139,12 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     int gameOverFrames = 0;
     bool sawCountdown = false;
     SafeReturns returns;
+    NextbotRoaming roaming;
     while (std::getline(in, line)) {
         sawCountdown = sawCountdown || line.find("\"countdownText\":\"5\"") != std::string::npos;
         const json frame = json::parse(line);
         returns.Read(frame);
+        roaming.Read(frame, round);
         if (frame["level"].value("gameOver", false)) {
             last = frame;
             if (gameOverFrames++ == 0) {
@@ -109,6 +157,10 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     for (const double life : returns.livesAfterRespawn) {
         EXPECT_GE(life, 3.0) << "seconds the player lived after a respawn";
     }
+    EXPECT_LT(roaming.longestStill, 60.0) << "seconds a chasing nextbot stayed at (" << roaming.stillAt[0]
+                                          << ", " << roaming.stillAt[1] << ", " << roaming.stillAt[2] << ")";
+    EXPECT_LE(roaming.farthestOut, 0.0) << "a nextbot left the map at (" << roaming.outAt[0] << ", "
+                                        << roaming.outAt[1] << ", " << roaming.outAt[2] << ")";
     ASSERT_TRUE(sawCountdown) << "the round began with the countdown";
     ASSERT_GT(gameOverFrames, 0) << "the round ended within 262 s";
     EXPECT_EQ(gameOverFrame["scene"]["name"], round.name);
@@ -128,7 +180,10 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInMaps, ChaseRound,
-                         ::testing::Values(Round{"2", "yellow_rooms"}, Round{"3", "yard"}),
+                         ::testing::Values(Round{"2", "yellow_rooms", 30, 30, 3},
+                                           Round{"3", "yard", 45, 45, 24}, Round{"4", "office", 24, 18, 7.4},
+                                           Round{"5", "supermarket", 32, 22, 6},
+                                           Round{"6", "school", 30, 12, 7.4}),
                          [](const ::testing::TestParamInfo<Round>& param) {
                              return std::string(param.param.name);
                          });
