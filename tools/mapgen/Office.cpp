@@ -258,15 +258,16 @@ Map BuildOffice() {
     }
     AddSpawn(map, {18, 0, 10}, 3); // in the lobby, facing west down the cubicle rows
 
+    // Few kinds of loot, each kind more than once: every kind in sight is a draw call of its own.
     AddLoot(map, {-19.4f, 0, -2.75f}, "Jump");  // in a cubicle
     AddLoot(map, {-2.0f, kUpper, -16}, "Jump"); // by the kitchen counter
     AddLoot(map, {22, kUpper, 14}, "Jump");
-    AddLoot(map, {-12, 0, -14.5f}, "Weapon_2");
+    AddLoot(map, {-12, 0, -14.5f}, "Weapon_6");
     AddLoot(map, {5.8f, 0, 2.75f}, "Weapon_3"); // in a cubicle
     AddLoot(map, {17, kUpper, 9.5f}, "Weapon_4", true);
     AddLoot(map, {-12, kUpper, -14.5f}, "Weapon_6");
     AddLoot(map, {12, kUpper, 14.5f}, "Weapon_8");
-    AddLoot(map, {21, 0, -14}, "Weapon_11");
+    AddLoot(map, {21, 0, -14}, "Weapon_3");
 
     AddProp(map, {-22.6f, 0, -16.6f}, "crate");
     AddProp(map, {-22.6f, 0, -15.0f}, "crate");

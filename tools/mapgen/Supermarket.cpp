@@ -32,7 +32,7 @@ enum Materials {
     kCounter,
     kRoofPanels,
     kStrip,
-    kGlass,
+    kShutter,
     kRack,
 };
 
@@ -102,24 +102,23 @@ Map BuildSupermarket() {
     map.textures = {{"Vinyl", TilePattern(0x5E1, 4, 1, 224, 180)},
                     {"Slabs", TilePattern(0x5E2, 2, 2, 170, 120)},
                     {"Paint", PlasterPattern(0x5E3, 216)},
-                    {"Products", Products()},
-                    {"RoofPanels", TilePattern(0x5E4, 2, 3, 200, 160)}};
+                    {"Products", Products()}};
     map.materials = {
         {.name = "Vinyl", .color = {0.96, 0.95, 0.9, 1}, .texture = 0, .metresPerRepeat = 2.4f},
         {.name = "StockConcrete", .color = {0.7, 0.7, 0.68, 1}, .texture = 1, .metresPerRepeat = 6.0f},
         {.name = "PaintCream", .color = {0.95, 0.9, 0.78, 1}, .texture = 2, .metresPerRepeat = 2.0f},
         {.name = "Products", .texture = 3, .metresPerRepeat = kShelfHeight},
-        {.name = "ShelfMetal", .color = {0.78, 0.8, 0.84, 1}},
+        {.name = "ShelfMetal", .color = {0.78, 0.8, 0.84, 1}, .texture = 2, .metresPerRepeat = 4.0f},
         {.name = "FreezerWhite", .color = {0.86, 0.92, 0.96, 1}, .texture = 2, .metresPerRepeat = 1.0f},
         {.name = "CounterRed", .color = {0.74, 0.16, 0.14, 1}, .texture = 2, .metresPerRepeat = 1.0f},
-        {.name = "RoofPanels", .color = {0.8, 0.8, 0.78, 1}, .texture = 4, .metresPerRepeat = 4.0f},
+        {.name = "RoofPanels", .color = {0.8, 0.8, 0.78, 1}, .texture = 1, .metresPerRepeat = 4.0f},
         {.name = "StripLight",
          .color = {1.0, 1.0, 0.96, 1.0},
          .emissive = {1.0, 1.0, 0.94},
          .emissiveStrength = 2.0,
          .unlit = true},
-        {.name = "Glass", .color = {0.7, 0.84, 0.88, 0.3}, .blend = true},
-        {.name = "RackOrange", .color = {0.9, 0.46, 0.12, 1}},
+        {.name = "Shutter", .color = {0.6, 0.62, 0.66, 1}, .texture = 1, .metresPerRepeat = 0.5f},
+        {.name = "RackOrange", .color = {0.9, 0.46, 0.12, 1}, .texture = 2, .metresPerRepeat = 4.0f},
     };
 
     GeoNode& wallNode = AddNode(map, "Walls", "Concrete");
@@ -128,18 +127,17 @@ Map BuildSupermarket() {
     roofNode.previewHidden = true;
     GeoNode& shelfNode = AddNode(map, "Shelves", "Metal");
     GeoNode& fittingNode = AddNode(map, "Fittings", "Metal");
-    GeoNode& glassNode = AddNode(map, "Entrance", "Concrete");
     GeoNode& stripNode = AddNode(map, "StripLights", "Metal", "none");
     stripNode.previewHidden = true;
     Builder walls(map, wallNode), floors(map, floorNode), roof(map, roofNode), shelves(map, shelfNode),
-        fittings(map, fittingNode), glass(map, glassNode), strips(map, stripNode);
+        fittings(map, fittingNode), strips(map, stripNode);
 
     {
         const float t = 0.5f, h = t * 0.5f;
-        // The south wall has the shop front: a glass wall 10 m wide, shut, the doors locked.
+        // The south wall has the shop front: shutters down over the doors, 16 m of them.
         Wall(walls, kPaint, true, kHalfZ + h, -kHalfX - t, kHalfX + t, t, 0, kRoof, {{12, 28, 0, 3.2f}},
              kPosY | kNegY);
-        Wall(glass, kGlass, true, kHalfZ + 0.05f, 12, 28, 0.1f, 0, 3.2f, {}, kPosY | kNegY);
+        Wall(walls, kShutter, true, kHalfZ + 0.1f, 12, 28, 0.2f, 0, 3.2f, {}, kPosY | kNegY);
         Wall(walls, kPaint, true, -kHalfZ - h, -kHalfX - t, kHalfX + t, t, 0, kRoof, {}, kPosY | kNegY);
         Wall(walls, kPaint, false, -kHalfX - h, -kHalfZ, kHalfZ, t, 0, kRoof, {}, kPosY | kNegY);
         Wall(walls, kPaint, false, kHalfX + h, -kHalfZ, kHalfZ, t, 0, kRoof, {}, kPosY | kNegY);
@@ -196,12 +194,14 @@ Map BuildSupermarket() {
                         {0, -1, 0});
         }
     }
+    // One colour for every fitting: each colour of glow is a batch of its own to draw.
+    const std::array<double, 3> glow{1.0, 1.0, 0.94};
     for (float x : {-24.0f, -8.0f, 8.0f, 24.0f}) {
-        AddLight(map, {x, kRoof - 0.1f, 10}, {1.0, 1.0, 0.94}, false);
-        AddLight(map, {x, kRoof - 0.1f, -17}, {1.0, 0.92, 0.76}, x == -8.0f || x == 24.0f);
+        AddLight(map, {x, kRoof - 0.1f, 10}, glow, false);
+        AddLight(map, {x, kRoof - 0.1f, -17}, glow, x == -8.0f || x == 24.0f);
     }
-    AddLight(map, {20, kRoof - 0.1f, -2}, {0.9, 1.0, 0.86}, false);
-    AddLight(map, {27, kRoof - 0.1f, 2}, {0.8, 0.92, 1.0}, true); // over the freezers
+    AddLight(map, {20, kRoof - 0.1f, -2}, glow, false);
+    AddLight(map, {27, kRoof - 0.1f, 2}, glow, true); // over the freezers
 
     // Walk points: the first seven, where the nextbots start, in the aisles and the stock room,
     // all far from the entrance.
@@ -224,13 +224,14 @@ Map BuildSupermarket() {
     }
     AddSpawn(map, {22, 0, 17}, 2); // inside the entrance, facing north up the shop
 
+    // Few kinds of loot, each kind more than once: every kind in sight is a draw call of its own.
     AddLoot(map, {-26, 3.0f, -21.2f}, "Jump"); // on top of a rack: a reward for flying
     AddLoot(map, {27, 0, -4}, "Jump");
     AddLoot(map, {-9.4f, 0, -6}, "Jump");
     AddLoot(map, {-20.2f, 0, 3}, "Weapon_2");
-    AddLoot(map, {5, 0, 10}, "Weapon_3");
+    AddLoot(map, {5, 0, 10}, "Weapon_5");
     AddLoot(map, {13, 0, -6}, "Weapon_5");
-    AddLoot(map, {-3, 0, -18}, "Weapon_7");
+    AddLoot(map, {-3, 0, -18}, "Weapon_2");
     AddLoot(map, {0, 0, 19.5f}, "Weapon_9", true);
     AddLoot(map, {-28, 0, 12}, "Weapon_12");
 
