@@ -125,6 +125,9 @@ void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
 }
 BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, office, std::string("office"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, supermarket, std::string("supermarket"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, school, std::string("school"))->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
