@@ -232,10 +232,10 @@ Map BuildSchool() {
                                          {-18, kUpper, -8.2f},
                                          {21, 0, -6},
                                          {-10, kUpper, 8.2f},
-                                         {-2, 0, -8.2f},
+                                         {-18, 0, 8.2f},
                                          {25, 0, 8},
                                          {-25, kUpper, 0},
-                                         {-18, 0, 8.2f},
+                                         {-2, 0, -8.2f},
                                          {-10, 0, 0},
                                          {7, kUpper, 4},
                                          {-2, kUpper, -8.2f},
@@ -246,7 +246,7 @@ Map BuildSchool() {
     for (const V3& p : walkPoints) {
         AddWalkPoint(map, p);
     }
-    AddSpawn(map, {7, 0, 6}, 3); // in the hall, facing west down the corridor
+    AddSpawn(map, {7, 0, 0}, 3); // in the hall, facing west down the corridor
 
     AddLoot(map, {-25, 0, 7}, "Jump"); // at the foot of the west stairs
     AddLoot(map, {21, 0, 6}, "Jump");
@@ -271,7 +271,7 @@ Map BuildSchool() {
     AddProp(map, {-20.6f, 0, -3.2f}, "barrel");
     AddProp(map, {0.8f, kUpper, -3.2f}, "crate");
 
-    map.previewViews.push_back({{7, 1.7f, 6}, {-10, 1.4f, 0}});
+    map.previewViews.push_back({{7, 1.7f, 0}, {-10, 1.4f, 0}});
     map.previewViews.push_back({{6, kUpper + 1.7f, 0}, {24, 1.0f, 0}});
     map.previewViews.push_back({{17, 1.7f, 0}, {29, 1.5f, -6}});
     return map;

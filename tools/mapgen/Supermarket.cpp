@@ -104,7 +104,7 @@ Map BuildSupermarket() {
                     {"Paint", PlasterPattern(0x5E3, 216)},
                     {"Products", Products()}};
     map.materials = {
-        {.name = "Vinyl", .color = {0.96, 0.95, 0.9, 1}, .texture = 0, .metresPerRepeat = 2.4f},
+        {.name = "Vinyl", .color = {0.66, 0.66, 0.63, 1}, .texture = 0, .metresPerRepeat = 2.4f},
         {.name = "StockConcrete", .color = {0.7, 0.7, 0.68, 1}, .texture = 1, .metresPerRepeat = 6.0f},
         {.name = "PaintCream", .color = {0.95, 0.9, 0.78, 1}, .texture = 2, .metresPerRepeat = 2.0f},
         {.name = "Products", .texture = 3, .metresPerRepeat = kShelfHeight},
