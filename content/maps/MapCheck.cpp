@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "content/bots/NextbotTemplate.h"
+#include "content/maps/AmbientSounds.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
 #include "engine/nav/NavMesh.h"
@@ -495,9 +496,9 @@ MapCheck::Result MapCheck::Map(const MapData& map) {
                          "player has skins of their own",
                          settings.nextbots, settings.skins.size(), settings.skins.size()));
     }
-    if (!settings.ambientSound.empty() && settings.ambientSound != MapSceneBuilder::kAmbientHum) {
-        warn(fmt::format("no ambient sound \"{}\" (there is \"{}\"): the map is silent",
-                         settings.ambientSound, MapSceneBuilder::kAmbientHum));
+    if (!settings.ambientSound.empty() && !FindAmbientSound(settings.ambientSound)) {
+        warn(fmt::format("no ambient sound \"{}\" (there are {}): the map is silent", settings.ambientSound,
+                         AmbientSoundNames()));
     }
     if (settings.killY && map.spawn && map.spawn->position.y <= *settings.killY) {
         warn(fmt::format("spawn {} stands at or below killY {}: the player falls forever", Quoted(*map.spawn),

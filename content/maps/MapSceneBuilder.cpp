@@ -7,13 +7,13 @@
 #include "content/bots/LootLooks.h"
 #include "content/kit/SceneKit.h"
 #include "content/kit/WeaponSounds.h"
+#include "content/maps/AmbientSounds.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapNavPoints.h"
 #include "content/maps/MapWarmUp.h"
 #include "content/player/PlayerTemplate.h"
 #include "content/props/PropTemplates.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -275,21 +275,6 @@ std::shared_ptr<engine::Mesh> LampMesh() {
     return mesh;
 }
 
-AudioClipRef HumSound() {
-    static const AudioClipRef clip = [] {
-        // Mains hum: 120 Hz with its odd harmonics, a whole number of periods so it loops.
-        std::vector<float> hum =
-            engine::AudioSynth::Tone(engine::AudioSynth::Wave::Sine, 120.0f, 120.0f, 2.0f);
-        engine::AudioSynth::MixInto(
-            hum, engine::AudioSynth::Tone(engine::AudioSynth::Wave::Sine, 360.0f, 360.0f, 2.0f), 0.35f);
-        engine::AudioSynth::MixInto(
-            hum, engine::AudioSynth::Tone(engine::AudioSynth::Wave::Square, 240.0f, 240.0f, 2.0f), 0.08f);
-        engine::AudioSynth::Normalize(hum, 0.6f);
-        return KeepClip("Map Hum", std::move(hum));
-    }();
-    return clip;
-}
-
 void AddLight(engine::Engine& engine, const MapLight& light, engine::Transform& parent) {
     GameObject& lamp = engine.CreateObject(ObjectName(light.at.name, "Light", light.at.node), &parent);
     lamp.GetTransform().SetPositionAndRotation(light.at.position, light.at.rotation);
@@ -303,7 +288,7 @@ void AddLight(engine::Engine& engine, const MapLight& light, engine::Transform& 
     renderer.material = glow;
     if (light.hum) {
         auto& hum = lamp.AddComponent<engine::AudioSource>();
-        hum.clip = HumSound();
+        hum.clip = MainsHumSound();
         hum.loop = true;
         hum.spatialBlend = 1.0f;
         hum.volume = 0.25f;
@@ -450,15 +435,16 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
     for (const MapLight& fitting : map.lights) {
         AddLight(engine, fitting, lights.GetTransform());
     }
-    if (settings.ambientSound == kAmbientHum) {
-        auto& hum = engine.CreateObject("Ambient Hum").AddComponent<engine::AudioSource>();
-        hum.clip = HumSound();
-        hum.loop = true;
-        hum.volume = 0.12f;
-        hum.playOnCreate = true;
+    if (const AmbientSound* ambient = FindAmbientSound(settings.ambientSound)) {
+        auto& source =
+            engine.CreateObject(std::string(ambient->objectName)).AddComponent<engine::AudioSource>();
+        source.clip = ambient->clip();
+        source.loop = true;
+        source.volume = ambient->volume;
+        source.playOnCreate = true;
     } else if (!settings.ambientSound.empty()) {
-        engine::EngineLog::Warning("Map {}: no ambient sound \"{}\" (there is \"hum\"); the map is silent",
-                                   map.file, settings.ambientSound);
+        engine::EngineLog::Warning("Map {}: no ambient sound \"{}\" (there are {}); the map is silent",
+                                   map.file, settings.ambientSound, AmbientSoundNames());
     }
 
     // Walk points and the spawn: the file's, or spread over the navigation mesh.

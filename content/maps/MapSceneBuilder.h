@@ -27,8 +27,6 @@ public:
 
     // Walk points derived for a map that marks none.
     static constexpr int kDerivedWalkPoints = 16;
-    // The one ambient sound a map's settings may name ("ambientSound").
-    static constexpr const char* kAmbientHum = "hum";
     // A fall this far below the lowest geometry puts the player back (maps without killY).
     static constexpr float kKillMargin = 10.0f; // metres
 

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <set>
 
+#include "content/maps/AmbientSounds.h"
 #include "content/maps/MapLoader.h"
 #include "content/maps/MapSceneBuilder.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/Random.h"
@@ -226,6 +232,45 @@ TEST_F(MapScene, AMapWithNothingWalkableLoadsWithoutANavMesh) {
         EXPECT_EQ(engine::NavigationSystem::Get(engine).GetNavMesh(), nullptr);
         EXPECT_TRUE(log.Contains("(test.glb) not built")) << "the log names the map";
         ASSERT_TRUE(parts.player);
+    }
+}
+
+TEST_F(MapScene, EachAmbientSoundPlaysEverywhereAndAnUnknownOneLeavesTheMapSilent) {
+    std::set<const engine::AudioClip*> clips;
+    for (const content::AmbientSound& sound : content::AmbientSounds()) {
+        SCOPED_TRACE(std::string(sound.name));
+        maptest::Glb glb = maptest::MarkedMap();
+        glb.doc["scenes"][0]["extras"]["ambientSound"] = std::string(sound.name);
+        Load(glb);
+        Frames(1);
+        engine::GameObject* object = engine.FindObject(std::string(sound.objectName));
+        ASSERT_NE(object, nullptr);
+        const auto* source = object->GetComponent<engine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(source->clip);
+        EXPECT_TRUE(source->loop);
+        EXPECT_EQ(source->spatialBlend, 0.0f) << "heard the same all over the map";
+        const std::vector<float>& samples = source->clip->GetSamples();
+        float peak = 0.0f;
+        for (const float v : samples) {
+            peak = std::max(peak, std::abs(v));
+        }
+        EXPECT_GT(peak, 0.1f) << "silent";
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GE(source->clip->GetLength(), 1.0) << "seconds a loop lasts";
+        clips.insert(source->clip.Get());
+    }
+    EXPECT_EQ(clips.size(), content::AmbientSounds().size()) << "each name its own sound";
+
+    maptest::Glb glb = maptest::MarkedMap();
+    glb.doc["scenes"][0]["extras"]["ambientSound"] = "surf";
+    engine::LogCapture log;
+    Load(glb);
+    Frames(1);
+    EXPECT_TRUE(
+        log.Contains("no ambient sound \"surf\" (there are \"hum\", \"aircon\", \"freezers\", \"clock\")"));
+    for (const content::AmbientSound& sound : content::AmbientSounds()) {
+        EXPECT_EQ(engine.FindObject(std::string(sound.objectName)), nullptr) << sound.name;
     }
 }
 
