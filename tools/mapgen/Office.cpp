@@ -109,7 +109,7 @@ Map BuildOffice() {
                     {"ambientColor", {0.66, 0.7, 0.76}},
                     {"sunDirection", {0.15, -1.0, 0.1}},
                     {"sunColor", {0.72, 0.76, 0.82}},
-                    {"ambientSound", "hum"},
+                    {"ambientSound", "aircon"},
                     {"killY", -10},
                     {"flyEnergy", 0.3}};
     map.textures = {{"CarpetTiles", FibrePattern(0x0FF1, false, 4)},

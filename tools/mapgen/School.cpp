@@ -92,7 +92,7 @@ Map BuildSchool() {
                     {"ambientColor", {0.74, 0.7, 0.62}},
                     {"sunDirection", {0.3, -1.0, -0.2}},
                     {"sunColor", {0.9, 0.84, 0.7}},
-                    {"ambientSound", "hum"},
+                    {"ambientSound", "clock"},
                     {"killY", -10},
                     {"flyEnergy", 0.3}};
     map.textures = {{"Linoleum", TilePattern(0x5C1, 4, 1, 200, 150)},

@@ -96,7 +96,7 @@ Map BuildSupermarket() {
                     {"ambientColor", {0.74, 0.76, 0.78}},
                     {"sunDirection", {-0.1, -1.0, 0.2}},
                     {"sunColor", {0.86, 0.88, 0.9}},
-                    {"ambientSound", "hum"},
+                    {"ambientSound", "freezers"},
                     {"killY", -10},
                     {"flyEnergy", 0.3}};
     map.textures = {{"Vinyl", TilePattern(0x5E1, 4, 1, 224, 180)},
