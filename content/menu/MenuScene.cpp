@@ -242,6 +242,11 @@ void BuildMaps(engine::Engine& engine, engine::Transform& canvas, MenuManager& m
     const engine::SceneManager& scenes = engine.GetScenes();
     float x = -265.0f;
     for (const MapChoice& choice : kMapChoices) {
+        // The row holds three cards; the maps after them wait for a picker with pages (until
+        // then they are played with --scene).
+        if (cards.cards.size() == 3) {
+            break;
+        }
         const int buildIndex = scenes.GetBuildIndex(choice.scene);
         const BuiltInMap* builtIn = FindBuiltIn(choice.scene);
         if (buildIndex < 0 || !builtIn) {
