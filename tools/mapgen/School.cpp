@@ -228,21 +228,24 @@ Map BuildSchool() {
         }
     }
 
+    // The first seven, where the nextbots start, are in the west half of the wing on both
+    // floors: from the gym a nextbot reached a player standing at the spawn 3 s after the
+    // countdown.
     const std::array<V3, 15> walkPoints{{{-26, 0, -8.2f},
                                          {-18, kUpper, -8.2f},
-                                         {21, 0, -6},
                                          {-10, kUpper, 8.2f},
                                          {-18, 0, 8.2f},
-                                         {25, 0, 8},
                                          {-25, kUpper, 0},
+                                         {-10, kUpper, -8.2f},
+                                         {-26, 0, 0},
+                                         {25, 0, 8},
+                                         {21, 0, -6},
                                          {-2, 0, -8.2f},
                                          {-10, 0, 0},
                                          {7, kUpper, 4},
                                          {-2, kUpper, -8.2f},
                                          {17, 0, 0},
-                                         {-25, kUpper, 8},
-                                         {-10, kUpper, -8.2f},
-                                         {-26, 0, 0}}};
+                                         {-25, kUpper, 8}}};
     for (const V3& p : walkPoints) {
         AddWalkPoint(map, p);
     }
