@@ -251,14 +251,15 @@ Map BuildSchool() {
     }
     AddSpawn(map, {7, 0, 0}, 3); // in the hall, facing west down the corridor
 
+    // Few kinds of loot, each kind more than once: every kind in sight is a draw call of its own.
     AddLoot(map, {-25, 0, 7}, "Jump"); // at the foot of the west stairs
     AddLoot(map, {21, 0, 6}, "Jump");
     AddLoot(map, {10.8f, kUpper, -10.8f}, "Jump"); // at the head of the hall's stairs
     AddLoot(map, {-14, kUpper, 0}, "Weapon_2");
-    AddLoot(map, {-10, 0, -8.2f}, "Weapon_3");
+    AddLoot(map, {-10, 0, -8.2f}, "Weapon_2");
     AddLoot(map, {27, 0, -9}, "Weapon_4", true);
     AddLoot(map, {-18, 0, -8.2f}, "Weapon_5");
-    AddLoot(map, {-26, kUpper, -8.2f}, "Weapon_6");
+    AddLoot(map, {-26, kUpper, -8.2f}, "Weapon_5");
     AddLoot(map, {-2, kUpper, 8.2f}, "Weapon_10");
 
     AddProp(map, {28.4f, 0, -10.6f}, "target", 3); // the gym's targets before the wall bars
