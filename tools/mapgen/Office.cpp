@@ -32,9 +32,10 @@ enum Materials {
     kPanel,
 };
 
-// Flights of 16 steps of 0.25 m and 0.35 m treads, 2.4 m wide, each against the shell.
-constexpr PlanRect kStairsNorth{12.0f, -18.0f, 17.6f, -15.6f}; // climbs east
-constexpr PlanRect kStairsSouth{-17.6f, 15.6f, -12.0f, 18.0f}; // climbs west
+// Flights of 16 steps of 0.25 m and 0.35 m treads, each against the shell, 3.6 m wide: room for
+// a nextbot to pass one that stands on them.
+constexpr PlanRect kStairsNorth{12.0f, -18.0f, 17.6f, -14.4f}; // climbs east
+constexpr PlanRect kStairsSouth{-17.6f, 14.4f, -12.0f, 18.0f}; // climbs west
 
 // Four desks in a square of 5 m with its centre at (cx, cz): a cross of partitions between them,
 // a partition on each outer side with an opening of 1.3 m at the cross, a desk against the far

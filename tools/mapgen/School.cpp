@@ -20,8 +20,11 @@ constexpr float kSlabBottom = 3.6f, kUpper = 4.0f, kRoof = 7.4f;
 constexpr float kCorridor = 2.0f; // the corridor runs between z = -2 and 2
 constexpr float kWall = 0.2f;
 constexpr std::array<float, 4> kRoomCentres{-26, -18, -10, -2}; // classrooms of 8 m along x
-constexpr PlanRect kStairsHall{4.0f, -12.0f, 9.6f, -9.6f};      // climbs east, landing by the gym wall
-constexpr PlanRect kStairsWest{-30.0f, 4.0f, -27.6f, 9.6f};     // climbs south, in the south-west room
+// Flights 3.6 m wide: room for a nextbot to pass one that stands on them.
+// The hall's flight climbs north along the gym wall, its foot facing the open hall and the gym's
+// doors; the west one climbs south from the corridor, its room open to it.
+constexpr PlanRect kStairsHall{8.2f, -10.0f, 11.85f, -4.4f};
+constexpr PlanRect kStairsWest{-30.0f, 4.0f, -26.4f, 9.6f};
 
 enum Materials {
     kLino,
@@ -61,11 +64,13 @@ void Classroom(Builder& furniture, float cx, float side, float base) {
 void WingWalls(Builder& walls, float base, float top) {
     std::vector<Opening> doors;
     for (float cx : kRoomCentres) {
-        doors.push_back({cx - 1.0f, cx + 1.0f, base, base + 2.3f});
+        doors.push_back({cx - 1.2f, cx + 1.2f, base, base + 2.3f}); // wide enough for two
     }
-    for (float z : {-kCorridor, kCorridor}) {
-        Wall(walls, kPaint, true, z, kWest, 2.0f, kWall, base, top, doors, kPosY | kNegY);
-    }
+    Wall(walls, kPaint, true, -kCorridor, kWest, 2.0f, kWall, base, top, doors, kPosY | kNegY);
+    // The south-west room holds the west stairs: open to the corridor along its whole width, so
+    // that agents meeting at the foot of the flight are not jammed in a doorway.
+    doors.front() = {kWest, -22.1f, base, top};
+    Wall(walls, kPaint, true, kCorridor, kWest, 2.0f, kWall, base, top, doors, kPosY | kNegY);
     for (float x : {-22.0f, -14.0f, -6.0f, 2.0f}) {
         Wall(walls, kPaint, false, x, -kHalfZ, -kCorridor, kWall, base, top, {}, kPosY | kNegY);
         Wall(walls, kPaint, false, x, kCorridor, kHalfZ, kWall, base, top, {}, kPosY | kNegY);
@@ -167,10 +172,10 @@ Map BuildSchool() {
             }
         }
     }
-    Stairs(stairs, kStairs, kStairsHall, 0, kUpper, {1, 0, 0});
+    Stairs(stairs, kStairs, kStairsHall, 0, kUpper, {0, 0, -1});
     Stairs(stairs, kStairs, kStairsWest, 0, kUpper, {0, 0, 1});
-    Railing(stairs, kStairsHall.x0, kStairsHall.z1, kStairsHall.x1, kStairsHall.z1 + 0.1f);
     Railing(stairs, kStairsHall.x0 - 0.1f, kStairsHall.z0, kStairsHall.x0, kStairsHall.z1 + 0.1f);
+    Railing(stairs, kStairsHall.x0 - 0.1f, kStairsHall.z1, kStairsHall.x1, kStairsHall.z1 + 0.1f);
     Railing(stairs, kStairsWest.x1, kStairsWest.z0 - 0.1f, kStairsWest.x1 + 0.1f, kStairsWest.z1);
     Railing(stairs, kStairsWest.x0, kStairsWest.z0 - 0.1f, kStairsWest.x1 + 0.1f, kStairsWest.z0);
     // The hall's lockers against the classrooms' east walls.
@@ -245,7 +250,7 @@ Map BuildSchool() {
                                          {7, kUpper, 4},
                                          {-2, kUpper, -8.2f},
                                          {17, 0, 0},
-                                         {-25, kUpper, 8}}};
+                                         {4, kUpper, -7}}};
     for (const V3& p : walkPoints) {
         AddWalkPoint(map, p);
     }
