@@ -1,7 +1,8 @@
 // A whole chase round on each built-in map, played by the autoplay bot: the countdown, the
 // 250 s clock, nextbots defeated, the game-over frame with the exact tally, the frozen time and
 // the advert call, nothing that comes back (a revived nextbot, the respawned player) coming
-// back into a fight it cannot escape, and every nextbot on the move and inside the map.
+// back into a fight it cannot escape, no nextbot stuck on its way, the stairs of the maps with
+// two floors climbed, and every nextbot inside the map.
 
 #include <gtest/gtest.h>
 
@@ -26,29 +27,50 @@ struct Round {
     const char* name;
     // The map's inside: its walls' inner faces at x = +-halfX and z = +-halfZ, its ceiling at top.
     double halfX, halfZ, top;
+    // The upper floor's height on a map of two floors joined by stairs (0: one floor).
+    double upperFloor = 0.0;
 };
 
 class ChaseRound : public ::testing::TestWithParam<Round> {};
 
-// Where nextbots went: the longest a chasing nextbot stayed within 1.5 m of one place (stuck on
-// a stair, in a doorway, against a shelf), and the farthest any stood outside the map's inside.
+// Where nextbots went: the longest one stayed within 1.5 m of one place while on its way
+// somewhere (stuck on a stair, in a doorway, in a crowd at a flight's foot), the time they spent
+// on the stairs between two floors, and the farthest any stood outside the map's inside.
+// On its way: walking to a walk point, or chasing and still more than 3 m from where it saw its
+// target. Once there it waits, facing the target, until the target dies or is 20 m away: that is
+// the game's rule for a chase, not a fault of the map.
 struct NextbotRoaming {
-    static constexpr double kStill = 1.5; // metres
-    double longestStill = 0.0;            // seconds
+    static constexpr double kStill = 1.5;   // metres
+    static constexpr double kArrived = 3.0; // metres, across the floor, from where it saw the target
+    double longestStill = 0.0;              // seconds
     std::array<double, 3> stillAt{};
     double farthestOut = 0.0; // metres past a wall, the ceiling or below the floor
     std::array<double, 3> outAt{};
+    double secondsOnStairs = 0.0; // awake between a metre over the lower floor and under the upper
+    double lastTime = 0.0;
     std::map<int, std::pair<std::array<double, 3>, double>> anchors; // by bot id: where and since when
+    std::map<int, std::array<double, 3>> chaseTo;                    // by bot id: where it saw its target
+    std::map<int, std::string> lastState;
+
+    static std::array<double, 3> Position(const json& pos) {
+        return {pos[0].get<double>(), pos[1].get<double>(), pos[2].get<double>()};
+    }
 
     void Read(const json& frame, const Round& round) {
         const double time = frame["time"].get<double>();
+        std::map<int, std::array<double, 3>> where; // everything a nextbot can target, by id
+        for (const json& bot : frame.value("bots", json::array())) {
+            where[bot["id"].get<int>()] = Position(bot["pos"]);
+        }
+        if (frame.contains("player")) {
+            where[frame["player"]["id"].get<int>()] = Position(frame["player"]["pos"]);
+        }
         for (const json& bot : frame.value("bots", json::array())) {
             if (bot["kind"] != "nextbot") {
                 continue;
             }
             const int id = bot["id"].get<int>();
-            const std::array<double, 3> pos{bot["pos"][0].get<double>(), bot["pos"][1].get<double>(),
-                                            bot["pos"][2].get<double>()};
+            const std::array<double, 3> pos = Position(bot["pos"]);
             // 0.1 m of slack for the capsule's feet on the floor and its radius at a wall.
             const double out = std::max({std::abs(pos[0]) - round.halfX, std::abs(pos[2]) - round.halfZ,
                                          pos[1] - round.top, -0.1 - pos[1]});
@@ -56,11 +78,26 @@ struct NextbotRoaming {
                 farthestOut = out;
                 outAt = pos;
             }
-            // Waiting to wake, dead or stunned, a nextbot stands still by design.
             const std::string state = bot["state"].get<std::string>();
-            const bool chasing = state == "Walk" || state == "Attack" || state == "Idle";
+            if (state == "Sick" && lastState[id] != "Sick") {
+                const json& target = bot["target"];
+                if (target.is_number_integer() && where.count(target.get<int>()) != 0) {
+                    chaseTo[id] = where[target.get<int>()];
+                } else {
+                    chaseTo.erase(id);
+                }
+            }
+            lastState[id] = state;
+            const bool awake = state != "None" && state != "Dead";
+            if (awake && round.upperFloor > 0.0 && pos[1] > 1.0 && pos[1] < round.upperFloor - 1.0) {
+                secondsOnStairs += time - lastTime;
+            }
+            const auto to = chaseTo.find(id);
+            const bool onItsWay =
+                state == "Walk" || (state == "Sick" && to != chaseTo.end() &&
+                                    std::hypot(pos[0] - to->second[0], pos[2] - to->second[2]) > kArrived);
             const auto anchor = anchors.find(id);
-            if (!chasing) {
+            if (!onItsWay) {
                 anchors.erase(id);
             } else if (anchor == anchors.end() ||
                        std::hypot(pos[0] - anchor->second.first[0], pos[1] - anchor->second.first[1],
@@ -71,6 +108,7 @@ struct NextbotRoaming {
                 stillAt = anchor->second.first;
             }
         }
+        lastTime = time;
     }
 };
 
@@ -157,10 +195,13 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     for (const double life : returns.livesAfterRespawn) {
         EXPECT_GE(life, 3.0) << "seconds the player lived after a respawn";
     }
-    EXPECT_LT(roaming.longestStill, 60.0) << "seconds a chasing nextbot stayed at (" << roaming.stillAt[0]
+    EXPECT_LT(roaming.longestStill, 60.0) << "seconds a nextbot on its way stayed at (" << roaming.stillAt[0]
                                           << ", " << roaming.stillAt[1] << ", " << roaming.stillAt[2] << ")";
     EXPECT_LE(roaming.farthestOut, 0.0) << "a nextbot left the map at (" << roaming.outAt[0] << ", "
                                         << roaming.outAt[1] << ", " << roaming.outAt[2] << ")";
+    if (round.upperFloor > 0.0) {
+        EXPECT_GT(roaming.secondsOnStairs, 10.0) << "nextbots climbed between the floors";
+    }
     ASSERT_TRUE(sawCountdown) << "the round began with the countdown";
     ASSERT_GT(gameOverFrames, 0) << "the round ended within 262 s";
     EXPECT_EQ(gameOverFrame["scene"]["name"], round.name);
@@ -179,13 +220,11 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     EXPECT_EQ(last["level"]["numNextBot"], tally) << "nothing counts after the end";
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltInMaps, ChaseRound,
-                         ::testing::Values(Round{"2", "yellow_rooms", 30, 30, 3},
-                                           Round{"3", "yard", 45, 45, 24}, Round{"4", "office", 24, 18, 7.4},
-                                           Round{"5", "supermarket", 32, 22, 6},
-                                           Round{"6", "school", 30, 12, 7.4}),
-                         [](const ::testing::TestParamInfo<Round>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    BuiltInMaps, ChaseRound,
+    ::testing::Values(Round{"2", "yellow_rooms", 30, 30, 3}, Round{"3", "yard", 45, 45, 24},
+                      Round{"4", "office", 24, 18, 7.4, 4}, Round{"5", "supermarket", 32, 22, 6},
+                      Round{"6", "school", 30, 12, 7.4, 4}),
+    [](const ::testing::TestParamInfo<Round>& param) { return std::string(param.param.name); });
 
 } // namespace
