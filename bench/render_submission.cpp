@@ -262,6 +262,9 @@ void BM_OcclusionBake(benchmark::State& state, const std::string& map) {
 
 BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, office, std::string("office"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, supermarket, std::string("supermarket"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, school, std::string("school"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, car_park, std::string("car_park"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, subway, std::string("subway"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, mall, std::string("mall"))->Unit(benchmark::kMicrosecond);
@@ -279,6 +282,9 @@ BENCHMARK_CAPTURE(BM_ChaseMapPlay, subway, std::string("subway"))
     ->Iterations(480)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapPlay, mall, std::string("mall"))->Iterations(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, office, std::string("office"))->Iterations(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, supermarket, std::string("supermarket"))->Iterations(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, school, std::string("school"))->Iterations(480)->Unit(benchmark::kMicrosecond);
 
 void BM_PeopleView(benchmark::State& state) {
     const int looks = static_cast<int>(state.range(1));

@@ -61,17 +61,18 @@ void RegisterContent(engine::Engine& engine) {
     const BuiltInMap& sandbox = SandboxMap();
     scenes.AddToBuildList(std::string(sandbox.name),
                           MapSceneBuilder::SceneForBytes(sandbox.bytes, std::string(sandbox.file))); // 1
-    // 2 "yellow_rooms", 3 "yard", 4 "car_park", 5 "subway", 6 "mall"
+    // 2 "yellow_rooms", 3 "yard", 4 "office", 5 "supermarket", 6 "school", 7 "car_park", 8 "subway",
+    // 9 "mall"
     for (const BuiltInMap& map : BuiltInMaps()) {
         scenes.AddToBuildList(std::string(map.name),
                               MapSceneBuilder::SceneForBytes(map.bytes, std::string(map.file)));
     }
-    RegisterShowcaseScene(scenes);                         // 7 "showcase"
-    RegisterArenaScene(scenes);                            // 8 "arena"
-    scenes.AddToBuildList("botlooks", BuildBotLooksScene); // 9 "botlooks"
-    RegisterChaseTestScene(scenes);                        // 10 "chasetest"
-    RegisterFrameTestScenes(scenes);                       // 11 "frametest", 12 "frametest_next"
-    RegisterTestMapScene(scenes);                          // 13 "testmap"
+    RegisterShowcaseScene(scenes);                         // 10 "showcase"
+    RegisterArenaScene(scenes);                            // 11 "arena"
+    scenes.AddToBuildList("botlooks", BuildBotLooksScene); // 12 "botlooks"
+    RegisterChaseTestScene(scenes);                        // 13 "chasetest"
+    RegisterFrameTestScenes(scenes);                       // 14 "frametest", 15 "frametest_next"
+    RegisterTestMapScene(scenes);                          // 16 "testmap"
 }
 
 } // namespace content

@@ -41,7 +41,7 @@ gbench bench_sandbox_fight '.'
 gbench bench_render_submission 'BM_ChaseMapView|BM_ChaseMapPlay|BM_OcclusionBake'
 
 # A chase round played by the autoplay bot, headless: wall seconds and peak memory.
-for map in yellow_rooms yard car_park subway mall; do
+for map in yellow_rooms yard office supermarket school car_park subway mall; do
     for ((i = 1; i <= reps; i++)); do
         echo "running an autoplay round of $map ($i of $reps)" >&2
         data="$work/data-$map-$i"
@@ -54,7 +54,7 @@ done
 # map, without and with the nav mesh cache; and as a window does it, the map loaded behind a
 # running scene (the menu) after the window's start made the skins and sounds, with a new and
 # with a filled cache.
-for map in yellow_rooms yard car_park subway mall; do
+for map in yellow_rooms yard office supermarket school car_park subway mall; do
     cache="$work/cache-$map"
     "$build/bench/bench_scene_load" "$map" --cache "$cache" >/dev/null 2>&1 # fills the cache
     for ((i = 1; i <= 5; i++)); do
@@ -136,7 +136,7 @@ for k, b in medians("bench_render_submission").items():
             f"{b['real_time']:.0f} {b['time_unit']}", "",
             f"triangles {b['triangles_before']:.0f} before, {b['triangles_after']:.0f} after the splitting")
 
-for m in ("yellow_rooms", "yard", "car_park", "subway", "mall"):
+for m in ("yellow_rooms", "yard", "office", "supermarket", "school", "car_park", "subway", "mall"):
     runs = []
     for i in range(1, int(reps) + 1):
         with open(os.path.join(work, f"round-{m}-{i}")) as f:
@@ -148,7 +148,7 @@ for m in ("yellow_rooms", "yard", "car_park", "subway", "mall"):
     row(f"peak memory of a chase round, {m}", f"{max(r[1] for r in runs) / 1024:.0f} MB", "<= 150 MB",
         "maximum resident set of the autoplay round")
 
-for m in ("yellow_rooms", "yard", "car_park", "subway", "mall"):
+for m in ("yellow_rooms", "yard", "office", "supermarket", "school", "car_park", "subway", "mall"):
     cold = pairs(os.path.join(work, f"load-{m}-cold"))
     cached = pairs(os.path.join(work, f"load-{m}-cached"))
     background = pairs(os.path.join(work, f"load-{m}-background"))

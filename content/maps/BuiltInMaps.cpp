@@ -14,6 +14,12 @@ extern const unsigned char kMallMap[];
 extern const unsigned long long kMallMapSize;
 extern const unsigned char kSandboxMap[];
 extern const unsigned long long kSandboxMapSize;
+extern const unsigned char kOfficeMap[];
+extern const unsigned long long kOfficeMapSize;
+extern const unsigned char kSupermarketMap[];
+extern const unsigned long long kSupermarketMapSize;
+extern const unsigned char kSchoolMap[];
+extern const unsigned long long kSchoolMapSize;
 
 namespace content {
 
@@ -27,6 +33,9 @@ std::span<const BuiltInMap> BuiltInMaps() {
     static const std::array<BuiltInMap, 5> maps{{
         {"yellow_rooms", "assets/maps/yellow_rooms.glb", Bytes(kYellowRoomsMap, kYellowRoomsMapSize)},
         {"yard", "assets/maps/yard.glb", Bytes(kYardMap, kYardMapSize)},
+        {"office", "assets/maps/office.glb", Bytes(kOfficeMap, kOfficeMapSize)},
+        {"supermarket", "assets/maps/supermarket.glb", Bytes(kSupermarketMap, kSupermarketMapSize)},
+        {"school", "assets/maps/school.glb", Bytes(kSchoolMap, kSchoolMapSize)},
         {"car_park", "assets/maps/car_park.glb", Bytes(kCarParkMap, kCarParkMapSize)},
         {"subway", "assets/maps/subway.glb", Bytes(kSubwayMap, kSubwayMapSize)},
         {"mall", "assets/maps/mall.glb", Bytes(kMallMap, kMallMapSize)},

@@ -14,7 +14,8 @@ struct BuiltInMap {
     std::string_view bytes; // the whole glTF binary
 };
 
-// The chase maps, in build-list order: "yellow_rooms", "yard", "car_park", "subway", "mall".
+// The chase maps, in build-list order: "yellow_rooms", "yard", "office", "supermarket", "school",
+// "car_park", "subway", "mall".
 std::span<const BuiltInMap> BuiltInMaps();
 // The sandbox's map ("sandbox").
 const BuiltInMap& SandboxMap();

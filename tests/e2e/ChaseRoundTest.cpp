@@ -1,7 +1,8 @@
 // A whole chase round on each built-in map, played by the autoplay bot: the countdown, the
 // 250 s clock, nextbots defeated, the game-over frame with the exact tally, the frozen time and
-// the advert call, and nothing that comes back (a revived nextbot, the respawned player) coming
-// back into a fight it cannot escape.
+// the advert call, nothing that comes back (a revived nextbot, the respawned player) coming
+// back into a fight it cannot escape, no nextbot stuck on its way, the stairs of the maps with
+// two floors climbed, and every nextbot inside the map.
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,32 @@ struct Round {
     const char* scene;
     const char* name;
     Bounds bounds;
+    // The upper floor's height on a map of two floors joined by stairs (0: one floor).
+    double upperFloor = 0.0;
 };
 
 class ChaseRound : public ::testing::TestWithParam<Round> {};
+
+// The time awake nextbots spent on the stairs or ramps between two floors: between a metre over
+// the lower floor and a metre under the upper one.
+struct StairsTime {
+    double upperFloor = 0.0; // metres; 0: a map of one floor
+    double seconds = 0.0;
+    double lastTime = 0.0;
+
+    void Read(const json& frame) {
+        const double time = frame["time"].get<double>();
+        for (const json& bot : frame.value("bots", json::array())) {
+            const std::string state = bot["state"].get<std::string>();
+            const double y = bot["pos"][1].get<double>();
+            if (bot["kind"] == "nextbot" && state != "None" && state != "Dead" && upperFloor > 0.0 && y > 1.0 &&
+                y < upperFloor - 1.0) {
+                seconds += time - lastTime;
+            }
+        }
+        lastTime = time;
+    }
+};
 
 // What a player and the nextbots meet when they come back: a revived nextbot stands where it
 // came back until it wakes, and a respawned player is not killed at once.
@@ -157,11 +181,14 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     SafeReturns returns;
     StuckOrOut stuck;
     stuck.bounds = round.bounds;
+    StairsTime stairs;
+    stairs.upperFloor = round.upperFloor;
     while (std::getline(in, line)) {
         sawCountdown = sawCountdown || line.find("\"countdownText\":\"5\"") != std::string::npos;
         const json frame = json::parse(line);
         returns.Read(frame);
         stuck.Read(frame);
+        stairs.Read(frame);
         if (frame["level"].value("gameOver", false)) {
             last = frame;
             if (gameOverFrames++ == 0) {
@@ -176,6 +203,9 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
     }
     EXPECT_LE(stuck.longestStay, 60.0) << stuck.longestStayAt << " while roaming or chasing";
     EXPECT_EQ(stuck.outside, std::vector<std::string>{}) << "outside the map";
+    if (round.upperFloor > 0.0) {
+        EXPECT_GT(stairs.seconds, 10.0) << "nextbots climbed between the floors";
+    }
     ASSERT_TRUE(sawCountdown) << "the round began with the countdown";
     ASSERT_GT(gameOverFrames, 0) << "the round ended within 262 s";
     EXPECT_EQ(gameOverFrame["scene"]["name"], round.name);
@@ -197,6 +227,9 @@ TEST_P(ChaseRound, EndsInGameOverWithTheTallyFrozenTimeAndTheAdvert) {
 INSTANTIATE_TEST_SUITE_P(BuiltInMaps, ChaseRound,
                          ::testing::Values(Round{"2", "yellow_rooms", {31, -1, 4, 31}},
                                            Round{"3", "yard", {46, -1, 25, 46}},
+                                           Round{"office", "office", {25, -1, 8.4, 19}, 4},
+                                           Round{"supermarket", "supermarket", {33, -1, 7, 23}},
+                                           Round{"school", "school", {31, -1, 8.4, 13}, 4},
                                            Round{"car_park", "car_park", {31, -1, 11.5, 21}},
                                            Round{"subway", "subway", {54, -2.5, 10, 16}},
                                            Round{"mall", "mall", {111, -1, 12, 21}}),

@@ -235,7 +235,7 @@ double SecondsOfFlight(const std::string& scene, bool bought) {
 }
 
 TEST(MenuFlow, BoughtFlightOnAChaseMapFliesLongerThanTheMapsOwnStart) {
-    for (const std::string scene : {"yellow_rooms", "yard"}) {
+    for (const std::string scene : {"yellow_rooms", "yard", "office", "supermarket", "school"}) {
         SCOPED_TRACE(scene);
         // Full energy drains in 10 s; the maps start at 0.3 of it.
         EXPECT_NEAR(SecondsOfFlight(scene, true), 10.0, 0.2);

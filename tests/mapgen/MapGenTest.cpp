@@ -371,8 +371,9 @@ TEST_P(CommittedMapTest, NoWayOutFromAnyWalkPoint) {
     }
 }
 
-constexpr std::array<const char*, 5> kChaseMaps{"yellow_rooms.glb", "yard.glb", "car_park.glb", "subway.glb",
-                                                "mall.glb"};
+// The chase maps the generator writes, each checked for what a round needs.
+constexpr std::array<const char*, 8> kChaseMaps{"yellow_rooms.glb", "yard.glb",     "office.glb", "supermarket.glb",
+                                                "school.glb",       "car_park.glb", "subway.glb", "mall.glb"};
 
 // Test names from the file names: "car_park.glb" gives "CarPark".
 std::string TestName(const ::testing::TestParamInfo<const char*>& param) {
@@ -403,8 +404,9 @@ TEST(MapGenerator, RegeneratesTheCommittedBytes) {
     } cleanup{dir};
     const std::string command = "'" + MapGenPath().string() + "' '" + dir.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const char* name :
-         {"yellow_rooms.glb", "yard.glb", "sandbox.glb", "car_park.glb", "subway.glb", "mall.glb"}) {
+    std::vector<const char*> written(kChaseMaps.begin(), kChaseMaps.end());
+    written.push_back("sandbox.glb");
+    for (const char* name : written) {
         const auto fresh = ReadBytes(dir / name);
         const auto committed = ReadBytes(CommittedMap(name));
         ASSERT_FALSE(fresh.empty()) << name;

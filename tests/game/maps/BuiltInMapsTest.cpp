@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "content/maps/BuiltInMaps.h"
 #include "content/maps/MapLoader.h"
@@ -12,7 +14,14 @@
 namespace {
 
 TEST(BuiltInMaps, EachLoadsWithWhatARoundNeeds) {
-    ASSERT_EQ(content::BuiltInMaps().size(), 5u);
+    // The build list (and so the menu's map buttons and `--scene N`) follows this order.
+    std::vector<std::string_view> names;
+    for (const content::BuiltInMap& map : content::BuiltInMaps()) {
+        names.push_back(map.name);
+    }
+    ASSERT_EQ(names,
+              (std::vector<std::string_view>{"yellow_rooms", "yard", "office", "supermarket", "school",
+                                             "car_park", "subway", "mall"}));
     for (const content::BuiltInMap& map : content::BuiltInMaps()) {
         SCOPED_TRACE(std::string(map.name));
         const content::MapLoadResult loaded = content::MapLoader::LoadBytes(map.bytes, std::string(map.file));
