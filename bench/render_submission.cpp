@@ -282,9 +282,15 @@ BENCHMARK_CAPTURE(BM_ChaseMapPlay, subway, std::string("subway"))
     ->Iterations(480)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapPlay, mall, std::string("mall"))->Iterations(480)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, office, std::string("office"))->Iterations(480)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, supermarket, std::string("supermarket"))->Iterations(480)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, school, std::string("school"))->Iterations(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, office, std::string("office"))
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, supermarket, std::string("supermarket"))
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, school, std::string("school"))
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PeopleView(benchmark::State& state) {
     const int looks = static_cast<int>(state.range(1));

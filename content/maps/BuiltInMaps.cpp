@@ -30,7 +30,7 @@ std::string_view Bytes(const unsigned char* data, unsigned long long size) {
 } // namespace
 
 std::span<const BuiltInMap> BuiltInMaps() {
-    static const std::array<BuiltInMap, 5> maps{{
+    static const std::array<BuiltInMap, 8> maps{{
         {"yellow_rooms", "assets/maps/yellow_rooms.glb", Bytes(kYellowRoomsMap, kYellowRoomsMapSize)},
         {"yard", "assets/maps/yard.glb", Bytes(kYardMap, kYardMapSize)},
         {"office", "assets/maps/office.glb", Bytes(kOfficeMap, kOfficeMapSize)},

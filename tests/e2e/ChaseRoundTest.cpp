@@ -52,8 +52,8 @@ struct StairsTime {
         for (const json& bot : frame.value("bots", json::array())) {
             const std::string state = bot["state"].get<std::string>();
             const double y = bot["pos"][1].get<double>();
-            if (bot["kind"] == "nextbot" && state != "None" && state != "Dead" && upperFloor > 0.0 && y > 1.0 &&
-                y < upperFloor - 1.0) {
+            if (bot["kind"] == "nextbot" && state != "None" && state != "Dead" && upperFloor > 0.0 &&
+                y > 1.0 && y < upperFloor - 1.0) {
                 seconds += time - lastTime;
             }
         }

@@ -372,8 +372,9 @@ TEST_P(CommittedMapTest, NoWayOutFromAnyWalkPoint) {
 }
 
 // The chase maps the generator writes, each checked for what a round needs.
-constexpr std::array<const char*, 8> kChaseMaps{"yellow_rooms.glb", "yard.glb",     "office.glb", "supermarket.glb",
-                                                "school.glb",       "car_park.glb", "subway.glb", "mall.glb"};
+constexpr std::array<const char*, 8> kChaseMaps{"yellow_rooms.glb", "yard.glb",   "office.glb",
+                                                "supermarket.glb",  "school.glb", "car_park.glb",
+                                                "subway.glb",       "mall.glb"};
 
 // Test names from the file names: "car_park.glb" gives "CarPark".
 std::string TestName(const ::testing::TestParamInfo<const char*>& param) {

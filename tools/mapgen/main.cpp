@@ -49,10 +49,9 @@ int main(int argc, char** argv) {
     if (!previewDir.empty()) {
         std::filesystem::create_directories(previewDir, error);
     }
-    for (const mapgen::Map& map :
-         {mapgen::BuildYellowRooms(), mapgen::BuildYard(), mapgen::BuildSandbox(), mapgen::BuildOffice(),
-          mapgen::BuildSupermarket(), mapgen::BuildSchool(), mapgen::BuildCarPark(), mapgen::BuildSubway(),
-          mapgen::BuildMall()}) {
+    for (const mapgen::Map& map : {mapgen::BuildYellowRooms(), mapgen::BuildYard(), mapgen::BuildSandbox(),
+                                   mapgen::BuildOffice(), mapgen::BuildSupermarket(), mapgen::BuildSchool(),
+                                   mapgen::BuildCarPark(), mapgen::BuildSubway(), mapgen::BuildMall()}) {
         const std::vector<uint8_t> glb = mapgen::WriteGlb(map);
         if (!WriteFile(outDir / map.fileName, glb)) {
             return 1;

@@ -19,9 +19,8 @@ TEST(BuiltInMaps, EachLoadsWithWhatARoundNeeds) {
     for (const content::BuiltInMap& map : content::BuiltInMaps()) {
         names.push_back(map.name);
     }
-    ASSERT_EQ(names,
-              (std::vector<std::string_view>{"yellow_rooms", "yard", "office", "supermarket", "school",
-                                             "car_park", "subway", "mall"}));
+    ASSERT_EQ(names, (std::vector<std::string_view>{"yellow_rooms", "yard", "office", "supermarket", "school",
+                                                    "car_park", "subway", "mall"}));
     for (const content::BuiltInMap& map : content::BuiltInMaps()) {
         SCOPED_TRACE(std::string(map.name));
         const content::MapLoadResult loaded = content::MapLoader::LoadBytes(map.bytes, std::string(map.file));
