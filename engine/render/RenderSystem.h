@@ -19,6 +19,7 @@ class MeshRenderer;
 class SpriteRenderer;
 class SpriteSetRenderer;
 class DirectionalLight;
+class PointLight;
 
 // The GPU side the window module attaches; headless runs have none and draw nothing.
 class RenderBackend {
@@ -48,6 +49,8 @@ public:
     float fogStart = 25.0f; // metres
     float fogEnd = 200.0f;  // metres; the quality level's fog distance caps it
     bool fogEnabled = true;
+    float exposure = 1.0f; // lit colours' scale before the tone map; 1 keeps the look of old
+    SkyLook sky;
 
     // Window size in pixels; the canvas lays out against it (headless: 1280 x 720 or --window).
     void SetScreenSize(int widthPixels, int heightPixels);
@@ -88,6 +91,8 @@ public:
     void Unregister(SpriteSetRenderer& set);
     void Register(DirectionalLight& light);
     void Unregister(DirectionalLight& light);
+    void Register(PointLight& light);
+    void Unregister(PointLight& light);
 
 private:
     struct Item {
@@ -99,7 +104,13 @@ private:
         uint32_t order = 0; // in its list, as gathered: equal distances keep it
     };
     void BuildPass(const Camera& camera, float aspect);
-    void EmitBatches(std::vector<Item>& items, bool backToFront);
+    // The sun's cascades fitted to `camera`'s view, each with its casters' batches.
+    void BuildShadows(const Camera& camera, float aspect, Vec3 lightDirection);
+    void GatherLights(const Camera& camera);
+    // The frame lights (nearest the view first) whose reach touches the sphere, as instance slots.
+    Vec4 LightsTouching(Vec3 centre, float radius) const;
+    enum class Order { NearFirst, FarFirst, Caster };
+    void EmitBatches(std::vector<Item>& items, Order order);
 
     Engine& engine_;
     int screenWidth_ = 1280;
@@ -116,6 +127,8 @@ private:
     std::vector<SpriteRenderer*> sprites_;
     std::vector<SpriteSetRenderer*> spriteSets_;
     std::vector<DirectionalLight*> lights_;
+    std::vector<PointLight*> pointLights_;
+    std::vector<std::pair<float, const PointLight*>> nearLights_; // scratch: by distance to the eye
     std::shared_ptr<Mesh> quad_ = Mesh::Quad();
 
     // Reused every frame so that building allocates nothing once warmed up.
