@@ -12,6 +12,7 @@
 #include "content/sandbox/SandboxScene.h"
 #include "content/scenes/ArenaScene.h"
 #include "content/scenes/FrameTestScene.h"
+#include "content/scenes/LightTestScene.h"
 #include "content/scenes/ShowcaseScene.h"
 #include "content/scenes/TestMapScene.h"
 #include "engine/core/Engine.h"
@@ -71,6 +72,7 @@ void RegisterContent(engine::Engine& engine) {
     RegisterChaseTestScene(scenes);                        // 7 "chasetest"
     RegisterFrameTestScenes(scenes);                       // 8 "frametest", 9 "frametest_next"
     RegisterTestMapScene(scenes);                          // 10 "testmap"
+    RegisterLightTestScene(scenes);                        // 11 "lighttest"
 }
 
 } // namespace content

@@ -516,6 +516,10 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &targetDepth_);
         glDeleteTextures(1, &targetTexture_);
     }
+    if (resolveFbo_) {
+        glDeleteFramebuffers(1, &resolveFbo_);
+        glDeleteRenderbuffers(1, &resolveColor_);
+    }
     if (shadowFbo_) {
         glDeleteFramebuffers(1, &shadowFbo_);
         glDeleteTextures(1, &shadowTexture_);
@@ -636,6 +640,16 @@ void GlRenderer::EnsureTarget(int width, int height, bool texture, int samples) 
         EngineLog::Warning("Renderer: the {}x{} world picture ({} samples) cannot be drawn into", width,
                            height, samples);
     }
+    if (samples > 0) {
+        if (!resolveFbo_) {
+            glGenFramebuffers(1, &resolveFbo_);
+            glGenRenderbuffers(1, &resolveColor_);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetWidth_ = width;
     targetHeight_ = height;
@@ -723,10 +737,17 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, const Qua
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
     } else if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        unsigned from = targetFbo_;
+        if (samples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+            glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, worldWidth, worldHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = resolveFbo_;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          samples > 0 ? GL_NEAREST : GL_LINEAR);
+        glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, width, height);

@@ -99,6 +99,9 @@ private:
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0, targetTexture_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0, targetSamples_ = 0;
     bool targetIsTexture_ = false;
+    // A multisampled picture resolves into this one first: ES resolves only between pictures of
+    // one format, and the window's may have no alpha.
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;
     uint64_t frameCount_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
