@@ -58,9 +58,9 @@ void main() {
 // CUTOUT (the alpha-tested variant) is the only one that discards: a discard costs a tile-based
 // GPU its hidden-surface removal, so plain opaque surfaces never pay for it.
 // Light adds up in linear values: pictures and colours are stored as the screen shows them
-// (gamma 2.2), turned linear here, lit (the ambient, the sun and fog come linear, see
-// UseWorldProgram), scaled by the exposure, rolled off by the tone map's shoulder and turned
-// back. Unlit surfaces skip the exposure and tone map: on screen they keep their stored colour.
+// (gamma 2.2), turned linear here, lit, scaled by the exposure, rolled off by the tone map's
+// shoulder and turned back. Unlit surfaces skip the exposure and tone map: on screen they keep
+// their stored colour.
 constexpr const char* kWorldFragment = R"(
 precision mediump float;
 in vec3 vNormal;
@@ -94,11 +94,11 @@ out vec4 fragColor;
 
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToScreen(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
-// A filmic shoulder: values up to 0.6 pass as they are, brighter ones roll off towards 1 instead
+// A filmic shoulder: values up to 0.8 pass as they are, brighter ones roll off towards 1 instead
 // of clipping (lamps and flashes over a sunlit wall keep their shape).
 vec3 ToneMap(vec3 x) {
-    vec3 over = max(x - vec3(0.6), vec3(0.0));
-    return min(x, vec3(0.6)) + 0.4 * (vec3(1.0) - exp(-over / 0.4));
+    vec3 over = max(x - vec3(0.8), vec3(0.0));
+    return min(x, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over / 0.2));
 }
 
 // 1 in sunlight, 0 in the sun's shadow, soft in between.
@@ -157,10 +157,10 @@ void main() {
             n = -n;
         }
         float diffuse = max(dot(n, -uLightDirection), 0.0);
-        vec3 light = uAmbient;
-        if (diffuse > 0.0) {
-            light += uLightColor * (diffuse * SunLight(n));
-        }
+        // The sun and the ambient add up as the screen shows them, the way every map's colours
+        // were chosen; the sum is made linear, and the local lights add to it there.
+        float sun = diffuse > 0.0 ? diffuse * SunLight(n) : 0.0;
+        vec3 light = ToLinear(uAmbient + uLightColor * sun);
         for (int i = 0; i < 4; ++i) {
             float slot = vLights[i];
             if (slot < 0.0) {
@@ -863,13 +863,11 @@ void GlRenderer::UseWorldProgram(const WorldProgram& program, const RenderFrame&
     // both, so this is a handful of calls a pass.
     glUniform1i(program.texture, 0);
     glUniform3fv(program.lightDirection, 1, glm::value_ptr(frame.lightDirection));
-    // The scene's ambient, sun and fog colours were chosen as the screen shows them, lit by
-    // adding ambient and sun on screen; made linear here. The sun's 1.5 keeps a floor under the
-    // maps' usual sun (40-60 degrees up) as bright as that on-screen sum made it.
-    const auto linear = [](Vec3 c) { return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f)); };
-    const Vec3 sun = linear(frame.lightColor) * 1.5f;
-    const Vec3 ambient = linear(frame.ambient);
-    const Vec4 fog(linear(Vec3(frame.fogColor)), frame.fogColor.a);
+    // The fog's colour was chosen as the screen shows it; the fog mixes in linear values.
+    const Vec3 fogLinear = glm::pow(glm::max(Vec3(frame.fogColor), Vec3(0.0f)), Vec3(2.2f));
+    const Vec4 fog(fogLinear, frame.fogColor.a);
+    const Vec3 sun = frame.lightColor;
+    const Vec3 ambient = frame.ambient;
     glUniform3fv(program.lightColor, 1, glm::value_ptr(sun));
     glUniform3fv(program.ambient, 1, glm::value_ptr(ambient));
     glUniform4fv(program.fogColor, 1, glm::value_ptr(fog));
