@@ -608,7 +608,10 @@ void RenderSystem::BuildShadows(const Camera& camera, float aspect, Vec3 lightDi
             const Vec3 scale = t.GetLossyScale();
             const Vec2 reach = glm::max(glm::abs(sprite->pivot), glm::abs(Vec2(1.0f) - sprite->pivot)) *
                                glm::abs(sprite->size * Vec2(scale));
-            if (box.SphereOutside(position, glm::length(reach))) {
+            // A picture under a metre tall (a pickup's badge) casts nothing: each picture is a
+            // call of its own in the shadow pass, and so small a shadow is not worth one.
+            if (std::abs(sprite->size.y * scale.y) < 1.0f ||
+                box.SphereOutside(position, glm::length(reach))) {
                 continue;
             }
             // An upright picture turns its face to the sun for its shadow, so the shadow has the
