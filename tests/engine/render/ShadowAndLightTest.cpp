@@ -96,8 +96,9 @@ TEST_F(LightFixture, CascadesFollowTheQualityLevelAndTheSun) {
                             kQualityLevels[static_cast<size_t>(c.level)].shadowDistance)
                 << c.what;
         }
-        EXPECT_EQ(frame.stats.shadowDrawCalls,
-                  frame.shadowCascades.empty() ? 0u : frame.stats.shadowDrawCalls);
+        if (frame.shadowCascades.empty()) {
+            EXPECT_EQ(frame.stats.shadowDrawCalls, 0u) << c.what;
+        }
     }
 }
 
