@@ -162,7 +162,7 @@ public:
         if (traceToken_) {
             context.engine.GetTrace().Remove(traceToken_);
         }
-        LogFrameSummary();
+        LogFrameSummary(context.engine);
         window_.reset();
     }
 
@@ -192,7 +192,7 @@ private:
 
     // One line at the end of a window run: the frames' work time and draw calls, medians and
     // 99th percentiles (the first frames, which upload every mesh and picture, included).
-    void LogFrameSummary() {
+    void LogFrameSummary(engine::Engine& engine) {
         if (frameMilliseconds_.empty()) {
             return;
         }
@@ -206,6 +206,11 @@ private:
             "median, {} most",
             frameMilliseconds_.size(), quantile(frameMilliseconds_, 0.5), quantile(frameMilliseconds_, 0.99),
             quantile(drawCalls_, 0.5), *std::max_element(drawCalls_.begin(), drawCalls_.end()));
+        if (const engine::RenderBackend* backend = engine::RenderSystem::Get(engine).GetBackend()) {
+            if (const std::string gpu = backend->GpuPassSummary(); !gpu.empty()) {
+                engine::EngineLog::Info("Render: GPU time a frame by pass (medians): {}", gpu);
+            }
+        }
     }
 
     static bool ParseSize(const std::string& text, int& width, int& height) {

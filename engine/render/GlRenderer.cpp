@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/EngineLog.h"
@@ -450,6 +451,12 @@ GlRenderer::GlRenderer(bool gles)
     fxaaScene_ = Uniform(fxaaProgram_, "uScene");
     fxaaTexel_ = Uniform(fxaaProgram_, "uTexel");
     glGenVertexArrays(1, &emptyVao_);
+    // Time queries are core in desktop GL 3.3; the phone's ES has them only as an extension
+    // this renderer does not use, and reports no GPU times there.
+    timers_ = !gles;
+    if (timers_) {
+        glGenQueries(static_cast<GLsizei>(kTimerFrames * kGpuPasses), &timerQueries_[0][0]);
+    }
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
@@ -525,6 +532,9 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &shadowTexture_);
     }
     glDeleteVertexArrays(1, &emptyVao_);
+    if (timers_) {
+        glDeleteQueries(static_cast<GLsizei>(kTimerFrames * kGpuPasses), &timerQueries_[0][0]);
+    }
     glDeleteProgram(caster_.program);
     glDeleteProgram(casterCutout_.program);
     glDeleteProgram(skyProgram_);
@@ -689,6 +699,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, const Qua
         return;
     }
     ++frameCount_;
+    CollectTimers();
     const float scale = std::clamp(quality.resolutionScale, 0.1f, 1.0f);
     const int worldWidth = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
     const int worldHeight = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
@@ -711,7 +722,11 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, const Qua
         glBufferSubData(GL_ARRAY_BUFFER, 0,
                         static_cast<GLsizeiptr>(frame.instances.size() * sizeof(DrawInstance)),
                         frame.instances.data());
-        DrawShadows(frame, quality);
+        if (!frame.shadowCascades.empty()) {
+            BeginTimer(kShadowPass);
+            DrawShadows(frame, quality);
+            EndTimer();
+        }
     }
     if (offscreen) {
         EnsureTarget(worldWidth, worldHeight, fxaa, samples);
@@ -720,7 +735,10 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, const Qua
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, worldWidth, worldHeight);
+    BeginTimer(kWorldPass);
     DrawWorld(frame, worldWidth, worldHeight, quality);
+    EndTimer();
+    BeginTimer(kScreenPass);
     if (fxaa) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -750,11 +768,69 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, const Qua
         glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    EndTimer();
     glViewport(0, 0, width, height);
+    BeginTimer(kCanvasPass);
     DrawUi(frame.ui, width, height);
+    EndTimer();
     if (frameCount_ % 600 == 0) {
         Evict();
     }
+}
+
+void GlRenderer::BeginTimer(GpuPass pass) {
+    if (!timers_) {
+        return;
+    }
+    const size_t slot = frameCount_ % kTimerFrames;
+    glBeginQuery(GL_TIME_ELAPSED, timerQueries_[slot][pass]);
+    timerIssued_[slot][pass] = true;
+}
+
+void GlRenderer::EndTimer() {
+    if (timers_) {
+        glEndQuery(GL_TIME_ELAPSED);
+    }
+}
+
+void GlRenderer::CollectTimers() {
+    if (!timers_) {
+        return;
+    }
+    // This frame's slot held the queries of three frames ago.
+    const size_t slot = frameCount_ % kTimerFrames;
+    for (int pass = 0; pass < kGpuPasses; ++pass) {
+        if (!timerIssued_[slot][pass]) {
+            continue;
+        }
+        timerIssued_[slot][pass] = false;
+        GLint ready = 0;
+        glGetQueryObjectiv(timerQueries_[slot][pass], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready) {
+            continue;
+        }
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(timerQueries_[slot][pass], GL_QUERY_RESULT, &nanoseconds);
+        // A long run keeps its first hour of frames; that is plenty for a median.
+        if (gpuMilliseconds_[pass].size() < 216000) {
+            gpuMilliseconds_[pass].push_back(static_cast<float>(static_cast<double>(nanoseconds) * 1e-6));
+        }
+    }
+}
+
+std::string GlRenderer::GpuPassSummary() const {
+    static constexpr const char* kNames[kGpuPasses] = {"shadows", "world", "to screen", "canvas"};
+    std::string summary;
+    for (int pass = 0; pass < kGpuPasses; ++pass) {
+        std::vector<float> times = gpuMilliseconds_[pass];
+        if (times.empty()) {
+            continue;
+        }
+        const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        summary += fmt::format("{}{} {:.2f} ms", summary.empty() ? "" : ", ", kNames[pass], *middle);
+    }
+    return summary;
 }
 
 void GlRenderer::PointInstances(uint32_t firstInstance) {

@@ -27,6 +27,7 @@ public:
               const QualityLevel& quality) override;
     size_t GpuMeshCount() const override { return meshes_.size(); }
     size_t GpuTextureCount() const override { return textures_.size(); }
+    std::string GpuPassSummary() const override;
     // The default framebuffer's pixels, RGBA rows top to bottom.
     std::vector<uint8_t> ReadPixels(int widthPixels, int heightPixels) const;
 
@@ -75,6 +76,12 @@ private:
     void EnsureTarget(int width, int height, bool texture, int samples);
     void EnsureShadowMap(int size, int layers);
     void Evict();
+    // GPU timing: each pass of a frame is wrapped in a time query; a frame's queries are read
+    // back three frames later, when the GPU has long finished them, so nothing waits.
+    enum GpuPass { kShadowPass, kWorldPass, kScreenPass, kCanvasPass, kGpuPasses };
+    void BeginTimer(GpuPass pass);
+    void EndTimer();
+    void CollectTimers();
 
     std::string header_;
     WorldProgram opaque_; // no discard: what every solid surface draws with
@@ -105,6 +112,11 @@ private:
     uint64_t frameCount_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
+    static constexpr size_t kTimerFrames = 3;
+    bool timers_ = false;
+    unsigned timerQueries_[kTimerFrames][kGpuPasses] = {};
+    bool timerIssued_[kTimerFrames][kGpuPasses] = {};
+    std::vector<float> gpuMilliseconds_[kGpuPasses];
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -30,6 +31,9 @@ public:
     // Meshes and pictures held on the GPU now (for soak runs: these must not grow for ever).
     virtual size_t GpuMeshCount() const { return 0; }
     virtual size_t GpuTextureCount() const { return 0; }
+    // The GPU's time per pass from timer queries, medians so far, for the end-of-run log; empty
+    // where the driver gives no timer queries.
+    virtual std::string GpuPassSummary() const { return {}; }
 };
 
 // Collects what the enabled cameras see into a RenderFrame each frame: renderers of the same
