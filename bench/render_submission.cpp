@@ -2,7 +2,9 @@
 // three pictures, a world camera and a held-item camera. Reports draw calls per frame.
 // BM_ChaseMapView: each chase map as a round starts, from the player's eyes turned to eight
 // headings in turn (a frame built per heading): draw calls (median and most over the headings,
-// the canvas included), what the view volume left out, and the CPU time per frame built.
+// the canvas and the sun's shadow passes included; the shadow passes' own on their own), what the
+// view volume left out, and the CPU time per frame built, at quality levels 0, 2 (the phone's
+// default) and 5.
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +89,7 @@ void BM_BuildFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFrame)->Args({2000, 300})->Args({200, 30})->Unit(benchmark::kMicrosecond);
 
-void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
+void BM_ChaseMapView(benchmark::State& state, const std::string& map, int quality) {
     engine::EngineLog::SetConsoleLevel(engine::LogLevel::Exception);
     Engine engine;
     engine::Random::Seed(1);
@@ -105,26 +107,37 @@ void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
         return;
     }
     RenderSystem& render = RenderSystem::Get(engine);
+    render.SetQualityLevel(quality);
     Transform& body = player->GetTransform();
     const Vec3 start = body.GetLocalEulerAngles();
-    std::array<uint32_t, 8> drawCalls{}, culled{};
+    std::array<uint32_t, 8> drawCalls{}, culled{}, shadowCalls{};
     size_t heading = 0;
     for (auto _ : state) {
         body.SetLocalEulerAngles(start + Vec3(0.0f, 45.0f * static_cast<float>(heading), 0.0f));
         const RenderFrame& frame = render.BuildFrame();
         drawCalls[heading] = frame.stats.drawCalls;
         culled[heading] = frame.stats.culled;
+        shadowCalls[heading] = frame.stats.shadowDrawCalls;
         heading = (heading + 1) % drawCalls.size();
         benchmark::DoNotOptimize(&frame);
     }
     std::sort(drawCalls.begin(), drawCalls.end());
     std::sort(culled.begin(), culled.end());
+    std::sort(shadowCalls.begin(), shadowCalls.end());
     state.counters["drawCalls_med"] = (drawCalls[3] + drawCalls[4]) / 2.0;
     state.counters["drawCalls_max"] = drawCalls.back();
     state.counters["culled_med"] = (culled[3] + culled[4]) / 2.0;
+    state.counters["shadowCalls_med"] = (shadowCalls[3] + shadowCalls[4]) / 2.0;
 }
-BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"), 2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms_q0, std::string("yellow_rooms"), 0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yard_q0, std::string("yard"), 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms_q5, std::string("yellow_rooms"), 5)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yard_q5, std::string("yard"), 5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -121,10 +121,16 @@ for k, b in medians("bench_sandbox_fight").items():
             f"{b['allocs/frame']:.1f} allocations a frame")
 
 for k, b in medians("bench_render_submission").items():
-    map_name = k.split("/")[1]
-    row(f"render submission, {map_name}: draw calls (median, most of 8 headings)",
-        f"{b['drawCalls_med']:.1f}, {b['drawCalls_max']:.0f}", "<= 30",
-        f"building a frame: {b['real_time']:.1f} {b['time_unit']} CPU; {b['culled_med']:.0f} renderers culled")
+    if not k.startswith("BM_ChaseMapView/"):
+        continue
+    # Captures are named MAP (quality 2, the phone's default) or MAP_qN.
+    map_name, _, level = k.split("/")[1].partition("_q")
+    level = level or "2"
+    row(f"render submission, {map_name}, quality {level}: draw calls, shadow passes included "
+        "(median, most of 8 headings)",
+        f"{b['drawCalls_med']:.1f}, {b['drawCalls_max']:.0f}", {"2": "<= 30", "5": "<= 45"}.get(level, ""),
+        f"building a frame: {b['real_time']:.1f} {b['time_unit']} CPU; {b.get('shadowCalls_med', 0):.1f} "
+        f"shadow calls; {b['culled_med']:.0f} renderers culled")
 
 for m in ("yellow_rooms", "yard"):
     runs = []
