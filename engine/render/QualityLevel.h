@@ -16,17 +16,20 @@ struct QualityLevel {
     int shadowMapSize;     // texels along each cascade's side
     float shadowDistance;  // metres along the view the last cascade reaches
     int lightsPerObject;   // local lights (lamps, flashes) that may light one object, 0..4
-    bool fxaa;             // the world is drawn to a picture and smoothed on its way to the screen
-    int msaaSamples;       // 0: none; the world drawn multisampled (only where drawn at full size)
-    float anisotropy;      // most texture samples along a slanted view (1: none)
+    // The world is drawn to a picture and smoothed on its way to the screen. It softens fine
+    // texture detail too (a face's pupils at 10 m), so only the levels drawn below full size,
+    // where multisampling is too dear, use it.
+    bool fxaa;
+    int msaaSamples;  // 0: none; the world drawn multisampled (only where drawn at full size)
+    float anisotropy; // most texture samples along a slanted view (1: none)
 };
 
 inline constexpr std::array<QualityLevel, 6> kQualityLevels{{
     {"Very Low", 0.5f, 60.0f, 80.0f, false, 0, 0, 0.0f, 0, false, 0, 1.0f},
     {"Low", 0.67f, 90.0f, 120.0f, true, 1, 512, 25.0f, 2, false, 0, 2.0f},
     {"Medium", 0.8f, 120.0f, 180.0f, true, 1, 1024, 35.0f, 4, true, 0, 4.0f},
-    {"High", 1.0f, 160.0f, 250.0f, true, 2, 1024, 50.0f, 4, true, 0, 8.0f},
-    {"Very High", 1.0f, 220.0f, 350.0f, true, 3, 2048, 70.0f, 4, true, 0, 8.0f},
+    {"High", 1.0f, 160.0f, 250.0f, true, 2, 1024, 50.0f, 4, false, 2, 8.0f},
+    {"Very High", 1.0f, 220.0f, 350.0f, true, 3, 2048, 70.0f, 4, false, 4, 8.0f},
     {"Ultra", 1.0f, 300.0f, 500.0f, true, 3, 2048, 90.0f, 4, false, 4, 16.0f},
 }};
 
