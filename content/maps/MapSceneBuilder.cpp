@@ -69,6 +69,9 @@ struct MapTextures {
             decoded[i] = engine::Texture::FromEncoded(
                 std::string_view(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size()),
                 map.file + ": " + source.name);
+            if (decoded[i]) {
+                decoded[i]->anisotropic = true; // floors and walls, seen along the ground
+            }
         }
         return decoded[i];
     }
