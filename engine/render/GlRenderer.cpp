@@ -178,11 +178,14 @@ void main() {
         }
         linear = ToneMap(linear * light * uExposure);
     }
+    vec3 shown = ToScreen(linear);
+    // Fog mixes as the screen shows it, as it always has: mixed in linear values it would lift
+    // dark detail (a face's pupils) into haze well before the fog is thick.
     if (uFog != 0) {
         float f = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        linear = mix(linear, uFogColor.rgb, f);
+        shown = mix(shown, uFogColor.rgb, f);
     }
-    fragColor = vec4(ToScreen(linear), color.a);
+    fragColor = vec4(shown, color.a);
 }
 )";
 
@@ -596,7 +599,7 @@ unsigned GlRenderer::Bind(const Texture* texture, bool smooth, float anisotropy)
         glGenTextures(1, &gpu.name);
     }
     glBindTexture(GL_TEXTURE_2D, gpu.name);
-    anisotropy = smooth ? std::clamp(anisotropy, 1.0f, maxAnisotropy_) : 1.0f;
+    anisotropy = smooth && texture->anisotropic ? std::clamp(anisotropy, 1.0f, maxAnisotropy_) : 1.0f;
     if (gpu.anisotropy != anisotropy && maxAnisotropy_ > 1.0f) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
         gpu.anisotropy = anisotropy;
@@ -939,9 +942,7 @@ void GlRenderer::UseWorldProgram(const WorldProgram& program, const RenderFrame&
     // both, so this is a handful of calls a pass.
     glUniform1i(program.texture, 0);
     glUniform3fv(program.lightDirection, 1, glm::value_ptr(frame.lightDirection));
-    // The fog's colour was chosen as the screen shows it; the fog mixes in linear values.
-    const Vec3 fogLinear = glm::pow(glm::max(Vec3(frame.fogColor), Vec3(0.0f)), Vec3(2.2f));
-    const Vec4 fog(fogLinear, frame.fogColor.a);
+    const Vec4 fog = frame.fogColor;
     const Vec3 sun = frame.lightColor;
     const Vec3 ambient = frame.ambient;
     glUniform3fv(program.lightColor, 1, glm::value_ptr(sun));
