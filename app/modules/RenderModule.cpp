@@ -69,6 +69,8 @@ public:
             .Checked(ModuleOptions::WholeNumberIn(0, 5));
         options.Add("--fullscreen", &fullscreen_, "Start fullscreen (F11 or Alt+Enter toggles)");
         options.Add("--gles", &gles_, "Draw through OpenGL ES 3.0, as the phone does");
+        options.Add("--gpu-times", &gpuTimes_,
+                    "Time each render pass on the GPU and log the medians at the end");
     }
 
     bool Start(AppContext& context) override {
@@ -98,6 +100,7 @@ public:
         settings.fullscreen = fullscreen_;
         settings.vsync = vsync_ != "off";
         settings.gles = gles_;
+        settings.gpuTimes = gpuTimes_;
         window_ = engine::Window::Open(context.engine, settings);
         if (!window_) {
             return false;
@@ -236,6 +239,7 @@ private:
     int quality_ = 3;
     bool fullscreen_ = false;
     bool gles_ = false;
+    bool gpuTimes_ = false;
     bool headless_ = true;
     long frame_ = 0;
     std::optional<double> maxFps_; // none: the display's refresh rate

@@ -430,7 +430,7 @@ void GlRenderer::CasterProgram::Find() {
     cutoff = Uniform(program, "uCutoff");
 }
 
-GlRenderer::GlRenderer(bool gles)
+GlRenderer::GlRenderer(bool gles, bool gpuTimes)
     // Desktop GLSL ignores precision qualifiers; ES needs a default for every stage but the
     // vertex one has highp already.
     : header_(gles ? "#version 300 es\n" : "#version 330 core\n") {
@@ -455,8 +455,9 @@ GlRenderer::GlRenderer(bool gles)
     fxaaTexel_ = Uniform(fxaaProgram_, "uTexel");
     glGenVertexArrays(1, &emptyVao_);
     // Time queries are core in desktop GL 3.3; the phone's ES has them only as an extension
-    // this renderer does not use, and reports no GPU times there.
-    timers_ = !gles;
+    // this renderer does not use, and reports no GPU times there. Asked for only: reading them
+    // back made software GL wait for the GPU every frame (frame work 5 -> 15 ms at quality 0).
+    timers_ = gpuTimes && !gles;
     if (timers_) {
         glGenQueries(static_cast<GLsizei>(kTimerFrames * kGpuPasses), &timerQueries_[0][0]);
     }

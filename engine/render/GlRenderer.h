@@ -13,8 +13,9 @@ namespace engine {
 // context; the window creates it and hands this to the render system.
 class GlRenderer final : public RenderBackend {
 public:
-    // `gles` picks the "#version 300 es" header for the phone build.
-    explicit GlRenderer(bool gles = false);
+    // `gles` picks the "#version 300 es" header for the phone build; `gpuTimes` times each pass
+    // on the GPU (GpuPassSummary).
+    explicit GlRenderer(bool gles = false, bool gpuTimes = false);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
