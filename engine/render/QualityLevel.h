@@ -22,15 +22,16 @@ struct QualityLevel {
     bool fxaa;
     int msaaSamples;  // 0: none; the world drawn multisampled (only where drawn at full size)
     float anisotropy; // most texture samples along a slanted view (1: none)
+    bool gradientSky; // a map's sky gradient and sun disc; off: its flat clear colour
 };
 
 inline constexpr std::array<QualityLevel, 6> kQualityLevels{{
-    {"Very Low", 0.5f, 60.0f, 80.0f, false, 0, 0, 0.0f, 0, false, 0, 1.0f},
-    {"Low", 0.67f, 90.0f, 120.0f, true, 1, 512, 25.0f, 2, false, 0, 2.0f},
-    {"Medium", 0.8f, 120.0f, 180.0f, true, 1, 1024, 35.0f, 4, true, 0, 4.0f},
-    {"High", 1.0f, 160.0f, 250.0f, true, 2, 1024, 50.0f, 4, false, 0, 8.0f},
-    {"Very High", 1.0f, 220.0f, 350.0f, true, 3, 2048, 70.0f, 4, false, 4, 8.0f},
-    {"Ultra", 1.0f, 300.0f, 500.0f, true, 3, 2048, 90.0f, 4, false, 4, 16.0f},
+    {"Very Low", 0.5f, 60.0f, 80.0f, false, 0, 0, 0.0f, 0, false, 0, 1.0f, false},
+    {"Low", 0.67f, 90.0f, 120.0f, true, 1, 512, 25.0f, 2, false, 0, 2.0f, true},
+    {"Medium", 0.8f, 120.0f, 180.0f, true, 1, 1024, 35.0f, 4, true, 0, 4.0f, true},
+    {"High", 1.0f, 160.0f, 250.0f, true, 2, 1024, 50.0f, 4, false, 0, 8.0f, true},
+    {"Very High", 1.0f, 220.0f, 350.0f, true, 3, 2048, 70.0f, 4, false, 4, 8.0f, true},
+    {"Ultra", 1.0f, 300.0f, 500.0f, true, 3, 2048, 90.0f, 4, false, 4, 16.0f, true},
 }};
 
 } // namespace engine

@@ -134,6 +134,9 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.fogStart = fogEnabled ? std::min(fogStart, frame_.fogEnd * 0.99f) : 1e9f;
     frame_.exposure = std::isfinite(exposure) ? std::clamp(exposure, 0.01f, 100.0f) : 1.0f;
     frame_.sky = sky;
+    // The lowest level keeps the flat clear colour: the sky's full-screen pass is a cost a
+    // slow phone does without.
+    frame_.sky.enabled = sky.enabled && quality.gradientSky;
     frame_.lightColor = Vec3(0.0f);
     frame_.shadowCascades.clear();
     frame_.shadowMapSize = 0;
