@@ -2,7 +2,9 @@
 // three pictures, a world camera and a held-item camera. Reports draw calls per frame.
 // BM_ChaseMapView: each chase map as a round starts, from the player's eyes turned to eight
 // headings in turn (a frame built per heading): draw calls (median and most over the headings,
-// the canvas included), what the view volume left out, and the CPU time per frame built.
+// the canvas and the sun's shadow passes included; the shadow passes' own on their own), what the
+// view volume left out, and the CPU time per frame built, at quality levels 0, 2 (the phone's
+// default) and 5.
 // BM_ChaseMapPlay: eight seconds of each chase map in play, a frame built after every step: the
 // player turns, fires four shots a second, blows a barrel in front of him and kills a nextbot
 // where he looks every 100 frames; draw calls per frame over it (median, 95th percentile, most)
@@ -109,7 +111,7 @@ void BM_BuildFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFrame)->Args({2000, 300})->Args({200, 30})->Unit(benchmark::kMicrosecond);
 
-void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
+void BM_ChaseMapView(benchmark::State& state, const std::string& map, int quality) {
     engine::EngineLog::SetConsoleLevel(engine::LogLevel::Exception);
     Engine engine;
     engine::Random::Seed(1);
@@ -127,23 +129,27 @@ void BM_ChaseMapView(benchmark::State& state, const std::string& map) {
         return;
     }
     RenderSystem& render = RenderSystem::Get(engine);
+    render.SetQualityLevel(quality);
     Transform& body = player->GetTransform();
     const Vec3 start = body.GetLocalEulerAngles();
-    std::array<uint32_t, 8> drawCalls{}, culled{};
+    std::array<uint32_t, 8> drawCalls{}, culled{}, shadowCalls{};
     size_t heading = 0;
     for (auto _ : state) {
         body.SetLocalEulerAngles(start + Vec3(0.0f, 45.0f * static_cast<float>(heading), 0.0f));
         const RenderFrame& frame = render.BuildFrame();
         drawCalls[heading] = frame.stats.drawCalls;
         culled[heading] = frame.stats.culled;
+        shadowCalls[heading] = frame.stats.shadowDrawCalls;
         heading = (heading + 1) % drawCalls.size();
         benchmark::DoNotOptimize(&frame);
     }
     std::sort(drawCalls.begin(), drawCalls.end());
     std::sort(culled.begin(), culled.end());
+    std::sort(shadowCalls.begin(), shadowCalls.end());
     state.counters["drawCalls_med"] = (drawCalls[3] + drawCalls[4]) / 2.0;
     state.counters["drawCalls_max"] = drawCalls.back();
     state.counters["culled_med"] = (culled[3] + culled[4]) / 2.0;
+    state.counters["shadowCalls_med"] = (shadowCalls[3] + shadowCalls[4]) / 2.0;
 }
 // Frame f of the play: what the player does at it.
 void PlayStep(Engine& engine, Transform& body, Vec3 start, int frame) {
@@ -260,14 +266,14 @@ void BM_OcclusionBake(benchmark::State& state, const std::string& map) {
     state.counters["vertices_after"] = static_cast<double>(stats.vertices);
 }
 
-BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapView, office, std::string("office"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapView, supermarket, std::string("supermarket"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapView, school, std::string("school"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapView, car_park, std::string("car_park"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapView, subway, std::string("subway"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapView, mall, std::string("mall"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, office, std::string("office"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, supermarket, std::string("supermarket"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, school, std::string("school"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, car_park, std::string("car_park"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, subway, std::string("subway"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, mall, std::string("mall"), 2)->Unit(benchmark::kMicrosecond);
 // 480 frames: eight seconds of play, the same each run.
 BENCHMARK_CAPTURE(BM_ChaseMapPlay, yellow_rooms, std::string("yellow_rooms"))
     ->Iterations(480)
@@ -333,6 +339,12 @@ void BM_PeopleView(benchmark::State& state) {
     state.counters["instances"] = instances;
 }
 BENCHMARK(BM_PeopleView)->Args({7, 1})->Args({7, 10})->Args({40, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms_q0, std::string("yellow_rooms"), 0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yard_q0, std::string("yard"), 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms_q5, std::string("yellow_rooms"), 5)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yard_q5, std::string("yard"), 5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "content/sandbox/SandboxScene.h"
 #include "content/scenes/ArenaScene.h"
 #include "content/scenes/FrameTestScene.h"
+#include "content/scenes/LightTestScene.h"
 #include "content/scenes/ShowcaseScene.h"
 #include "content/scenes/TestMapScene.h"
 #include "engine/core/Engine.h"
@@ -73,6 +74,7 @@ void RegisterContent(engine::Engine& engine) {
     RegisterChaseTestScene(scenes);                        // 13 "chasetest"
     RegisterFrameTestScenes(scenes);                       // 14 "frametest", 15 "frametest_next"
     RegisterTestMapScene(scenes);                          // 16 "testmap"
+    RegisterLightTestScene(scenes);                        // 17 "lighttest"
 }
 
 } // namespace content

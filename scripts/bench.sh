@@ -121,17 +121,24 @@ for k, b in medians("bench_sandbox_fight").items():
             f"{b['allocs/frame']:.1f} allocations a frame")
 
 for k, b in medians("bench_render_submission").items():
-    map_name = k.split("/")[1]
-    if k.startswith("BM_ChaseMapView"):
-        row(f"render submission, {map_name}: draw calls (median, most of 8 headings)",
-            f"{b['drawCalls_med']:.1f}, {b['drawCalls_max']:.0f}", "<= 30",
-            f"building a frame: {b['real_time']:.1f} {b['time_unit']} CPU; {b['culled_med']:.0f} renderers culled")
-    elif k.startswith("BM_ChaseMapPlay"):
+    kind, _, name = k.partition("/")
+    if kind == "BM_ChaseMapView":
+        # Captures are named MAP (quality 2, the phone's default) or MAP_qN.
+        map_name, _, level = name.partition("_q")
+        level = level or "2"
+        row(f"render submission, {map_name}, quality {level}: draw calls, shadow passes included "
+            "(median, most of 8 headings)",
+            f"{b['drawCalls_med']:.1f}, {b['drawCalls_max']:.0f}", {"2": "<= 30", "5": "<= 45"}.get(level, ""),
+            f"building a frame: {b['real_time']:.1f} {b['time_unit']} CPU; {b.get('shadowCalls_med', 0):.1f} "
+            f"shadow calls; {b['culled_med']:.0f} renderers culled")
+    elif kind == "BM_ChaseMapPlay":
+        map_name = name
         row(f"render in play, {map_name}: draw calls a frame over 8 s of shots, a blast and deaths "
             "(median, 95th percentile, most)",
             f"{b['drawCalls_med']:.0f}, {b['drawCalls_p95']:.0f}, {b['drawCalls_max']:.0f}", "95th <= 30",
             f"building a frame: {b['build_us']:.1f} us CPU")
-    elif k.startswith("BM_OcclusionBake"):
+    elif kind == "BM_OcclusionBake":
+        map_name = name
         row(f"ambient occlusion bake, {map_name} (off the frame thread)",
             f"{b['real_time']:.0f} {b['time_unit']}", "",
             f"triangles {b['triangles_before']:.0f} before, {b['triangles_after']:.0f} after the splitting")

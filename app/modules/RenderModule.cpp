@@ -70,6 +70,8 @@ public:
             .Checked(ModuleOptions::WholeNumberIn(0, 5));
         options.Add("--fullscreen", &fullscreen_, "Start fullscreen (F11 or Alt+Enter toggles)");
         options.Add("--gles", &gles_, "Draw through OpenGL ES 3.0, as the phone does");
+        options.Add("--gpu-times", &gpuTimes_,
+                    "Time each render pass on the GPU and log the medians at the end");
     }
 
     bool Start(AppContext& context) override {
@@ -99,6 +101,7 @@ public:
         settings.fullscreen = fullscreen_;
         settings.vsync = vsync_ != "off";
         settings.gles = gles_;
+        settings.gpuTimes = gpuTimes_;
         window_ = engine::Window::Open(context.engine, settings);
         if (!window_) {
             return false;
@@ -174,7 +177,7 @@ public:
         if (traceToken_) {
             context.engine.GetTrace().Remove(traceToken_);
         }
-        LogFrameSummary();
+        LogFrameSummary(context.engine);
         window_.reset();
     }
 
@@ -204,7 +207,7 @@ private:
 
     // One line at the end of a window run: the frames' work time and draw calls, medians and
     // 99th percentiles (the first frames, which upload every mesh and picture, included).
-    void LogFrameSummary() {
+    void LogFrameSummary(engine::Engine& engine) {
         if (frameMilliseconds_.empty()) {
             return;
         }
@@ -218,6 +221,11 @@ private:
             "median, {} most",
             frameMilliseconds_.size(), quantile(frameMilliseconds_, 0.5), quantile(frameMilliseconds_, 0.99),
             quantile(drawCalls_, 0.5), *std::max_element(drawCalls_.begin(), drawCalls_.end()));
+        if (const engine::RenderBackend* backend = engine::RenderSystem::Get(engine).GetBackend()) {
+            if (const std::string gpu = backend->GpuPassSummary(); !gpu.empty()) {
+                engine::EngineLog::Info("Render: GPU time a frame by pass (medians): {}", gpu);
+            }
+        }
     }
 
     static bool ParseSize(const std::string& text, int& width, int& height) {
@@ -243,6 +251,7 @@ private:
     int quality_ = 3;
     bool fullscreen_ = false;
     bool gles_ = false;
+    bool gpuTimes_ = false;
     bool headless_ = true;
     long frame_ = 0;
     std::optional<double> maxFps_; // none: the display's refresh rate

@@ -3,6 +3,8 @@
 #include "content/bots/BotSounds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/PointLight.h"
+#include "game/world/LightFlash.h"
 #include "game/world/ParticleBurst.h"
 
 namespace content {
@@ -54,6 +56,13 @@ void BuildNextbotDeathEffect(engine::GameObject& root) {
 }
 
 void BuildBlastEffect(engine::GameObject& root) {
+    // The fireball lights what is round it, 12 m out, for half a second.
+    auto& light = root.AddComponent<engine::PointLight>();
+    light.color = {1.0f, 0.6f, 0.25f};
+    light.range = 12.0f;
+    auto& flash = root.AddComponent<LightFlash>();
+    flash.peak = 4.0f;
+    flash.seconds = 0.5f;
     auto& burst = root.AddComponent<ParticleBurst>();
     // The flash: one glowing blob swelling to 7 m in a third of a second.
     burst.Add({.count = 1,

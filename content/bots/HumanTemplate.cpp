@@ -16,7 +16,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/PointLight.h"
 #include "game/ai/Humman.h"
+#include "game/world/LightFlash.h"
 #include "game/world/ParticleBurst.h"
 #include "game/world/RemoveAfter.h"
 
@@ -91,6 +93,13 @@ const engine::Template& HumanShotTemplate() {
                                            engine::GameObject& flash =
                                                root.GetEngine().CreateObject("Flash", &root.GetTransform());
                                            flash.GetTransform().SetLocalPosition({0.0f, 0.8f, 0.0f});
+                                           // The shot lights the shooter and the walls near him.
+                                           auto& light = flash.AddComponent<engine::PointLight>();
+                                           light.color = {1.0f, 0.75f, 0.4f};
+                                           light.range = 5.0f;
+                                           auto& fade = flash.AddComponent<LightFlash>();
+                                           fade.peak = 2.5f;
+                                           fade.seconds = 0.1f;
                                            auto& burst = flash.AddComponent<ParticleBurst>();
                                            // The flash: a few bright sparks about chest height.
                                            burst.Add({.count = 10,

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "content/bots/LootLooks.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/PointLight.h"
 
 namespace content {
 
@@ -16,6 +18,13 @@ constexpr int kTypeCount = static_cast<int>(Loot::Type::Wings) + 1;
 
 void BuildLoot(engine::GameObject& root, Loot::Type type, bool adPickup) {
     BuildLootLook(root, static_cast<int>(type));
+    // A soft glow on the ground round the pickup, so it is seen in a dark corner.
+    engine::GameObject& glow = root.GetEngine().CreateObject("Glow", &root.GetTransform());
+    glow.GetTransform().SetLocalPosition({0.0f, kLootZoneHeight, 0.0f});
+    auto& light = glow.AddComponent<engine::PointLight>();
+    light.color = {1.0f, 0.85f, 0.45f};
+    light.intensity = 0.8f;
+    light.range = 2.5f;
     // A static volume: the bodies of the characters and the player's capsule report it.
     auto& zone = root.AddComponent<engine::SphereCollider>();
     zone.SetRadius(kLootZoneRadius);

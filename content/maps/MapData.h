@@ -90,6 +90,8 @@ struct MapLight {
     MapMarker at;
     engine::Vec3 color{1.0f, 0.97f, 0.85f};
     bool hum = false;
+    float range = 5.0f;     // metres the fitting's light reaches
+    float intensity = 0.6f; // at the fitting, times its colour
 };
 
 // Which game a map is played as: a chase round against the clock, or the sandbox.
@@ -112,6 +114,10 @@ struct MapSettings {
     std::string ambientSound;
     std::optional<float> killY; // metres; none: a margin below the lowest geometry
     float flyEnergy = 1.0f;     // the chase player's flight at the start, 0..1 (bought flight: 1)
+    float exposure = 1.0f;      // lit colours' scale before the tone map
+    bool sunShadows = true;     // false: the sun lights without shadows (a fill light indoors)
+    std::optional<engine::Vec3> skyTopColor; // the sky straight up; with it the sky is a gradient
+    float sunDisc = 0.0f;                    // the sun's disc in the sky, angular radius in degrees
 };
 
 struct MapData {

@@ -908,6 +908,14 @@ MapSettings ReadSettings(const tinygltf::Value& extras) {
     if (const auto flyEnergy = ExtraNumber(extras, "flyEnergy", at, 0.0, 1.0)) {
         s.flyEnergy = static_cast<float>(*flyEnergy);
     }
+    if (const auto exposure = ExtraNumber(extras, "exposure", at, 0.05, 20.0)) {
+        s.exposure = static_cast<float>(*exposure);
+    }
+    s.sunShadows = ExtraBool(extras, "sunShadows", at).value_or(s.sunShadows);
+    s.skyTopColor = ExtraVec3(extras, "skyTopColor", at, 0.0f, 64.0f);
+    if (const auto disc = ExtraNumber(extras, "sunDisc", at, 0.0, 20.0)) {
+        s.sunDisc = static_cast<float>(*disc);
+    }
     return s;
 }
 
@@ -1095,6 +1103,12 @@ void ReadMarker(const tinygltf::Model& model, size_t index, const Mat4& toWorld,
         MapLight light{marker};
         light.color = ExtraVec3(node.extras, "color", at, 0.0f, 64.0f).value_or(light.color);
         light.hum = ExtraBool(node.extras, "hum", at).value_or(false);
+        if (const auto range = ExtraNumber(node.extras, "range", at, 0.1, 100.0)) {
+            light.range = static_cast<float>(*range);
+        }
+        if (const auto intensity = ExtraNumber(node.extras, "intensity", at, 0.0, 64.0)) {
+            light.intensity = static_cast<float>(*intensity);
+        }
         map.lights.push_back(light);
     } else {
         Refuse(at + ": role \"" + Printable(role) + "\" is none of walkpoint, spawn, loot, prop, light");

@@ -28,6 +28,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/Texture.h"
 #include "game/character/Character.h"
 #include "game/modes/Loot.h"
@@ -69,6 +70,9 @@ struct MapTextures {
             decoded[i] = engine::Texture::FromEncoded(
                 std::string_view(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size()),
                 map.file + ": " + source.name);
+            if (decoded[i]) {
+                decoded[i]->anisotropic = true; // floors and walls, seen along the ground
+            }
         }
         return decoded[i];
     }
@@ -289,8 +293,15 @@ void AddLight(engine::Engine& engine, const MapLight& light, engine::Transform& 
     auto& glow = glows[{light.color.r, light.color.g, light.color.b}];
     if (!glow) {
         glow = engine::Material::Make(Vec4(glm::min(light.color, Vec3(1.0f)), 1.0f), false);
+        glow->castShadows = false;
     }
     renderer.material = glow;
+    // The panel glows and its light reaches the room below; the panel itself casts no shadow
+    // on the ceiling it hangs from.
+    auto& pool = lamp.AddComponent<engine::PointLight>();
+    pool.color = light.color;
+    pool.intensity = light.intensity;
+    pool.range = light.range;
     if (light.hum) {
         auto& hum = lamp.AddComponent<engine::AudioSource>();
         hum.clip = MainsHumSound();
@@ -420,6 +431,15 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
     if (settings.fogDensity) {
         look.SetFogDensity(*settings.fogDensity);
     }
+    look.exposure = settings.exposure;
+    if (settings.skyTopColor) {
+        look.sky.enabled = true;
+        look.sky.zenith = *settings.skyTopColor;
+        // Towards the horizon the sky fades into the fog, so the far ground meets it.
+        look.sky.horizon =
+            settings.fogColor ? *settings.fogColor : settings.skyColor.value_or(Vec3(look.fogColor));
+        look.sky.sunDisc = settings.sunDisc;
+    }
 
     GameObject& sun = engine.CreateObject("Sun");
     if (settings.sunDirection) {
@@ -433,6 +453,7 @@ MapSceneParts MapSceneBuilder::Build(engine::Engine& engine, const MapData& map,
     if (settings.sunColor) {
         light.color = *settings.sunColor;
     }
+    light.castShadows = settings.sunShadows;
 
     GameObject& geometry = engine.CreateObject("Map");
     // A map is walked in whatever plays on it: its nav mesh is built as it loads, default settings.

@@ -808,8 +808,12 @@ engine::GameObject& AddSettingsScreen(engine::Engine& engine, engine::GameObject
             s.quality = std::clamp(s.quality + direction, 0, kQualityLevels - 1);
         },
         [](const GameSettings& s) {
-            return std::string(UiText(s.language, "quality." + std::to_string(s.quality)));
+            // The level's name and what it costs the device, as the table in performance.md.
+            const std::string level = std::to_string(s.quality);
+            return fmt::format("{} · {}", UiText(s.language, "quality." + level),
+                               UiText(s.language, "quality.cost." + level));
         });
+    view.rows.back().value->fontSize = 20.0f; // the name and its cost on one line
     AddToggleRow(engine, view, at, &list, "Touch", "settings.touch", &GameSettings::touchControls);
     AddToggleRow(engine, view, at, &list, "Captions", "settings.captions", &GameSettings::captions);
     AddToggleRow(engine, view, at, &list, "FPS Counter", "settings.fpsCounter", &GameSettings::fpsCounter);

@@ -21,6 +21,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PointLight.h"
 #include "game/weapons/GrenadeFuse.h"
 #include "game/weapons/GunTrace.h"
 #include "game/weapons/Magazine.h"
@@ -91,6 +92,14 @@ Muzzle& BuildMuzzle(engine::GameObject& weapon, const RosterEntry& entry) {
     muzzle.audioClipFire = SoundsOf(entry.family).fire;
     muzzle.sprite = SpritesOf(entry.family).muzzle;
     muzzle.flashLightDuration = 0.05f;
+    // The shot's flash lights the walls and the floor round the player.
+    engine::GameObject& flash = Child(socket, "Flash Light", {0.0f, 0.0f, 0.1f});
+    auto& light = flash.AddComponent<engine::PointLight>();
+    light.color = {1.0f, 0.78f, 0.45f};
+    light.intensity = 2.0f;
+    light.range = 6.0f;
+    flash.SetActive(false);
+    muzzle.SetFlashLight(flash);
     return muzzle;
 }
 

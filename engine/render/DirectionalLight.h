@@ -11,6 +11,7 @@ class DirectionalLight : public Component {
 public:
     Vec3 color{1.0f, 0.97f, 0.9f};
     float intensity = 1.0f;
+    bool castShadows = true; // at quality levels that have shadows
 
 protected:
     void OnActivate() override;

@@ -23,6 +23,7 @@ struct Material {
     bool lit = true;          // false: colour as is, no light or ambient
     bool fog = true;
     bool twoSided = false;
+    bool castShadows = true; // blended surfaces never cast
 
     static std::shared_ptr<Material> Make(Vec4 color, bool lit = true) {
         auto material = std::make_shared<Material>();

@@ -19,6 +19,9 @@ struct DrawInstance {
     Mat4 model;
     Vec4 color;
     Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f}; // its material's atlasRect
+    // Up to four of RenderFrame::lights that reach the instance, by index, as floats; -1 ends
+    // the list. Kept in the instance so that objects lit differently still draw in one call.
+    Vec4 lights{-1.0f};
 };
 
 // One draw call: `instanceCount` copies of one sub-mesh of a mesh with one look: `material` is the
@@ -87,12 +90,39 @@ struct UiDrawList {
     float BeginTriangles(const Texture* texture, uint32_t indexCount);
 };
 
+// One slice of the view as the sun sees it: what lies in `viewProjection`'s box is drawn into
+// the cascade's layer of the shadow map. Batches are depth-only: opaque ones by mesh alone,
+// alpha-tested ones (the nextbots' pictures) by picture too.
+struct ShadowCascade {
+    Mat4 viewProjection{1.0f};
+    float farDistance = 0.0f; // metres along the view where this cascade hands over to the next
+    float texelMetres = 0.0f; // one shadow-map texel's width in the world (for the normal offset)
+    size_t firstBatch = 0;    // into RenderFrame::batches
+    size_t batchCount = 0;
+};
+
+// A local light as the shaders get it.
+struct FrameLight {
+    Vec3 position{0.0f};
+    float range = 1.0f; // metres
+    Vec3 color{0.0f};   // times its intensity
+};
+
+// The sky behind the world: a gradient from the horizon up, the sun's disc where it stands.
+struct SkyLook {
+    bool enabled = false; // off: the first camera's clear colour alone
+    Vec3 zenith{0.25f, 0.45f, 0.8f};
+    Vec3 horizon{0.62f, 0.7f, 0.8f};
+    float sunDisc = 0.0f; // the disc's angular radius in degrees (0: none)
+};
+
 struct RenderStats {
     uint32_t cameras = 0;
     uint32_t drawCalls = 0; // world batches plus canvas commands
     uint32_t instances = 0;
     uint64_t triangles = 0;
-    uint32_t culled = 0; // renderers and sprites outside a camera's view, summed over cameras
+    uint32_t culled = 0;          // renderers and sprites outside a camera's view, summed over cameras
+    uint32_t shadowDrawCalls = 0; // of drawCalls, those of the shadow cascades
 };
 
 // Everything one frame draws, built on the CPU by the render system and handed to the GPU side.
@@ -107,6 +137,17 @@ struct RenderFrame {
     Vec4 fogColor{0.6f, 0.7f, 0.8f, 1.0f};
     float fogStart = 30.0f; // metres
     float fogEnd = 150.0f;  // metres
+    float exposure = 1.0f;  // lit colours are scaled by it before the tone map
+    SkyLook sky;
+    // The sun's shadow, nearest slice first; empty without a sun or at quality 0. Its batches
+    // come before every camera pass's.
+    std::vector<ShadowCascade> shadowCascades;
+    int shadowMapSize = 0;
+    Vec3 shadowViewForward{0.0f, 0.0f, 1.0f}; // the camera the cascades fit: its view axis
+    Vec3 shadowViewEye{0.0f};
+    // Lights near the view, nearest first (at most kMaxLights); instances name theirs by index.
+    static constexpr size_t kMaxLights = 16;
+    std::vector<FrameLight> lights;
     RenderStats stats;
 };
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -22,6 +23,7 @@ class MeshRenderer;
 class SpriteRenderer;
 class SpriteSetRenderer;
 class DirectionalLight;
+class PointLight;
 
 // The GPU side the window module attaches; headless runs have none and draw nothing.
 class RenderBackend {
@@ -32,6 +34,9 @@ public:
     // Meshes and pictures held on the GPU now (for soak runs: these must not grow for ever).
     virtual size_t GpuMeshCount() const { return 0; }
     virtual size_t GpuTextureCount() const { return 0; }
+    // The GPU's time per pass from timer queries, medians so far, for the end-of-run log; empty
+    // where the driver gives no timer queries.
+    virtual std::string GpuPassSummary() const { return {}; }
 };
 
 // Collects what the enabled cameras see into a RenderFrame each frame: renderers of the same
@@ -54,6 +59,8 @@ public:
     float fogStart = 25.0f; // metres
     float fogEnd = 200.0f;  // metres; the quality level's fog distance caps it
     bool fogEnabled = true;
+    float exposure = 1.0f; // lit colours' scale before the tone map; 1 keeps the look of old
+    SkyLook sky;
 
     // Window size in pixels; the canvas lays out against it (headless: 1280 x 720 or --window).
     void SetScreenSize(int widthPixels, int heightPixels);
@@ -100,6 +107,8 @@ public:
     void Unregister(SpriteSetRenderer& set);
     void Register(DirectionalLight& light);
     void Unregister(DirectionalLight& light);
+    void Register(PointLight& light);
+    void Unregister(PointLight& light);
 
 private:
     struct Item {
@@ -126,7 +135,13 @@ private:
         uint32_t count;
     };
     void BuildPass(const Camera& camera, float aspect);
-    void EmitBatches(std::vector<Item>& items, bool backToFront);
+    // The sun's cascades fitted to `camera`'s view, each with its casters' batches.
+    void BuildShadows(const Camera& camera, float aspect, Vec3 lightDirection);
+    void GatherLights(const Camera& camera);
+    // The frame lights (nearest the view first) whose reach touches the sphere, as instance slots.
+    Vec4 LightsTouching(Vec3 centre, float radius) const;
+    enum class Order { NearFirst, FarFirst, Caster };
+    void EmitBatches(std::vector<Item>& items, Order order);
 
     Engine& engine_;
     int screenWidth_ = 1280;
@@ -144,6 +159,8 @@ private:
     std::vector<SpriteRenderer*> sprites_;
     std::vector<SpriteSetRenderer*> spriteSets_;
     std::vector<DirectionalLight*> lights_;
+    std::vector<PointLight*> pointLights_;
+    std::vector<std::pair<float, const PointLight*>> nearLights_; // scratch: by distance to the eye
     std::shared_ptr<Mesh> quad_ = Mesh::Quad();
 
     // Reused every frame so that building allocates nothing once warmed up.

@@ -25,6 +25,10 @@ public:
     std::vector<uint8_t> pixels; // width * height * 4 bytes
     Filter filter = Filter::Linear;
     bool repeat = true;
+    // Seen at grazing angles (a map's floors and walls): drawn with the quality level's
+    // anisotropic filtering. Off for pictures seen head on, which it gains nothing and which
+    // some drivers blur with it.
+    bool anisotropic = false;
     std::string name; // file name or a label, for messages
 
     // A picture from memory (generated pictures). Wrong sizes give none and log why.

@@ -74,7 +74,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const Settings& settings) {
     std::unique_ptr<Window> result(new Window(engine, window, context));
     result->fullscreen_ = settings.fullscreen;
     result->SetVsync(settings.vsync);
-    auto renderer = std::make_unique<GlRenderer>(settings.gles);
+    auto renderer = std::make_unique<GlRenderer>(settings.gles, settings.gpuTimes);
     if (!renderer->IsReady()) {
         return nullptr; // the shader log says why
     }

@@ -21,7 +21,8 @@ public:
         int height = 720;
         bool fullscreen = false;
         bool vsync = true;
-        bool gles = false; // an OpenGL ES 3.0 context, as on the phone, instead of 3.3 core
+        bool gles = false;     // an OpenGL ES 3.0 context, as on the phone, instead of 3.3 core
+        bool gpuTimes = false; // time each render pass on the GPU (desktop GL), logged at the end
         std::string title = "Paperchase";
     };
 

@@ -10,6 +10,11 @@ void Muzzle::Effect() {
     }
     if (flashLight) {
         flashLight->SetActive(true);
+        // A new shot restarts the wait: the light stays on through automatic fire.
+        if (lightOff_) {
+            StopRoutine(lightOff_);
+        }
+        lightOff_ = StartRoutine(DisableLight());
     }
 }
 

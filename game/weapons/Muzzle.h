@@ -8,7 +8,8 @@
 namespace Vantor::Tessark {
 
 // The barrel end: where shots leave, the fire sound, and the flash hooks. Nothing fills
-// `particles` or `flashLight` at creation, so a shot shows no flash from the muzzle itself.
+// `particles` at creation; a weapon built with a flash light (SetFlashLight) lights it for
+// `flashLightDuration` at each shot.
 class Muzzle : public MuzzleBehaviour {
 public:
     engine::Ref<engine::GameObject> socket; // the barrel end
@@ -21,6 +22,8 @@ public:
     engine::Vec3 flashLightOffset{0.0f};
 
     void Effect() override;
+    // An inactive object with a light on it, switched on by each shot.
+    void SetFlashLight(engine::GameObject& light) { flashLight = &light; }
     engine::Transform* GetSocket() const override { return socket ? &socket->GetTransform() : nullptr; }
     SpriteRef GetSprite() const override { return sprite; }
     AudioClipRef GetAudioClipFire() const override { return audioClipFire; }
@@ -35,6 +38,7 @@ private:
 
     engine::Ref<engine::GameObject> particles;
     engine::Ref<engine::GameObject> flashLight;
+    engine::RoutineId lightOff_{};
 };
 
 } // namespace Vantor::Tessark

@@ -23,6 +23,10 @@ void MapLook::OnActivate() {
     savedFogStart_ = render.fogStart;
     savedFogEnd_ = render.fogEnd;
     savedFogEnabled_ = render.fogEnabled;
+    savedExposure_ = render.exposure;
+    savedSky_ = render.sky;
+    render.exposure = exposure;
+    render.sky = sky;
     render.ambient = ambient;
     render.fogColor = fogColor;
     render.fogStart = fogStart;
@@ -37,6 +41,8 @@ void MapLook::OnDeactivate() {
     render.fogStart = savedFogStart_;
     render.fogEnd = savedFogEnd_;
     render.fogEnabled = savedFogEnabled_;
+    render.exposure = savedExposure_;
+    render.sky = savedSky_;
 }
 
 } // namespace content

@@ -1,10 +1,11 @@
 #pragma once
 
-// A map's ambient light and fog, applied to the renderer while its scene runs and put back as
+// A map's ambient light, fog, exposure and sky, applied to the renderer while its scene runs and put back as
 // they were when it ends (the renderer's look outlives scenes).
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
+#include "engine/render/RenderFrame.h"
 
 namespace content {
 
@@ -15,6 +16,8 @@ public:
     float fogStart = 25.0f; // metres
     float fogEnd = 200.0f;
     bool fogEnabled = true;
+    float exposure = 1.0f;
+    engine::SkyLook sky; // off unless the map gives its sky a gradient
 
     // Linear fog that is as thick at `fogEnd` as exponential fog of `density` per metre is at
     // 95 %, starting a tenth of the way there.
@@ -30,6 +33,8 @@ private:
     float savedFogStart_ = 0.0f;
     float savedFogEnd_ = 0.0f;
     bool savedFogEnabled_ = true;
+    float savedExposure_ = 1.0f;
+    engine::SkyLook savedSky_;
 };
 
 } // namespace content

@@ -22,8 +22,10 @@ std::unique_ptr<e2e::Picture> Shoot(const std::string& name, const std::string& 
     const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "input.txt") << script;
     const auto shot = dir / "shot.png";
+    // Drawn without sun shadows: a passer-by's shadow on the ground is as dark as the metal the
+    // checks look for.
     const auto run = e2e::RunShell(e2e::UnderVirtualDisplay() + (e2e::BinaryDir() / "paperchase").string() +
-                                   " --scene testmap --frames 50 --dt 0.0166667 --window " +
+                                   " --quality 0 --scene testmap --frames 50 --dt 0.0166667 --window " +
                                    std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --input " +
                                    (dir / "input.txt").string() + " --screenshot " + shot.string() +
                                    " --screenshot-frame 45 --data-dir " + dir.string() + " 2>&1");

@@ -64,6 +64,8 @@ Map BuildSandbox() {
                     {"ambientColor", {0.6, 0.62, 0.66}},
                     {"sunDirection", {-0.35, -1.0, 0.25}},
                     {"sunColor", {1.0, 0.96, 0.86}},
+                    {"skyTopColor", {0.28, 0.48, 0.86}},
+                    {"sunDisc", 1.2},
                     {"killY", -10}};
     map.textures = {{"Pad", Pad()}, {"Panels", Panels()}};
     map.materials = {

@@ -183,6 +183,8 @@ Map BuildYard() {
                     {"ambientColor", {0.58, 0.6, 0.64}},
                     {"sunDirection", {-0.4, -1.0, -0.3}},
                     {"sunColor", {1.0, 0.95, 0.82}},
+                    {"skyTopColor", {0.3, 0.5, 0.86}},
+                    {"sunDisc", 1.2},
                     {"killY", -10},
                     {"flyEnergy", 0.3}};
     map.textures = {

@@ -229,6 +229,7 @@ Map BuildYellowRooms() {
                     {"ambientColor", {0.72, 0.68, 0.5}},
                     {"sunDirection", {0.0, -1.0, 0.0}},
                     {"sunColor", {0.5, 0.48, 0.38}},
+                    {"sunShadows", false},
                     {"ambientSound", "hum"},
                     {"killY", -10},
                     {"flyEnergy", 0.3}};

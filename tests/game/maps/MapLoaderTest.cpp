@@ -321,6 +321,21 @@ TEST(MapLoader, RefusesBrokenAndHostileFilesWithTheirReason) {
                   glb.doc["scenes"][0]["extras"] = {{"flyEnergy", 1.5}};
               }); },
          "\"flyEnergy\" is 1.5, outside 0..1"},
+        {"an exposure that would blank the picture",
+         [] { return Edited([](Glb& glb) {
+                  glb.doc["scenes"][0]["extras"] = {{"exposure", 0}};
+              }); },
+         "\"exposure\" is 0, outside 0.05..20"},
+        {"a sun disc given as a word",
+         [] { return Edited([](Glb& glb) {
+                  glb.doc["scenes"][0]["extras"] = {{"sunDisc", "big"}};
+              }); },
+         "\"sunDisc\" is not a number"},
+        {"a light reaching nowhere",
+         [] { return Edited([](Glb& glb) {
+                  glb.Node({{"name", "Light"}, {"extras", {{"range", -4}}}});
+              }); },
+         "\"range\" is -4, outside 0.1..100"},
         {"nothing to stand on",
          [] {
              Glb glb;
@@ -530,6 +545,32 @@ TEST(MapLoader, AMarkedMapComesThroughInTheGamesAxes) {
     EXPECT_FLOAT_EQ(*s.fogDensity, 0.05f);
     EXPECT_NEAR(s.sunDirection->x, 0.7071f, 1e-3f) << "mirrored like everything else";
     EXPECT_FLOAT_EQ(*s.killY, -12.5f);
+}
+
+// The light and sky settings: read as given, and a map that gives none keeps today's look.
+TEST(MapLoader, LightAndSkySettingsAreReadAndDefaultToTheOldLook) {
+    Glb glb = maptest::MarkedMap();
+    glb.doc["scenes"][0]["extras"] = {
+        {"exposure", 1.4}, {"sunShadows", false}, {"skyTopColor", {0.2, 0.4, 0.9}}, {"sunDisc", 1.5}};
+    glb.Node({{"name", "Light.Big"}, {"extras", {{"range", 12}, {"intensity", 2.5}}}});
+    const content::MapLoadResult result = MapLoader::LoadBytes(glb.Bytes(), "lit.glb");
+    ASSERT_TRUE(result.Ok()) << result.error;
+    const content::MapSettings& s = result.map->settings;
+    EXPECT_FLOAT_EQ(s.exposure, 1.4f);
+    EXPECT_FALSE(s.sunShadows);
+    ASSERT_TRUE(s.skyTopColor);
+    EXPECT_FLOAT_EQ(s.skyTopColor->b, 0.9f);
+    EXPECT_FLOAT_EQ(s.sunDisc, 1.5f);
+    ASSERT_EQ(result.map->lights.size(), 2u);
+    EXPECT_FLOAT_EQ(result.map->lights[1].range, 12.0f);
+    EXPECT_FLOAT_EQ(result.map->lights[1].intensity, 2.5f);
+
+    const content::MapLoadResult plain = MapLoader::LoadBytes(maptest::WalledFloor().Bytes(), "plain.glb");
+    ASSERT_TRUE(plain.Ok()) << plain.error;
+    EXPECT_FLOAT_EQ(plain.map->settings.exposure, 1.0f);
+    EXPECT_TRUE(plain.map->settings.sunShadows);
+    EXPECT_FALSE(plain.map->settings.skyTopColor) << "a flat sky in the camera's colour, as before";
+    EXPECT_FLOAT_EQ(plain.map->settings.sunDisc, 0.0f);
 }
 
 // Blender's exporter writes a true/false custom property as 1 or 0.
