@@ -266,7 +266,8 @@ void BM_OcclusionBake(benchmark::State& state, const std::string& map) {
     state.counters["vertices_after"] = static_cast<double>(stats.vertices);
 }
 
-BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"), 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapView, yellow_rooms, std::string("yellow_rooms"), 2)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, yard, std::string("yard"), 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, office, std::string("office"), 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, supermarket, std::string("supermarket"), 2)->Unit(benchmark::kMicrosecond);

@@ -1055,7 +1055,7 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, int width, int height, cons
                 glDepthMask(GL_TRUE);
             }
             glBindVertexArray(mesh.vao);
-    for (const unsigned i : {3u, 4u, 5u, 6u, 7u, 9u, 10u}) {
+            PointInstances(batch.firstInstance);
             glDrawElementsInstanced(
                 GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                 reinterpret_cast<void*>(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)),

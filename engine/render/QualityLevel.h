@@ -20,9 +20,9 @@ struct QualityLevel {
     // texture detail too (a face's pupils at 10 m), so only the levels drawn below full size,
     // where multisampling is too dear, use it.
     bool fxaa;
-    int msaaSamples;  // 0: none; the world drawn multisampled (only where drawn at full size)
-    float anisotropy; // most texture samples along a slanted view (1: none)
-    bool gradientSky; // a map's sky gradient and sun disc; off: its flat clear colour
+    int msaaSamples;     // 0: none; the world drawn multisampled (only where drawn at full size)
+    float anisotropy;    // most texture samples along a slanted view (1: none)
+    bool gradientSky;    // a map's sky gradient and sun disc; off: its flat clear colour
     bool bakedOcclusion; // ambient occlusion baked into maps' vertex colours (BakedOcclusion)
 };
 
