@@ -194,7 +194,7 @@ void PlayStep(Engine& engine, Transform& body, Vec3 start, int frame) {
     }
 }
 
-void BM_ChaseMapPlay(benchmark::State& state, const std::string& map) {
+void BM_ChaseMapPlay(benchmark::State& state, const std::string& map, int quality) {
     engine::EngineLog::SetConsoleLevel(engine::LogLevel::Exception);
     Engine engine;
     engine::Random::Seed(1);
@@ -212,6 +212,7 @@ void BM_ChaseMapPlay(benchmark::State& state, const std::string& map) {
         return;
     }
     RenderSystem& render = RenderSystem::Get(engine);
+    render.SetQualityLevel(quality);
     Transform& body = player->GetTransform();
     const Vec3 start = body.GetLocalEulerAngles();
     std::vector<uint32_t> drawCalls;
@@ -275,29 +276,57 @@ BENCHMARK_CAPTURE(BM_ChaseMapView, school, std::string("school"), 2)->Unit(bench
 BENCHMARK_CAPTURE(BM_ChaseMapView, car_park, std::string("car_park"), 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, subway, std::string("subway"), 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChaseMapView, mall, std::string("mall"), 2)->Unit(benchmark::kMicrosecond);
-// 480 frames: eight seconds of play, the same each run.
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, yellow_rooms, std::string("yellow_rooms"))
+// 480 frames: eight seconds of play, the same each run; at the phone's quality 2 and at 5.
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, yellow_rooms, std::string("yellow_rooms"), 2)
     ->Iterations(480)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, yard, std::string("yard"))->Iterations(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, yard, std::string("yard"), 2)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, office, std::string("office"), 2)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, supermarket, std::string("supermarket"), 2)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, school, std::string("school"), 2)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, car_park, std::string("car_park"), 2)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, subway, std::string("subway"), 2)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, mall, std::string("mall"), 2)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, yellow_rooms_q5, std::string("yellow_rooms"), 5)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, yard_q5, std::string("yard"), 5)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, office_q5, std::string("office"), 5)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, supermarket_q5, std::string("supermarket"), 5)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, school_q5, std::string("school"), 5)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, car_park_q5, std::string("car_park"), 5)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, subway_q5, std::string("subway"), 5)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChaseMapPlay, mall_q5, std::string("mall"), 5)
+    ->Iterations(480)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OcclusionBake, yellow_rooms, std::string("yellow_rooms"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OcclusionBake, yard, std::string("yard"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, car_park, std::string("car_park"))
-    ->Iterations(480)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, subway, std::string("subway"))
-    ->Iterations(480)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, mall, std::string("mall"))->Iterations(480)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, office, std::string("office"))
-    ->Iterations(480)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, supermarket, std::string("supermarket"))
-    ->Iterations(480)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChaseMapPlay, school, std::string("school"))
-    ->Iterations(480)
-    ->Unit(benchmark::kMicrosecond);
 
 void BM_PeopleView(benchmark::State& state) {
     const int looks = static_cast<int>(state.range(1));

@@ -132,10 +132,12 @@ for k, b in medians("bench_render_submission").items():
             f"building a frame: {b['real_time']:.1f} {b['time_unit']} CPU; {b.get('shadowCalls_med', 0):.1f} "
             f"shadow calls; {b['culled_med']:.0f} renderers culled")
     elif kind == "BM_ChaseMapPlay":
-        map_name = name
-        row(f"render in play, {map_name}: draw calls a frame over 8 s of shots, a blast and deaths "
-            "(median, 95th percentile, most)",
-            f"{b['drawCalls_med']:.0f}, {b['drawCalls_p95']:.0f}, {b['drawCalls_max']:.0f}", "95th <= 30",
+        map_name, _, level = name.partition("_q")
+        level = level or "2"
+        row(f"render in play, {map_name}, quality {level}: draw calls a frame over 8 s of shots, a blast and "
+            "deaths, shadow passes included (median, 95th percentile, most)",
+            f"{b['drawCalls_med']:.0f}, {b['drawCalls_p95']:.0f}, {b['drawCalls_max']:.0f}",
+            {"2": "95th <= 30", "5": "95th <= 45"}.get(level, ""),
             f"building a frame: {b['build_us']:.1f} us CPU")
     elif kind == "BM_OcclusionBake":
         map_name = name
