@@ -109,6 +109,8 @@ constexpr const char* kDesktopPlay = R"(# the car: Q, "Car" (paid: a scripted ru
 12.55 window key up q
 )";
 
+// A fixed frame time: the script's times are the game's then, however slowly a loaded machine draws
+// (with measured frames a slow one walked short of the car's door).
 TEST(SandboxWindow, KeysAndClicksPlaceBothSidesStartTheFightAndDriveTheCar) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "xvfb-run is missing (package xvfb); the window test needs a virtual X server";
@@ -119,8 +121,8 @@ TEST(SandboxWindow, KeysAndClicksPlaceBothSidesStartTheFightAndDriveTheCar) {
     const auto trace = dir / "trace.jsonl";
     const auto run = e2e::RunShell(
         "xvfb-run -a -s \"-screen 0 1280x720x24\" " + (e2e::BinaryDir() / "paperchase").string() +
-        " --scene sandbox --seed 3 --seconds 14 --window 1280x720 --input " + (dir / "play.txt").string() +
-        " --trace " + trace.string() + " --data-dir " + dir.string() + " 2>&1");
+        " --scene sandbox --seed 3 --seconds 14 --dt 0.0166667 --window 1280x720 --input " +
+        (dir / "play.txt").string() + " --trace " + trace.string() + " --data-dir " + dir.string() + " 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.out;
 
     std::ifstream in(trace);
