@@ -77,16 +77,17 @@ TEST(NetPlay, FourClientsJoinADedicatedServerAndOneKilledLeavesTheRound) {
         EXPECT_EQ(last["role"], "client");
         EXPECT_EQ(last["status"], "joined") << i;
         int seen = 0, firstSecondsLeft = -1;
+        bool threeAfterFour = false; // the killed one gone while this one still played
         for (const auto& frame : frames) {
-            seen = std::max(seen, frame["net"]["players"].get<int>());
+            const int players = frame["net"]["players"].get<int>();
+            seen = std::max(seen, players);
+            threeAfterFour = threeAfterFour || (seen == 4 && players == 3);
             if (firstSecondsLeft < 0 && frame["net"]["secondsLeft"].get<int>() > 0) {
                 firstSecondsLeft = frame["net"]["secondsLeft"].get<int>();
             }
         }
         EXPECT_EQ(seen, 4) << i;
-        // The killed one is gone (the others may leave a frame apart at the very end).
-        EXPECT_LE(last["players"].get<int>(), 3) << i;
-        EXPECT_GE(last["players"].get<int>(), 2) << i;
+        EXPECT_TRUE(threeAfterFour) << i;
         // The server's clock, as the snapshots carry it.
         EXPECT_GT(firstSecondsLeft, last["secondsLeft"].get<int>()) << i;
         EXPECT_GT(last["entities"].get<int>(), last["players"].get<int>()) << i; // characters and bodies
