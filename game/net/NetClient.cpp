@@ -77,6 +77,9 @@ void NetClient::Receive(const engine::NetEvent& event) {
         engine::EngineLog::Info("Network: joined as player {} on \"{}\"", playerIndex_ + 1, welcome->scene);
     } else if (kind == MessageKind::Snapshot && status_ == Status::Joined) {
         TakeSnapshot(event.payload);
+    } else if (kind == MessageKind::Snapshot && status_ == Status::Connecting) {
+        // The welcome is reliable and the snapshots are not, on another channel: over a lossy
+        // network a snapshot can come before the welcome that was resent. Not a fault.
     } else if (kind == MessageKind::Event && status_ == Status::Joined) {
         if (!DecodeEvent(event.payload, drop)) {
             host_->Drops().Count(drop, "an event");

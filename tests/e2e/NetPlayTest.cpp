@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/RunGame.h"
+#include "tests/support/LossyRelay.h"
 
 namespace {
 
@@ -95,6 +96,47 @@ TEST(NetPlay, FourClientsJoinADedicatedServerAndOneKilledLeavesTheRound) {
         EXPECT_LT(last["snapshotAgeMs"].get<int>(), 500) << i;
         EXPECT_TRUE(last["dropped"].empty()) << last.dump();
     }
+}
+
+// Two clients through a bad network (150 ms round trip, 20 ms of jitter, 5 % lost, 2 %
+// duplicated): both join and follow the server's round, and nothing they receive is dropped as
+// forged or out of order (the transport resends what is reliable and drops late snapshots itself).
+TEST(NetPlay, ClientsFollowTheRoundThroughALossyNetwork) {
+    const e2e::ScopedTempDir dir("net-lossy");
+    const uint16_t serverPort = FreeUdpPort();
+    testing_support::LossyRelay relay(serverPort, {0.05, 0.02, 75, 20});
+    const std::string game = (e2e::BinaryDir() / "paperchase").string();
+    std::string script = game + " --headless --serve " + std::to_string(serverPort) +
+                         " --scene yard --seconds 12 --data-dir " + (dir.path() / "s").string() +
+                         " >/dev/null 2>&1 & sleep 1; ";
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        script += game + " --headless --connect 127.0.0.1:" + std::to_string(relay.Port()) +
+                  " --scene menu --seconds 10 --trace " + (dir.path() / ("client" + n + ".jsonl")).string() +
+                  " --data-dir " + (dir.path() / ("c" + n)).string() + " 2>/dev/null & ";
+    }
+    script += "wait";
+    ASSERT_EQ(e2e::RunShell(script).exitCode, 0);
+    for (int i = 0; i < 2; ++i) {
+        const auto frames = ReadTrace(dir.path() / ("client" + std::to_string(i) + ".jsonl"));
+        ASSERT_FALSE(frames.empty()) << i;
+        int seen = 0, firstSecondsLeft = -1, lastRtt = 0;
+        for (const auto& frame : frames) {
+            seen = std::max(seen, frame["net"]["players"].get<int>());
+            if (firstSecondsLeft < 0 && frame["net"]["secondsLeft"].get<int>() > 0) {
+                firstSecondsLeft = frame["net"]["secondsLeft"].get<int>();
+            }
+            lastRtt = frame["net"]["rttMs"].get<int>();
+        }
+        const nlohmann::json& last = frames.back()["net"];
+        EXPECT_EQ(last["status"], "joined") << i;
+        EXPECT_EQ(seen, 2) << i;
+        EXPECT_GT(firstSecondsLeft, last["secondsLeft"].get<int>()) << i;
+        EXPECT_GT(last["entities"].get<int>(), 0) << i;
+        EXPECT_GE(lastRtt, 100) << "the relay's delay is on the round trip";
+        EXPECT_TRUE(last["dropped"].empty()) << last.dump();
+    }
+    EXPECT_GT(relay.Dropped(), 0u);
 }
 
 TEST(NetPlay, TheCommandLineRefusesWhatCannotWork) {
