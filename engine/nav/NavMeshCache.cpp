@@ -13,9 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <unistd.h>
 
 #include <fmt/format.h>
+
+#include "engine/core/AtomicFile.h"
 
 namespace engine {
 
@@ -404,32 +405,7 @@ NavMeshCache::Loaded NavMeshCache::Load(uint64_t key) const {
 }
 
 bool NavMeshCache::Store(uint64_t key, const NavMesh& mesh, std::string& error) const {
-    std::error_code code;
-    std::filesystem::create_directories(directory_, code);
-    if (code) {
-        error = fmt::format("{}: {}", directory_.string(), code.message());
-        return false;
-    }
-    const std::filesystem::path path = PathOf(key);
-    const std::filesystem::path temporary = path.string() + fmt::format(".{}.tmp", getpid());
-    const std::string bytes = Encode(key, mesh, secret_);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::filesystem::remove(temporary, code);
-            error = fmt::format("{}: cannot be written", temporary.string());
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        std::filesystem::remove(temporary, code);
-        error = fmt::format("{}: {}", path.string(), code.message());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(PathOf(key), Encode(key, mesh, secret_), error);
 }
 
 } // namespace engine

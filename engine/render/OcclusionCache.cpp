@@ -10,9 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <unistd.h>
 
 #include <fmt/format.h>
+
+#include "engine/core/AtomicFile.h"
 
 namespace engine {
 
@@ -210,32 +211,7 @@ OcclusionCache::Loaded OcclusionCache::Load(uint64_t key, size_t meshCount) cons
 
 bool OcclusionCache::Store(uint64_t key, const std::vector<std::shared_ptr<Mesh>>& meshes,
                            std::string& error) const {
-    std::error_code code;
-    std::filesystem::create_directories(directory_, code);
-    if (code) {
-        error = fmt::format("{}: {}", directory_.string(), code.message());
-        return false;
-    }
-    const std::filesystem::path path = PathOf(key);
-    const std::filesystem::path temporary = path.string() + fmt::format(".{}.tmp", getpid());
-    const std::string bytes = Encode(key, meshes, secret_);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::filesystem::remove(temporary, code);
-            error = fmt::format("{}: cannot be written", temporary.string());
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        std::filesystem::remove(temporary, code);
-        error = fmt::format("{}: {}", path.string(), code.message());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(PathOf(key), Encode(key, meshes, secret_), error);
 }
 
 } // namespace engine
