@@ -200,12 +200,14 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
+layout(location = 9) in vec4 iUvRect;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out float vAlpha;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vUv = vec2(aUv.x, 1.0 - aUv.y);
+    // The picture's own part of an atlas, as the world pass samples it.
+    vUv = iUvRect.xy + vec2(aUv.x, 1.0 - aUv.y) * iUvRect.zw;
     vAlpha = iColor.a;
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
